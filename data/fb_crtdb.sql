@@ -1,0 +1,1 @@
+-- fb_crtdb: filled in with the database schema

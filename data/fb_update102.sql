@@ -1,0 +1,1 @@
+-- fb_update102: filled in with the database schema

@@ -1,0 +1,1 @@
+-- fb_update105: filled in with the database schema

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Configures and builds everything into build/ (Ninja, ccache when present).
+set -e
+cd "$(dirname "$0")/.."
+BUILD_DIR="${BUILD_DIR:-build}"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" $CMAKE_ARGS
+fi
+cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -1,0 +1,2 @@
+# Sourced by the scripts: nothing to set up yet beyond the defaults.
+:

@@ -1,0 +1,157 @@
+#include "Options.h"
+#include "IniFile.h"
+#include "platform/DataFolder.h"
+
+namespace OptionDefaults {
+const char* const newsURL = "https://www.quillbyte.pl/plenmark/news/";
+const char* const URLRaporty = "https://www.quillbyte.pl/plenmark/raporty.html";
+const char* const URLMain = "https://www.quillbyte.pl";
+const char* const Email = "pomoc@quillbyte.pl";
+} // namespace OptionDefaults
+
+namespace {
+bool g_noMoreWrites = false;
+const QString OPT = QStringLiteral("OPTIONS");
+const QString CHO = QStringLiteral("CHOICE");
+const QString TOOLS = QStringLiteral("TOOLS");
+const QString VER = QStringLiteral("VERSION");
+
+// One table of the boolean and integer keys keeps reading and writing in step.
+struct BoolKey {
+    const char* section;
+    const char* key;
+    bool ProgramOptions::*field;
+    bool saved; // written by SaveOptions(All)
+};
+struct IntKey {
+    const char* section;
+    const char* key;
+    int ProgramOptions::*field;
+    int def;
+    bool saved;
+};
+
+const BoolKey kBools[] = {
+    {"OPTIONS", "pokazujPoradeDnia", &ProgramOptions::pokazujPoradeDnia, true},
+    {"OPTIONS", "pytajPrzedZamknieciem", &ProgramOptions::pytajPrzedZamknieciem, true},
+    {"OPTIONS", "pytajPrzedKasowaniem", &ProgramOptions::pytajPrzedKasowaniem, true},
+    {"OPTIONS", "pytajPrzedKasowaniemWDrzewie", &ProgramOptions::pytajPrzedKasowaniemWDrzewie, true},
+    {"OPTIONS", "sprawdzajNotatki", &ProgramOptions::sprawdzajNotatki, true},
+    {"OPTIONS", "sprawdzajTerminy", &ProgramOptions::sprawdzajTerminy, true},
+    {"OPTIONS", "pelnaNazwaElementuTerminu", &ProgramOptions::pelnaNazwaElementuTerminu, true},
+    {"OPTIONS", "pytajGdyBylaZmiana", &ProgramOptions::pytajGdyBylaZmiana, true},
+    {"OPTIONS", "zapamietajFilty", &ProgramOptions::zapamietajFilty, true},
+    {"OPTIONS", "cbSendAsSMTP", &ProgramOptions::cbSendAsSMTP, true},
+    {"OPTIONS", "cbProjects", &ProgramOptions::cbProjects, true},
+    {"OPTIONS", "cbTasks", &ProgramOptions::cbTasks, true},
+    {"OPTIONS", "cbNotes", &ProgramOptions::cbNotes, true},
+    {"OPTIONS", "cbScheduler", &ProgramOptions::cbScheduler, true},
+    {"OPTIONS", "cbMeetings", &ProgramOptions::cbMeetings, true},
+    {"OPTIONS", "cbProgress", &ProgramOptions::cbProgress, true},
+    {"OPTIONS", "cbTodo", &ProgramOptions::cbTodo, true},
+    {"OPTIONS", "cbRapZaakceptowal", &ProgramOptions::cbRapZaakceptowal, true},
+    {"OPTIONS", "cbRapWystawil", &ProgramOptions::cbRapWystawil, true},
+    {"OPTIONS", "cbRapData", &ProgramOptions::cbRapData, true},
+    {"OPTIONS", "cbRapFirma", &ProgramOptions::cbRapFirma, true},
+    {"OPTIONS", "cbFirstLog", &ProgramOptions::cbFirstLog, true},
+    {"OPTIONS", "dodajUseraDoNazwyTask", &ProgramOptions::dodajUseraDoNazwyTask, true},
+    {"OPTIONS", "dodajSlowoKopiuj", &ProgramOptions::dodajSlowoKopiuj, true},
+    {"OPTIONS", "potwierdzZmianeStatusu", &ProgramOptions::potwierdzZmianeStatusu, true},
+    {"CHOICE", "projCbStartDate", &ProgramOptions::projCbStartDate, true},
+    {"CHOICE", "projCbEndDate", &ProgramOptions::projCbEndDate, true},
+    {"CHOICE", "projCbDeathline", &ProgramOptions::projCbDeathline, true},
+    {"CHOICE", "taskCbStartNotify", &ProgramOptions::taskCbStartNotify, true},
+    {"CHOICE", "taskCbFinishNotify", &ProgramOptions::taskCbFinishNotify, true},
+    {"CHOICE", "taskCbDeathline", &ProgramOptions::taskCbDeathline, true},
+};
+
+const IntKey kInts[] = {
+    {"OPTIONS", "dataWsteczna", &ProgramOptions::dataWsteczna, 7, true},
+    {"OPTIONS", "dataWstecznaMin", &ProgramOptions::dataWstecznaMin, 0, true},
+    {"OPTIONS", "mainWinWidth", &ProgramOptions::mainWinWidth, -1, false},
+    {"OPTIONS", "mainWinHeight", &ProgramOptions::mainWinHeight, -1, false},
+    {"OPTIONS", "splitPosition", &ProgramOptions::splitPosition, -1, false},
+    {"CHOICE", "projStatus", &ProgramOptions::projStatus, 1, true},
+    {"CHOICE", "projSpinStartDate", &ProgramOptions::projSpinStartDate, 0, true},
+    {"CHOICE", "projSpinEndDate", &ProgramOptions::projSpinEndDate, 0, true},
+    {"CHOICE", "projSpinDeathline", &ProgramOptions::projSpinDeathline, 0, true},
+    {"CHOICE", "mtaskStatus", &ProgramOptions::mtaskStatus, 1, true},
+    {"CHOICE", "taskStatus", &ProgramOptions::taskStatus, 1, true},
+    {"CHOICE", "taskSpinStartNotify", &ProgramOptions::taskSpinStartNotify, 0, true},
+    {"CHOICE", "taskSpinFinishNotify", &ProgramOptions::taskSpinFinishNotify, 0, true},
+    {"CHOICE", "taskSpinDeathline", &ProgramOptions::taskSpinDeathline, 0, true},
+};
+} // namespace
+
+QString ProgramVersion()
+{
+    return QStringLiteral("2.1");
+}
+
+QString PlenmarkIniPath()
+{
+    return GetDataFolder() + QStringLiteral("/plenmark.ini");
+}
+
+void SetNoMoreSettingsWrites(bool on)
+{
+    g_noMoreWrites = on;
+}
+
+bool NoMoreSettingsWrites()
+{
+    return g_noMoreWrites;
+}
+
+void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder)
+{
+    for (int i = 0; i < 16; ++i) {
+        const QString n = QString::number(i);
+        o.tools[i].dir = ini.readString(TOOLS, QStringLiteral("dir") + n);
+        o.tools[i].name = ini.readString(TOOLS, QStringLiteral("name") + n);
+        o.tools[i].rez = ini.readString(TOOLS, QStringLiteral("rez") + n);
+        o.tools[i].ver = ini.readString(TOOLS, QStringLiteral("ver") + n);
+    }
+
+    // The version steps of the older releases; the net effect is "2.1".
+    if (ini.readString(VER, QStringLiteral("main"), QStringLiteral("1.0.9")) != QLatin1String("1.0.9"))
+        ini.writeString(VER, QStringLiteral("main"), QStringLiteral("1.0.9"));
+    o.tools[15].name = QStringLiteral("Archiwizacja bazy danych");
+    o.tools[15].dir = programFolder + QStringLiteral("/archiwizacja/dorvask PK");
+    o.tools[15].rez.clear();
+    o.tools[15].ver.clear();
+    if (ini.readString(VER, QStringLiteral("main"), ProgramVersion()) != ProgramVersion())
+        ini.writeString(VER, QStringLiteral("main"), ProgramVersion());
+    o.version = ini.readString(VER, QStringLiteral("main"), QStringLiteral("0"));
+
+    o.newsFileName = ini.readString(OPT, QStringLiteral("newsFileName"));
+    o.newsURL = ini.readString(OPT, QStringLiteral("newsURL"), QString::fromUtf8(OptionDefaults::newsURL));
+    o.URLRaporty = ini.readString(OPT, QStringLiteral("URLRaporty"), QString::fromUtf8(OptionDefaults::URLRaporty));
+    o.URLMain = ini.readString(OPT, QStringLiteral("URLMain"), QString::fromUtf8(OptionDefaults::URLMain));
+    o.Email = ini.readString(OPT, QStringLiteral("Email"), QString::fromUtf8(OptionDefaults::Email));
+
+    const ProgramOptions defaults;
+    for (const BoolKey& k : kBools)
+        o.*(k.field) = ini.readBool(QLatin1String(k.section), QLatin1String(k.key), defaults.*(k.field));
+    for (const IntKey& k : kInts)
+        o.*(k.field) = ini.readInteger(QLatin1String(k.section), QLatin1String(k.key), k.def);
+}
+
+void SaveOptions(IniFile& ini, const ProgramOptions& o, SaveScope scope)
+{
+    if (g_noMoreWrites)
+        return;
+    ini.beginUpdate();
+    if (scope == SaveScope::All) {
+        for (const BoolKey& k : kBools)
+            if (k.saved)
+                ini.writeBool(QLatin1String(k.section), QLatin1String(k.key), o.*(k.field));
+        for (const IntKey& k : kInts)
+            if (k.saved)
+                ini.writeInteger(QLatin1String(k.section), QLatin1String(k.key), o.*(k.field));
+    }
+    ini.writeInteger(OPT, QStringLiteral("mainWinWidth"), o.mainWinWidth);
+    ini.writeInteger(OPT, QStringLiteral("mainWinHeight"), o.mainWinHeight);
+    ini.writeInteger(OPT, QStringLiteral("splitPosition"), o.splitPosition);
+    ini.endUpdate(); // a failed write is not reported
+}

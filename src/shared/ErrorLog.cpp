@@ -1,0 +1,43 @@
+#include "ErrorLog.h"
+#include "Clock.h"
+#include "Messenger.h"
+#include "platform/DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+QString ErrorLogPath()
+{
+    return GetDataFolder() + QStringLiteral("/debug/error.log");
+}
+
+void WriteErrorLog(const QString& text)
+{
+    try {
+        const QString path = ErrorLogPath();
+        QDir().mkpath(GetDataFolder() + QStringLiteral("/debug"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        const QString line =
+            Clock::now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) + QStringLiteral("  ") + text + u'\n';
+        f.write(line.toUtf8());
+    } catch (...) {
+        // logging never raises
+    }
+}
+
+QString CodedLogText(qint64 code, const QString& text)
+{
+    return u'[' + QString::number(code).rightJustified(10, u'0') + QStringLiteral("]  ") + text;
+}
+
+void ReportError(const QString& text, qint64 code)
+{
+    try {
+        ShowInfo(QStringLiteral("Błąd bazy danych"),
+                 QStringLiteral("Wystąpił nieoczekiwany błąd. Orginalny komunikat: ") + text);
+    } catch (...) {
+    }
+    WriteErrorLog(CodedLogText(code, text));
+}

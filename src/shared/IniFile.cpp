@@ -1,0 +1,225 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+IniFile::IniFile(const QString& path) : m_path(path)
+{
+    load();
+}
+
+void IniFile::load()
+{
+    m_sections.clear();
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return; // missing or unreadable: every key gives its default
+    const QByteArray data = f.read(64 * 1024 * 1024);
+    const QString text = QString::fromUtf8(data);
+    Section* current = nullptr;
+    const QStringList lines = text.split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';'))
+            continue;
+        if (trimmed.startsWith(u'[')) {
+            const qsizetype close = trimmed.indexOf(u']');
+            if (close > 0) {
+                const QString name = trimmed.mid(1, close - 1).trimmed();
+                current = findSection(name);
+                if (!current) {
+                    m_sections.append({name, {}});
+                    current = &m_sections.last();
+                }
+                continue;
+            }
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!current || eq <= 0)
+            continue; // garbage lines are skipped
+        const QString key = line.left(eq).trimmed();
+        if (key.isEmpty())
+            continue;
+        const QString value = line.mid(eq + 1);
+        bool found = false;
+        for (Entry& e : current->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+                found = true; // the first occurrence wins, as with the profile API
+                break;
+            }
+        if (!found)
+            current->entries.append({key, value});
+    }
+}
+
+bool IniFile::save()
+{
+    QString out;
+    for (const Section& s : m_sections) {
+        out += u'[' + s.name + QStringLiteral("]\n");
+        for (const Entry& e : s.entries)
+            out += e.key + u'=' + e.value + u'\n';
+        out += u'\n';
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(out.toUtf8());
+    return f.commit();
+}
+
+void IniFile::changed()
+{
+    m_dirty = true;
+    if (m_batch == 0) {
+        m_writeFailed = !save();
+        m_dirty = false;
+    }
+}
+
+bool IniFile::endUpdate()
+{
+    if (m_batch > 0 && --m_batch == 0 && m_dirty) {
+        m_writeFailed = !save();
+        m_dirty = false;
+    }
+    return !m_writeFailed;
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const
+{
+    for (const Section& s : m_sections)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+IniFile::Section* IniFile::findSection(const QString& name)
+{
+    for (Section& s : m_sections)
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+const IniFile::Entry* IniFile::findEntry(const Section& s, const QString& key)
+{
+    for (const Entry& e : s.entries)
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return def;
+    const Entry* e = findEntry(*s, key);
+    return e ? e->value : def;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    const QString v = readString(section, key).trimmed();
+    if (v.isEmpty())
+        return def;
+    bool ok = false;
+    int r = v.toInt(&ok);
+    if (!ok && (v.startsWith(QStringLiteral("0x")) || v.startsWith(QStringLiteral("0X"))))
+        r = v.mid(2).toInt(&ok, 16);
+    return ok ? r : def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    const Section* s = findSection(section);
+    return s && findEntry(*s, key);
+}
+
+bool IniFile::sectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
+
+QStringList IniFile::readSection(const QString& section) const
+{
+    QStringList keys;
+    if (const Section* s = findSection(section))
+        for (const Entry& e : s->entries)
+            keys << e.key;
+    return keys;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Section& s : m_sections)
+        names << s.name;
+    return names;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    // A line break in a value would split it into two keys: keep it on one line.
+    QString v = value;
+    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    Section* s = findSection(section);
+    if (!s) {
+        m_sections.append({section, {}});
+        s = &m_sections.last();
+    }
+    for (Entry& e : s->entries)
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (e.value == v)
+                return;
+            e.value = v;
+            changed();
+            return;
+        }
+    s->entries.append({key, v});
+    changed();
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    Section* s = findSection(section);
+    if (!s)
+        return;
+    for (qsizetype i = 0; i < s->entries.size(); ++i)
+        if (s->entries[i].key.compare(key, Qt::CaseInsensitive) == 0) {
+            s->entries.removeAt(i);
+            changed();
+            return;
+        }
+}
+
+void IniFile::eraseSection(const QString& section)
+{
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0) {
+            m_sections.removeAt(i);
+            changed();
+            return;
+        }
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// INI file with Windows semantics: section and key names compared without regard
+// to case, a missing key gives the default, booleans written as 1/0, values kept
+// verbatim. Every write goes to the disk at once (like the original profile API);
+// a write that fails is silently lost.
+class IniFile {
+public:
+    explicit IniFile(const QString& path);
+
+    const QString& path() const { return m_path; }
+
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    bool sectionExists(const QString& section) const;
+    QStringList readSection(const QString& section) const; // key names in file order
+    QStringList sections() const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void deleteKey(const QString& section, const QString& key);
+    void eraseSection(const QString& section);
+
+    // Batch writes: no disk write until the outermost endUpdate.
+    void beginUpdate() { ++m_batch; }
+    bool endUpdate();
+    bool lastWriteFailed() const { return m_writeFailed; }
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+    void load();
+    bool save();
+    void changed();
+    const Section* findSection(const QString& name) const;
+    Section* findSection(const QString& name);
+    static const Entry* findEntry(const Section& s, const QString& key);
+
+    QString m_path;
+    QList<Section> m_sections;
+    int m_batch = 0;
+    bool m_dirty = false;
+    bool m_writeFailed = false;
+};

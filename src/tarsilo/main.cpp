@@ -1,0 +1,19 @@
+#include "platform/SingleInstance.h"
+#include "ui/MessageForms.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillBankiLista"))) {
+        ShowAlreadyRunning(QStringLiteral("Moduł Tarsilo jest już uruchomiony!"));
+        return 0;
+    }
+    InstallQtMessenger();
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("Lista banków"));
+    w.show();
+    return app.exec();
+}
