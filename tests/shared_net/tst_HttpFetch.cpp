@@ -1,0 +1,285 @@
+#include "HttpFetch.h"
+#include "LocalHttpServer.h"
+#include "TestEnv.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+class TestHttpFetch : public QObject {
+    Q_OBJECT
+    static QString certDir() { return TestEnv::sourceDir() + QStringLiteral("/tests/shared_net"); }
+
+    static QByteArray bigBody()
+    {
+        QByteArray b;
+        for (int i = 0; i < 40000; ++i)
+            b += QByteArray::number(i) + ";\r\n";
+        return b;
+    }
+
+private slots:
+    void bodyArrivesWhole()
+    {
+        LocalHttpServer srv;
+        const QByteArray body = bigBody();
+        srv.route("/kursy/a.xml", body);
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY2(fetch.get(srv.url("/kursy/a.xml"), &out), qPrintable(fetch.errorString()));
+        QCOMPARE(out.data(), body);
+        QCOMPARE(fetch.status(), 200);
+        QCOMPARE(fetch.bytesWritten(), body.size());
+        QVERIFY(fetch.errorString().isEmpty());
+    }
+
+    void sendsTheToolsHeaders()
+    {
+        LocalHttpServer srv;
+        srv.route("/x", "ok");
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(fetch.get(srv.url("/x"), &out));
+        QCOMPARE(srv.requests.size(), 1);
+        const QByteArray head = srv.requests.first();
+        QVERIFY2(head.startsWith("GET /x HTTP/1."), head.constData());
+        QVERIFY(head.contains("\r\nUser-Agent: Mozilla/4.0 (compatible; ICS)\r\n"));
+        QVERIFY(head.contains("\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"));
+
+        fetch.setHeader("User-Agent", "Zelvane");
+        fetch.setHeader("Accept", QByteArray());
+        QVERIFY(fetch.get(srv.url("/x"), &out));
+        QVERIFY(srv.requests.last().contains("\r\nUser-Agent: Zelvane"));
+        QVERIFY(!srv.requests.last().contains("image/gif"));
+    }
+
+    void statuses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("200") << 200 << QByteArray() << true << QByteArray("body");
+        QTest::newRow("203") << 203 << QByteArray() << true << QByteArray("body");
+        QTest::newRow("401 with challenge") << 401 << QByteArray("WWW-Authenticate") << true << QByteArray("body");
+        QTest::newRow("401 bare") << 401 << QByteArray() << true << QByteArray("body");
+        QTest::newRow("407") << 407 << QByteArray("Proxy-Authenticate") << true << QByteArray("body");
+        QTest::newRow("400") << 400 << QByteArray() << false << QByteArray();
+        QTest::newRow("403") << 403 << QByteArray() << false << QByteArray();
+        QTest::newRow("404") << 404 << QByteArray() << false << QByteArray();
+        QTest::newRow("500") << 500 << QByteArray() << false << QByteArray();
+        QTest::newRow("503") << 503 << QByteArray() << false << QByteArray();
+    }
+    void statuses()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, header);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, stored);
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.status = status;
+        r.body = "body";
+        if (!header.isEmpty())
+            r.headers = {{header, "Basic realm=\"kursy\""}};
+        srv.route("/p", r);
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QCOMPARE(fetch.get(srv.url("/p"), &out), ok);
+        QCOMPARE(fetch.status(), status);
+        QCOMPARE(out.data(), stored);
+        QCOMPARE(fetch.errorString().isEmpty(), ok);
+        QCOMPARE(srv.requests.size(), 1); // no second try with credentials
+    }
+
+    void followsRedirections_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("301") << 301;
+        QTest::newRow("302") << 302;
+        QTest::newRow("303") << 303;
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+    void followsRedirections()
+    {
+        QFETCH(int, status);
+        LocalHttpServer srv;
+        srv.redirect("/old", srv.url("/mid").toString().toLatin1(), status);
+        srv.redirect("/mid", "/new/file.xml", status); // relative location
+        srv.route("/new/file.xml", "the table");
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY2(fetch.get(srv.url("/old"), &out), qPrintable(fetch.errorString()));
+        QCOMPARE(out.data(), QByteArray("the table")); // no redirection body mixed in
+        QCOMPARE(fetch.status(), 200);
+        QCOMPARE(fetch.finalUrl(), srv.url("/new/file.xml"));
+        QCOMPARE(srv.paths(), (QList<QByteArray>{"/old", "/mid", "/new/file.xml"}));
+    }
+
+    void redirectionLoopFails()
+    {
+        LocalHttpServer srv;
+        srv.redirect("/a", "/b");
+        srv.redirect("/b", "/a");
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(!fetch.get(srv.url("/a"), &out));
+        QVERIFY(!fetch.errorString().isEmpty());
+        QVERIFY(srv.requests.size() <= 12);
+    }
+
+    void transportFailures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("cut short") << int(LocalHttpServer::CutShort);
+        QTest::newRow("closed at once") << int(LocalHttpServer::CloseAtOnce);
+    }
+    void transportFailures()
+    {
+        QFETCH(int, mode);
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.body = "partial";
+        r.mode = LocalHttpServer::Mode(mode);
+        srv.route("/t", r);
+        HttpFetch fetch;
+        fetch.setTimeout(5000);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(!fetch.get(srv.url("/t"), &out));
+        QVERIFY(!fetch.errorString().isEmpty());
+    }
+
+    void refusedConnection()
+    {
+        quint16 port;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(!fetch.get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), &out));
+        QCOMPARE(fetch.status(), 0);
+        QVERIFY(!fetch.errorString().isEmpty());
+    }
+
+    // A server that never answers: the fetch gives up after its time-out, and the
+    // event loop keeps running meanwhile (windows repaint).
+    void silentServerTimesOut()
+    {
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Silent;
+        srv.route("/slow", r);
+        HttpFetch fetch;
+        fetch.setTimeout(400);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(20);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!fetch.get(srv.url("/slow"), &out));
+        QVERIFY2(t.elapsed() >= 350 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(ticks >= 5);
+        QCOMPARE(fetch.errorString(), QStringLiteral("Przekroczono czas oczekiwania na odpowiedź serwera"));
+        QVERIFY(!fetch.isRunning());
+    }
+
+    void abortEndsTheWait()
+    {
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Silent;
+        srv.route("/slow", r);
+        HttpFetch fetch;
+        fetch.setTimeout(10000);
+        QTimer::singleShot(100, &fetch, [&] { QVERIFY(fetch.isRunning()); fetch.abort(); });
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!fetch.get(srv.url("/slow"), &out));
+        QVERIFY(t.elapsed() < 5000);
+        QCOMPARE(fetch.errorString(), QStringLiteral("Pobieranie przerwane"));
+        // usable again afterwards
+        srv.route("/ok", "fine");
+        QBuffer out2;
+        out2.open(QIODevice::WriteOnly);
+        QVERIFY(fetch.get(srv.url("/ok"), &out2));
+        QCOMPARE(out2.data(), QByteArray("fine"));
+    }
+
+    void https()
+    {
+        LocalHttpServer srv(true, certDir());
+        srv.route("/secure.xml", "over tls");
+        HttpFetch fetch;
+        fetch.setTimeout(5000);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        // a certificate nobody vouches for is refused
+        QVERIFY(!fetch.get(srv.url("/secure.xml"), &out));
+        QVERIFY(out.data().isEmpty());
+
+        HttpFetch trusting;
+        trusting.addCaCertificates({LocalHttpServer::certificate(certDir())});
+        QVERIFY2(trusting.get(srv.url("/secure.xml"), &out), qPrintable(trusting.errorString()));
+        QCOMPARE(out.data(), QByteArray("over tls"));
+    }
+
+    void badTargets()
+    {
+        HttpFetch fetch;
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        QVERIFY(!fetch.get(QUrl("http://127.0.0.1:1/"), &readOnly));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(!fetch.get(QUrl("ftp://127.0.0.1/x"), &out));
+        QVERIFY(!fetch.get(QUrl("nonsense"), &out));
+        QVERIFY(!fetch.errorString().isEmpty());
+    }
+
+    void getToFile()
+    {
+        TestEnv env;
+        LocalHttpServer srv;
+        srv.route("/f", "new content");
+        HttpFetch fetch;
+        const QString path = env.root() + "/f.dat";
+        QVERIFY(WriteAll(path, "old and much longer content"));
+        QVERIFY(fetch.getToFile(srv.url("/f"), path));
+        QCOMPARE(ReadAll(path), QByteArray("new content")); // truncated, not overwritten in place
+
+        QVERIFY(!fetch.getToFile(srv.url("/f"), env.root() + "/missing/f.dat"));
+        QVERIFY(fetch.errorString().startsWith(QStringLiteral("Nie można utworzyć pliku")));
+        QCOMPARE(srv.requests.size(), 1); // nothing requested without a target
+    }
+
+    void fullDiskFails()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full");
+        LocalHttpServer srv;
+        srv.route("/f", bigBody());
+        HttpFetch fetch;
+        QVERIFY(!fetch.getToFile(srv.url("/f"), "/dev/full"));
+        QVERIFY(!fetch.errorString().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpFetch)
+#include "tst_HttpFetch.moc"
