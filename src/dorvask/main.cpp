@@ -1,19 +1,21 @@
+#include "uArchiwizacja.h"
+
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Archiwizacja bazy danych"));
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillbyteArchiwizacja"))) {
         ShowAlreadyRunning(QStringLiteral("Program Archiwizacja jest już uruchomiony!"));
         return 0;
     }
     InstallQtMessenger();
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Archiwizacja"));
+    // only the first argument is read: the product code
+    TfArchiwizacja w(app.arguments().value(1));
     w.show();
     return app.exec();
 }

@@ -1,0 +1,76 @@
+#pragma once
+#include "ArchiwizacjaLogic.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The backup tool's window: reads the fields, asks the logic, shows the result.
+class TfArchiwizacja : public QWidget {
+    Q_OBJECT
+public:
+    // productArgument: the first command-line argument (may be empty).
+    explicit TfArchiwizacja(const QString& productArgument, QWidget* parent = nullptr);
+
+    // Where doBackup.sh and doRestore.sh lie (the program's own folder by default).
+    void setScriptFolder(const QString& folder) { m_scriptFolder = folder; }
+    QString scriptFolder() const { return m_scriptFolder; }
+    QString productCode() const { return m_productCode; }
+    QString productTitle() const { return m_productTitle; }
+    bool ending() const { return m_ending; }
+
+    QLineEdit* field(TField f) const;
+
+public slots:
+    // First show only: choose the product and read its machine-store key.
+    void FormShow();
+    void SBArchiwizacjaClick();
+    void SpeedButton2Click();
+    void OpenSlowniki1Click(); // [...] beside editDBUrl1
+    void SpeedButton1Click();  // [...] beside editDBBakDir1
+    void SpeedButton4Click();  // [...] beside editDBBakDir2
+    void SpeedButton7Click();  // [...] beside editDBUrl2
+    void editDBBakDir2Exit();
+
+signals:
+    // A command passed its checks and its script was asked to start.
+    void scriptStarted(const QString& script);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refuse(const TRefusal& r);
+    void startedMessage(const QString& text);
+    QString chooseFile(const QString& title, const QString& filter, bool save, QString* lastChosen,
+                       const QString& proposal);
+
+    QString m_argument;
+    QString m_scriptFolder;
+    QString m_productCode;
+    QString m_productTitle;
+    bool m_firstShow = true;
+    bool m_ending = false;
+
+    QLabel* m_labTitle;
+    QLineEdit* m_editDBUrl1;
+    QLineEdit* m_editDBUser1;
+    QLineEdit* m_editDBPwd1;
+    QLineEdit* m_editDBBakDir1;
+    QLineEdit* m_editDBBakDir2;
+    QLineEdit* m_editDBUser2;
+    QLineEdit* m_editDBPwd2;
+    QLineEdit* m_editDBUrl2;
+    QPlainTextEdit* m_help;
+
+    // Each file dialog keeps the last name chosen in it.
+    QString m_chosenUrl1;
+    QString m_chosenBakDir1;
+    QString m_chosenBakDir2;
+    QString m_chosenUrl2;
+};

@@ -1,0 +1,283 @@
+#include "uArchiwizacja.h"
+#include "uSelectSoft.h"
+
+#include "Crypt.h"
+#include "ScriptedMessenger.h"
+#include "TestEnv.h"
+#include "platform/MachineStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+void writeOrganizerKey(const QString& location, const QString& user)
+{
+    MachineStore s(QStringLiteral("SOFTWARE\\Quillbyte\\Plenmark\\DataBase"));
+    const QByteArray l = EncipherIt(location.toUtf8(), DefaultEncryptItKey());
+    const QByteArray u = EncipherIt(user.toUtf8(), DefaultEncryptItKey());
+    s.writeInteger(QStringLiteral("param1s"), int(l.size()));
+    s.writeBinary(QStringLiteral("param1"), l);
+    s.writeInteger(QStringLiteral("param2s"), int(u.size()));
+    s.writeBinary(QStringLiteral("param2"), u);
+}
+
+// Acts on the next modal window as soon as it is up.
+void onNextModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+QPushButton* button(QWidget* w, const char* name)
+{
+    return w->findChild<QPushButton*>(QLatin1String(name));
+}
+} // namespace
+
+class TestArchiwizacjaWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startWithOrganizerCode();
+    void unknownCodeLeavesFieldsEmpty();
+    void selectionChoosesProduct();
+    void nothingSelectedEndsProgram();
+    void refusalFocusesField_data();
+    void refusalFocusesField();
+    void backupStartsScript();
+    void restoreStartsScriptAfterProposal();
+    void labelsAreBuddies();
+};
+
+void TestArchiwizacjaWindow::startWithOrganizerCode()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    writeOrganizerKey(QStringLiteral("/srv/firma/plenmark.fdb"), QStringLiteral("SYSDBA"));
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.show();
+    w.FormShow();
+    QCOMPARE(w.field(TField::DBUrl1)->text(), QStringLiteral("/srv/firma/plenmark.fdb"));
+    QCOMPARE(w.field(TField::DBUser1)->text(), QStringLiteral("SYSDBA"));
+    QCOMPARE(w.field(TField::DBUser2)->text(), QStringLiteral("SYSDBA"));
+    QVERIFY(w.field(TField::DBPwd1)->text().isEmpty());
+    QVERIFY(w.field(TField::DBUrl2)->text().isEmpty());
+    QCOMPARE(w.field(TField::DBPwd1)->echoMode(), QLineEdit::Password);
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(), QStringLiteral("Archiwizacja bazy danych: Plenmark"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Archiwizacja bazy danych Firebird"));
+    QCOMPARE(w.size(), QSize(873, 469));
+    // the deferred first-show handler does not run a second time
+    QTest::qWait(20);
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(), QStringLiteral("Archiwizacja bazy danych: Plenmark"));
+    QVERIFY(msg.calls.isEmpty());
+}
+
+void TestArchiwizacjaWindow::unknownCodeLeavesFieldsEmpty()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    writeOrganizerKey(QStringLiteral("/srv/firma/plenmark.fdb"), QStringLiteral("SYSDBA"));
+    TfArchiwizacja w(QStringLiteral("pk"));
+    w.FormShow();
+    QVERIFY(w.field(TField::DBUrl1)->text().isEmpty());
+    QVERIFY(w.field(TField::DBUser1)->text().isEmpty());
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(), QStringLiteral("Archiwizacja bazy danych: "));
+    QVERIFY(!w.ending());
+}
+
+void TestArchiwizacjaWindow::selectionChoosesProduct()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    writeOrganizerKey(QStringLiteral("/srv/firma/plenmark.fdb"), QStringLiteral("ADAM"));
+    TfArchiwizacja w{QString()};
+    QStringList offered;
+    onNextModal([&offered](QWidget* d) {
+        auto* select = qobject_cast<TfSelectSoft*>(d);
+        QVERIFY(select);
+        QCOMPARE(select->windowTitle(), QStringLiteral("Wybierz program"));
+        QCOMPARE(select->cbSoft()->currentIndex(), -1);
+        for (int i = 0; i < select->cbSoft()->count(); ++i)
+            offered << select->cbSoft()->itemText(i);
+        select->cbSoft()->setCurrentIndex(1);
+        QTest::keyClick(select->cbSoft(), Qt::Key_Return);
+    });
+    w.FormShow();
+    QCOMPARE(offered, QStringList({"Tarnvale", "Plenmark", "Quorsy", "Elbrin", "Mossgar"}));
+    QCOMPARE(w.productCode(), QStringLiteral("PK"));
+    QCOMPARE(w.field(TField::DBUser2)->text(), QStringLiteral("ADAM"));
+    QVERIFY(msg.calls.isEmpty());
+}
+
+void TestArchiwizacjaWindow::nothingSelectedEndsProgram()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    TfArchiwizacja w{QString()};
+    w.show();
+    onNextModal([](QWidget* d) { d->close(); });
+    w.FormShow();
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Błąd"));
+    QCOMPARE(msg.calls[0].text,
+             QStringLiteral("Na wskazano programu dla którego wykonać archiwizację. Program zostanie zamknięty."));
+    QVERIFY(w.ending());
+    QVERIFY(!w.isVisible());
+}
+
+void TestArchiwizacjaWindow::refusalFocusesField_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QStringList>("values"); // the four fields of the command, in check order
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup: database") << false << QStringList{"", "", "", ""} << "editDBUrl1"
+                                      << "Nie wprowadzono ścieżki do bazy danych. Popraw pole.";
+    QTest::newRow("backup: password") << false << QStringList{"/d/b.fdb", "SYSDBA", "", "/k/a.fbk"} << "editDBPwd1"
+                                      << "Nie podano hasła do bazy danych. Popraw pole.";
+    QTest::newRow("backup: archive name") << false << QStringList{"/d/b.fdb", "SYSDBA", "x", "/k/a.fdb"}
+                                          << "editDBBakDir1"
+                                          << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
+    QTest::newRow("restore: archive missing") << true << QStringList{"/nie/ma.fbk", "SYSDBA", "x", "/d/n.fdb"}
+                                              << "editDBBakDir2"
+                                              << "Wskazane archiwum nie istnieje. Wprowadź poprawną nazwę archiwum.";
+}
+
+void TestArchiwizacjaWindow::refusalFocusesField()
+{
+    QFETCH(bool, restore);
+    QFETCH(QStringList, values);
+    QFETCH(QString, focus);
+    QFETCH(QString, message);
+    TestEnv env;
+    ScriptedMessenger msg;
+    TfArchiwizacja w(QStringLiteral("XX"));
+    w.setScriptFolder(env.root());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    const QList<TField> fields = restore
+        ? QList<TField>{TField::DBBakDir2, TField::DBUser2, TField::DBPwd2, TField::DBUrl2}
+        : QList<TField>{TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1};
+    for (int i = 0; i < 4; ++i)
+        w.field(fields[i])->setText(values[i]);
+    QSignalSpy started(&w, &TfArchiwizacja::scriptStarted);
+    QTest::mouseClick(button(&w, restore ? "SpeedButton2" : "SBArchiwizacja"), Qt::LeftButton);
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Błąd"));
+    QCOMPARE(msg.calls[0].text, message);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(started.count(), 0);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(w.field(fields[i])->text(), values[i]);
+}
+
+void TestArchiwizacjaWindow::backupStartsScript()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString out = env.root() + QStringLiteral("/args.txt");
+    QVERIFY(WriteAll(env.root() + QStringLiteral("/doBackup.sh"),
+                     "#!/bin/sh\nprintf '%s|' \"$@\" \"$ISC_PASSWORD\" > '" + QFile::encodeName(out) + "'\n"));
+    QFile::setPermissions(env.root() + QStringLiteral("/doBackup.sh"), QFile::ReadOwner | QFile::ExeOwner);
+
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.setScriptFolder(env.root());
+    w.show();
+    w.FormShow();
+    QTest::keyClicks(w.field(TField::DBUrl1), QStringLiteral("/srv/dane/baza.fdb"));
+    QTest::keyClicks(w.field(TField::DBUser1), QStringLiteral("SYSDBA"));
+    QTest::keyClicks(w.field(TField::DBPwd1), QStringLiteral("quernpike"));
+    QTest::keyClicks(w.field(TField::DBBakDir1), QStringLiteral("/nie/ma/archiwum_baza.fbk"));
+    QString shown;
+    onNextModal([&shown](QWidget* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        QVERIFY(box);
+        shown = box->windowTitle() + u'|' + box->text();
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        box->accept();
+    });
+    QTest::mouseClick(button(&w, "SBArchiwizacja"), Qt::LeftButton);
+    QCOMPARE(shown, QStringLiteral("Informacja|Po zakończeniu kopia bazy zostanie zapisana w pliku: "
+                                   "/nie/ma/archiwum_baza.fbk"));
+    QVERIFY(msg.calls.isEmpty());
+    QDeadlineTimer deadline(5000);
+    while (!QFile::exists(out) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QTest::qWait(50);
+    QCOMPARE(ReadAll(out), QByteArray("SYSDBA||/srv/dane/baza.fdb|/nie/ma/archiwum_baza.fbk|quernpike|"));
+}
+
+void TestArchiwizacjaWindow::restoreStartsScriptAfterProposal()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString backup = env.root() + QStringLiteral("/kopie/archiwum_plenmark.fbk");
+    QVERIFY(WriteAll(backup, "kopia"));
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.setScriptFolder(env.root() + QStringLiteral("/brak")); // no scripts there: not reported
+    w.show();
+    w.FormShow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    w.field(TField::DBUrl1)->setText(QStringLiteral("serwer:/srv/dane/plenmark.fdb"));
+    w.field(TField::DBBakDir2)->setFocus();
+    QTest::keyClicks(w.field(TField::DBBakDir2), backup);
+    QTest::keyClick(w.field(TField::DBBakDir2), Qt::Key_Tab); // leaving the field proposes the target
+    QCOMPARE(w.field(TField::DBUrl2)->text(), QStringLiteral("serwer:/srv/dane/odtworzone_plenmark.fdb"));
+    w.field(TField::DBUser2)->setText(QStringLiteral("SYSDBA"));
+    w.field(TField::DBPwd2)->setText(QStringLiteral("x"));
+    QSignalSpy started(&w, &TfArchiwizacja::scriptStarted);
+    QString shown;
+    onNextModal([&shown](QWidget* d) {
+        shown = qobject_cast<QMessageBox*>(d)->text();
+        qobject_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(button(&w, "SpeedButton2"), Qt::LeftButton);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(shown, QStringLiteral("Po zakończeniu wskaż w programie nową bazę danych: "
+                                   "serwer:/srv/dane/odtworzone_plenmark.fdb"));
+    QVERIFY(msg.calls.isEmpty());
+}
+
+void TestArchiwizacjaWindow::labelsAreBuddies()
+{
+    TestEnv env;
+    TfArchiwizacja w(QStringLiteral("PK"));
+    int buddies = 0;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->buddy())
+            ++buddies;
+    // four fields a group, the two "domyślnie:" notes of each group too
+    QCOMPARE(buddies, 12);
+    for (TField f : {TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1, TField::DBBakDir2,
+                     TField::DBUser2, TField::DBPwd2, TField::DBUrl2}) {
+        bool found = false;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            found = found || l->buddy() == w.field(f);
+        QVERIFY2(found, qPrintable(w.field(f)->objectName()));
+    }
+}
+
+QTEST_MAIN(TestArchiwizacjaWindow)
+#include "tst_archiwizacjawindow.moc"

@@ -1,0 +1,260 @@
+// The shipped doBackup.sh / doRestore.sh against real embedded databases.
+#include "ArchiwizacjaLogic.h"
+
+#include "TestEnv.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+
+namespace {
+const QString kPassword = QStringLiteral("Tajne#Hasło 7");
+
+QString scriptFolder()
+{
+    return TestEnv::binDir() + QStringLiteral("/archiwizacja");
+}
+
+QString isql()
+{
+    QString p = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    return p.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("isql")) : p;
+}
+
+// Runs isql on a script; returns its standard output.
+QByteArray runIsql(const QStringList& args, const QByteArray& input, bool* ok = nullptr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
+    p.setProcessEnvironment(env);
+    p.start(isql(), QStringList{QStringLiteral("-q")} + args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    if (ok)
+        *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && p.readAllStandardError().isEmpty();
+    return p.readAllStandardOutput();
+}
+
+// A small database of several tables with Polish text, numbers, dates, a blob and
+// an empty table.
+bool createDatabase(const QString& path)
+{
+    const QByteArray sql =
+        "SET SQL DIALECT 1;\n"
+        "CREATE DATABASE '" + path.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n"
+        "CREATE TABLE PRACOWNICY (IDEMPLOYEE VARCHAR(20) NOT NULL PRIMARY KEY, NAZWISKO VARCHAR(60),"
+        " MIASTO VARCHAR(40));\n"
+        "CREATE TABLE ZLECENIA (IDORDER INTEGER NOT NULL PRIMARY KEY, NETTO NUMERIC(15,2), DATAZL INTEGER,"
+        " IDEMPLOYEE VARCHAR(20));\n"
+        "CREATE TABLE NOTATKI (IDNOTE INTEGER NOT NULL PRIMARY KEY, TRESC BLOB SUB_TYPE TEXT);\n"
+        "CREATE TABLE PUSTA (ID INTEGER);\n"
+        "CREATE GENERATOR GEN_KEY;\n"
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+        "  WHILE (I < 300) DO BEGIN\n"
+        "    INSERT INTO PRACOWNICY VALUES ('P' || :I, 'Żółkiewska-' || :I, 'Łódź');\n"
+        "    INSERT INTO ZLECENIA VALUES (:I, :I * 12.5, 20240101 + MOD(:I, 28), 'P' || :I);\n"
+        "    IF (MOD(:I, 3) = 0) THEN INSERT INTO NOTATKI VALUES (:I, 'Notatka gęślą jaźń ' || :I);\n"
+        "    I = I + 1;\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ; ^\n"
+        "SET GENERATOR GEN_KEY TO 4711;\n"
+        "COMMIT;\n";
+    bool ok = false;
+    runIsql({}, sql, &ok);
+    return ok && QFileInfo(path).isFile();
+}
+
+QStringList userTables(const QString& db)
+{
+    const QByteArray out = runIsql({db}, "SET HEADING OFF;\n"
+                                         "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                         "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1;\n");
+    QStringList tables;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            tables << QString::fromUtf8(line.trimmed());
+    return tables;
+}
+
+// Row count of every table, and each table's content in key order.
+QMap<QString, QString> describe(const QString& db, QMap<QString, int>* counts)
+{
+    QMap<QString, QString> content;
+    for (const QString& t : userTables(db)) {
+        const QByteArray n = runIsql({db}, "SET HEADING OFF;\nSELECT COUNT(*) FROM " + t.toUtf8() + ";\n");
+        (*counts)[t] = n.trimmed().toInt();
+        content[t] = QString::fromUtf8(runIsql({db}, "SET LIST ON;\nSELECT * FROM " + t.toUtf8() + " ORDER BY 1;\n"));
+    }
+    content[QStringLiteral("GEN_KEY")] =
+        QString::fromUtf8(runIsql({db}, "SET HEADING OFF;\nSELECT GEN_ID(GEN_KEY, 0) FROM RDB$DATABASE;\n"));
+    return content;
+}
+
+struct Run {
+    int status = -1;
+    QString log;
+};
+
+// Runs a shipped script the way dorvask does: empty PASSWORD, password in ISC_PASSWORD.
+Run runScript(const QString& script, const QStringList& args, const QString& workDir)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
+    env.remove(QStringLiteral("ISC_USER"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(scriptFolder() + u'/' + script, args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString()};
+}
+
+bool waitForLogEnd(const QString& log)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        if (ReadAll(log).contains("kod wyjścia gbak"))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+} // namespace
+
+class TestBackupScripts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void backupAndRestoreThroughTheTool();
+    void restoreRefusesAnExistingDatabase();
+    void hostileNamesStayNames();
+    void wrongArgumentCount();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+    QMap<QString, int> m_counts;
+    QMap<QString, QString> m_content;
+};
+
+void TestBackupScripts::initTestCase()
+{
+    QVERIFY2(!isql().isEmpty(), "isql-fb is needed");
+    QVERIFY(QFileInfo(scriptFolder() + QStringLiteral("/doBackup.sh")).isExecutable());
+    QVERIFY(QFileInfo(scriptFolder() + QStringLiteral("/doRestore.sh")).isExecutable());
+    m_db = m_dir.path() + QStringLiteral("/baza firmy.fdb");
+    QVERIFY(createDatabase(m_db));
+    m_content = describe(m_db, &m_counts);
+    QCOMPARE(m_counts.keys(), QStringList({"NOTATKI", "PRACOWNICY", "PUSTA", "ZLECENIA"}));
+    QCOMPARE(m_counts.value(QStringLiteral("PRACOWNICY")), 300);
+    QCOMPARE(m_counts.value(QStringLiteral("NOTATKI")), 100);
+    QVERIFY(m_content.value(QStringLiteral("PRACOWNICY")).contains(QStringLiteral("Żółkiewska-299")));
+}
+
+// The whole road: the tool's start of each script (detached, password only in the
+// environment), then the restored database compared table by table.
+void TestBackupScripts::backupAndRestoreThroughTheTool()
+{
+    TestEnv env;
+    const QString backup = m_dir.path() + QStringLiteral("/archiwum_baza firmy.fbk");
+    const QString restored = m_dir.path() + QStringLiteral("/odtworzone_baza firmy.fdb");
+    QVERIFY(CheckBackup({m_db, QStringLiteral("SYSDBA"), kPassword, backup}).accepted());
+    QVERIFY(StartBackupScript(scriptFolder(), {m_db, QStringLiteral("SYSDBA"), kPassword, backup}));
+    QVERIFY(waitForLogEnd(backup + QStringLiteral(".log")));
+    const QString backupLog = QString::fromUtf8(ReadAll(backup + QStringLiteral(".log")));
+    QVERIFY2(backupLog.contains(QStringLiteral("kod wyjścia gbak: 0")), qPrintable(backupLog));
+    QVERIFY(!backupLog.contains(kPassword));
+    QVERIFY(QFileInfo(backup).size() > 0);
+
+    QVERIFY(CheckRestore({backup, QStringLiteral("SYSDBA"), kPassword, restored}).accepted());
+    QVERIFY(StartRestoreScript(scriptFolder(), {backup, QStringLiteral("SYSDBA"), kPassword, restored}));
+    QVERIFY(waitForLogEnd(restored + QStringLiteral(".log")));
+    const QString restoreLog = QString::fromUtf8(ReadAll(restored + QStringLiteral(".log")));
+    QVERIFY2(restoreLog.contains(QStringLiteral("kod wyjścia gbak: 0")), qPrintable(restoreLog));
+    QVERIFY(!restoreLog.contains(kPassword));
+
+    QMap<QString, int> counts;
+    const QMap<QString, QString> content = describe(restored, &counts);
+    QCOMPARE(counts, m_counts);
+    for (auto it = m_content.cbegin(); it != m_content.cend(); ++it)
+        QCOMPARE(content.value(it.key()), it.value());
+}
+
+void TestBackupScripts::restoreRefusesAnExistingDatabase()
+{
+    const QString backup = m_dir.path() + QStringLiteral("/kopia2.fbk");
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       m_dir.path()).status,
+             0);
+    const QString existing = m_dir.path() + QStringLiteral("/istniejaca.fdb");
+    QVERIFY(createDatabase(existing));
+    QVERIFY(runIsql({existing}, "DELETE FROM PRACOWNICY WHERE IDEMPLOYEE > 'P2';\nCOMMIT;\n").isEmpty());
+    QMap<QString, int> countsBefore;
+    const QMap<QString, QString> before = describe(existing, &countsBefore);
+    QVERIFY(countsBefore != m_counts);
+    const Run r = runScript(QStringLiteral("doRestore.sh"), {QStringLiteral("SYSDBA"), QString(), backup, existing},
+                            m_dir.path());
+    QVERIFY(r.status != 0);
+    // the database that was there is untouched: not replaced by the backup's content
+    QMap<QString, int> countsAfter;
+    QCOMPARE(describe(existing, &countsAfter), before);
+    QCOMPARE(countsAfter, countsBefore);
+    QVERIFY(ReadAll(existing + QStringLiteral(".log")).contains("already exists"));
+}
+
+// Blanks, quotes, ";", "$(...)" and a leading "-" are parts of one name: nothing
+// runs, nothing is created besides what the names say.
+void TestBackupScripts::hostileNamesStayNames()
+{
+    QTemporaryDir work;
+    const QString wd = work.path();
+    // a location that is not a database: gbak fails, no "x" anywhere
+    Run r = runScript(QStringLiteral("doBackup.sh"),
+                      {QStringLiteral("SYSDBA"), QString(), QStringLiteral("a b;touch x.fdb"), QStringLiteral("k.fbk")},
+                      wd);
+    QVERIFY(r.status != 0);
+    r = runScript(QStringLiteral("doBackup.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), QStringLiteral("$(touch y).fdb"), QStringLiteral("\"q\".fbk")},
+                  wd);
+    QVERIFY(r.status != 0);
+    for (const char* n : {"x", "x.fdb", "y", "y.fdb"}) {
+        QVERIFY2(!QFileInfo::exists(wd + u'/' + QLatin1String(n)), n);
+        QVERIFY2(!QFileInfo::exists(scriptFolder() + u'/' + QLatin1String(n)), n);
+    }
+
+    // a backup file whose name begins with "-" is a file, not a gbak switch
+    r = runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, QStringLiteral("-v.fbk")},
+                  wd);
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFileInfo(wd + QStringLiteral("/-v.fbk")).size() > 0);
+    // and it restores into a database whose name has quotes, blanks and ";"
+    const QString odd = QStringLiteral("nowa \"baza\"; $(touch z) 'x'.fdb");
+    r = runScript(QStringLiteral("doRestore.sh"), {QStringLiteral("SYSDBA"), QString(), QStringLiteral("-v.fbk"), odd},
+                  wd);
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFileInfo(wd + u'/' + odd).isFile());
+    QVERIFY(!QFileInfo::exists(wd + QStringLiteral("/z")));
+}
+
+void TestBackupScripts::wrongArgumentCount()
+{
+    QTemporaryDir work;
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), m_db}, work.path()).status, 2);
+    QCOMPARE(runScript(QStringLiteral("doRestore.sh"), {}, work.path()).status, 2);
+    QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestBackupScripts)
+#include "tst_backupscripts.moc"
