@@ -7,7 +7,7 @@ function(plk_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 300)
+        set(T_TIMEOUT 120)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")

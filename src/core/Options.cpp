@@ -120,7 +120,9 @@ void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder)
     o.tools[15].dir = programFolder + QStringLiteral("/archiwizacja/dorvask PK");
     o.tools[15].rez.clear();
     o.tools[15].ver.clear();
-    if (ini.readString(VER, QStringLiteral("main"), ProgramVersion()) != ProgramVersion())
+    // A missing value counts as different too, or a fresh file would show version "0".
+    if (!ini.valueExists(VER, QStringLiteral("main")) ||
+        ini.readString(VER, QStringLiteral("main"), ProgramVersion()) != ProgramVersion())
         ini.writeString(VER, QStringLiteral("main"), ProgramVersion());
     o.version = ini.readString(VER, QStringLiteral("main"), QStringLiteral("0"));
 

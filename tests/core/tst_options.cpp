@@ -1,0 +1,118 @@
+#include "IniFile.h"
+#include "Options.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+class TestOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsOnEmptyFile()
+    {
+        TestEnv env;
+        IniFile ini(PlenmarkIniPath());
+        ProgramOptions o;
+        o.dataWsteczna = 99;
+        LoadOptions(ini, o, "/opt/plenmark");
+        QCOMPARE(o.dataWsteczna, 7);
+        QCOMPARE(o.dataWstecznaMin, 0);
+        QCOMPARE(o.zapamietajFilty, false);
+        QCOMPARE(o.cbSendAsSMTP, false);
+        QCOMPARE(o.pytajPrzedKasowaniem, true);
+        QCOMPARE(o.mainWinWidth, -1);
+        QCOMPARE(o.projStatus, 1);
+        QCOMPARE(o.URLMain, QString(OptionDefaults::URLMain));
+        QCOMPARE(o.version, QString("2.1"));
+        QCOMPARE(o.tools[15].name, QString("Archiwizacja bazy danych"));
+        QCOMPARE(o.tools[15].dir, QString("/opt/plenmark/archiwizacja/dorvask PK"));
+        QVERIFY(o.tools[0].name.isEmpty());
+    }
+
+    void versionStepsEndAtCurrent_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("1.0.5") << "1.0.5";
+        QTest::newRow("1.0.9") << "1.0.9";
+        QTest::newRow("2.1") << "2.1";
+        QTest::newRow("missing") << QString();
+    }
+    void versionStepsEndAtCurrent()
+    {
+        QFETCH(QString, stored);
+        TestEnv env;
+        IniFile ini(PlenmarkIniPath());
+        if (!stored.isNull())
+            ini.writeString("VERSION", "main", stored);
+        ProgramOptions o;
+        LoadOptions(ini, o, "/p");
+        QCOMPARE(o.version, QString("2.1"));
+        QCOMPARE(IniFile(PlenmarkIniPath()).readString("VERSION", "main"), QString("2.1"));
+    }
+
+    void toolEntriesAndEntry15Replaced()
+    {
+        TestEnv env;
+        QVERIFY(WriteAll(env.dataFolder() + "/plenmark.ini",
+                         "[TOOLS]\nname0=Kursy walut\ndir0=/opt/p/waluty/waluty\nver0=1.2\n"
+                         "name15=Stare\ndir15=C:\\old.exe\nrez15=x\nver15=9\n"));
+        IniFile ini(PlenmarkIniPath());
+        ProgramOptions o;
+        LoadOptions(ini, o, "/opt/p");
+        QCOMPARE(o.tools[0].name, QString("Kursy walut"));
+        QCOMPARE(o.tools[0].dir, QString("/opt/p/waluty/waluty"));
+        QCOMPARE(o.tools[0].ver, QString("1.2"));
+        QCOMPARE(o.tools[15].name, QString("Archiwizacja bazy danych"));
+        QCOMPARE(o.tools[15].dir, QString("/opt/p/archiwizacja/dorvask PK"));
+        QVERIFY(o.tools[15].rez.isEmpty() && o.tools[15].ver.isEmpty());
+        // only memory is replaced
+        QCOMPARE(IniFile(PlenmarkIniPath()).readString("TOOLS", "name15"), QString("Stare"));
+    }
+
+    void saveAllRoundTripsAndLeavesTextsAlone()
+    {
+        TestEnv env;
+        IniFile ini(PlenmarkIniPath());
+        ini.writeString("OPTIONS", "URLMain", "http://firma.example/");
+        ProgramOptions o;
+        LoadOptions(ini, o, "/p");
+        o.pytajPrzedKasowaniem = false;
+        o.dataWsteczna = 3;
+        o.zapamietajFilty = true;
+        o.taskSpinDeathline = -2;
+        o.mainWinWidth = 1024;
+        o.URLMain = "http://changed/";
+        SaveOptions(ini, o, SaveScope::All);
+        IniFile again(PlenmarkIniPath());
+        QCOMPARE(again.readString("OPTIONS", "pytajPrzedKasowaniem"), QString("0"));
+        QCOMPARE(again.readString("OPTIONS", "zapamietajFilty"), QString("1"));
+        QCOMPARE(again.readString("CHOICE", "taskSpinDeathline"), QString("-2"));
+        QCOMPARE(again.readString("OPTIONS", "URLMain"), QString("http://firma.example/"));
+        QVERIFY(!again.valueExists("OPTIONS", "newsURL"));
+        ProgramOptions back;
+        LoadOptions(again, back, "/p");
+        QCOMPARE(back.dataWsteczna, 3);
+        QCOMPARE(back.mainWinWidth, 1024);
+        QCOMPARE(back.pytajPrzedKasowaniem, false);
+    }
+
+    void geometryOnlyAndNoMoreWrites()
+    {
+        TestEnv env;
+        IniFile ini(PlenmarkIniPath());
+        ProgramOptions o;
+        o.pytajPrzedKasowaniem = false;
+        o.splitPosition = 300;
+        SaveOptions(ini, o, SaveScope::GeometryOnly);
+        QCOMPARE(IniFile(PlenmarkIniPath()).readInteger("OPTIONS", "splitPosition", 0), 300);
+        QVERIFY(!IniFile(PlenmarkIniPath()).valueExists("OPTIONS", "pytajPrzedKasowaniem"));
+
+        SetNoMoreSettingsWrites(true);
+        o.splitPosition = 111;
+        SaveOptions(ini, o, SaveScope::All);
+        SetNoMoreSettingsWrites(false);
+        QCOMPARE(IniFile(PlenmarkIniPath()).readInteger("OPTIONS", "splitPosition", 0), 300);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOptions)
+#include "tst_options.moc"

@@ -1,0 +1,104 @@
+#include "IniFile.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+private slots:
+    void readsCaseInsensitivelyWithDefaults()
+    {
+        TestEnv env;
+        const QString path = env.root() + "/a.ini";
+        QVERIFY(WriteAll(path, "[Options]\r\nPytajPrzedKasowaniem=0\r\nnazwa= z blankiem \r\nliczba=12\r\n"
+                               "; comment\r\nnot a key line\r\n[other]\r\nx=1\r\n"));
+        IniFile ini(path);
+        QCOMPARE(ini.readBool("OPTIONS", "pytajPrzedKasowaniem", true), false);
+        QCOMPARE(ini.readString("options", "NAZWA"), QString(" z blankiem "));
+        QCOMPARE(ini.readInteger("Options", "liczba", 5), 12);
+        QCOMPARE(ini.readInteger("Options", "missing", 5), 5);
+        QCOMPARE(ini.readInteger("Options", "nazwa", 7), 7); // not a number -> default
+        QCOMPARE(ini.readString("nosection", "x", "def"), QString("def"));
+        QCOMPARE(ini.sections(), QStringList({"Options", "other"}));
+        QCOMPARE(ini.readSection("OTHER"), QStringList({"x"}));
+    }
+
+    void garbageOrMissingGivesDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("random bytes") << QByteArray("\x01\xff\xfe=[]]]\x00\x00garbage\n=novalue\n", 25);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("key before section") << QByteArray("a=1\n");
+    }
+    void garbageOrMissingGivesDefaults()
+    {
+        QFETCH(QByteArray, content);
+        TestEnv env;
+        const QString path = env.root() + "/g.ini";
+        WriteAll(path, content);
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger("OPTIONS", "a", 42), 42);
+        QCOMPARE(ini.readBool("OPTIONS", "b", true), true);
+        IniFile missing(env.root() + "/none.ini");
+        QCOMPARE(missing.readString("X", "y", "d"), QString("d"));
+    }
+
+    void writesAndKeepsOtherContent()
+    {
+        TestEnv env;
+        const QString path = env.root() + "/sub/w.ini";
+        {
+            IniFile ini(path);
+            ini.writeBool("OPTIONS", "a", true);
+            ini.writeBool("options", "B", false);
+            ini.writeInteger("CHOICE", "n", -1);
+            ini.writeString("OPTIONS", "A", "x=y;z"); // same key, other case: replaced
+            QVERIFY(!ini.lastWriteFailed());
+        }
+        IniFile again(path);
+        QCOMPARE(again.readString("OPTIONS", "a"), QString("x=y;z"));
+        QCOMPARE(again.readString("OPTIONS", "b"), QString("0"));
+        QCOMPARE(again.readInteger("CHOICE", "n", 0), -1);
+        again.deleteKey("OPTIONS", "b");
+        again.eraseSection("CHOICE");
+        IniFile third(path);
+        QVERIFY(!third.valueExists("OPTIONS", "b"));
+        QVERIFY(!third.sectionExists("CHOICE"));
+        QVERIFY(third.valueExists("OPTIONS", "a"));
+    }
+
+    void newlineInValueStaysOneKey()
+    {
+        TestEnv env;
+        const QString path = env.root() + "/n.ini";
+        IniFile ini(path);
+        ini.writeString("S", "k", "line1\n[evil]\nx=1");
+        IniFile again(path);
+        QVERIFY(!again.sectionExists("evil"));
+        QCOMPARE(again.readString("S", "k"), QString("line1 [evil] x=1"));
+    }
+
+    void batchWritesOnce()
+    {
+        TestEnv env;
+        const QString path = env.root() + "/b.ini";
+        IniFile ini(path);
+        ini.beginUpdate();
+        ini.writeInteger("S", "a", 1);
+        QVERIFY(!QFile::exists(path));
+        ini.writeInteger("S", "b", 2);
+        QVERIFY(ini.endUpdate());
+        QCOMPARE(IniFile(path).readInteger("S", "b", 0), 2);
+    }
+
+    void unwritableFolderIsSilent()
+    {
+        IniFile ini("/proc/plenmark-no-such/x.ini");
+        ini.writeString("S", "k", "v"); // must not throw
+        QVERIFY(ini.lastWriteFailed());
+        QCOMPARE(ini.readString("S", "k"), QString("v"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

@@ -1,0 +1,112 @@
+#include "ScriptedMessenger.h"
+#include "ui/MessageForms.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// Runs `act` on the modal window once it is up.
+template <typename F> static void whenShown(F act)
+{
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        act(w);
+        // A failed check inside act must not leave the test waiting on the window.
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            d->reject();
+    });
+}
+
+class TestMessageForms : public QObject {
+    Q_OBJECT
+private slots:
+    void infoCaptionButtonAndKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+    }
+    void infoCaptionButtonAndKeys()
+    {
+        QFETCH(int, key);
+        TinfoForm f;
+        f.setup("Informacja", "Tekst");
+        QCOMPARE(f.windowTitle(), QString("Informacja"));
+        QCOMPARE(f.okButton()->text(), QString("  &OK    "));
+        whenShown([key](QWidget* w) { QTest::keyClick(w, Qt::Key(key)); });
+        f.exec();
+        QVERIFY(!f.isVisible());
+    }
+
+    void questionAnswers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("enter is yes") << int(Qt::Key_Return) << true;
+        QTest::newRow("escape is no") << int(Qt::Key_Escape) << false;
+        QTest::newRow("button Nie") << int(Qt::Key_N) << false;
+    }
+    void questionAnswers()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, answer);
+        InstallQtMessenger();
+        whenShown([key](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QString("Zdecyduj"));
+            QCOMPARE(w->findChild<QPushButton*>("BitBtnTak")->text(), QString("  &Tak   "));
+            QCOMPARE(w->findChild<QPushButton*>("BitBtnNie")->text(), QString("  &Nie   "));
+            if (key == Qt::Key_N)
+                w->findChild<QPushButton*>("BitBtnNie")->click();
+            else
+                QTest::keyClick(w, Qt::Key(key));
+        });
+        QCOMPARE(Ask("Usunąć?"), answer);
+        SetMessenger(nullptr);
+    }
+
+    void promptValueMaxLengthAndMaskReset()
+    {
+        InstallQtMessenger();
+        whenShown([](QWidget* w) {
+            QCOMPARE(w->windowTitle(), QString("Wprowadź"));
+            auto* e = w->findChild<QLineEdit*>("wartosc");
+            QCOMPARE(e->text(), QString("stare"));
+            QCOMPARE(e->selectedText(), QString("stare"));
+            QCOMPARE(e->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(e, "nowa nazwa zbyt dluga");
+            QTest::keyClick(e, Qt::Key_Return);
+        });
+        QString value;
+        QVERIFY(Prompt(QString(), "Nazwa:", "stare", &value, 8, true));
+        QCOMPARE(value, QString("nowa naz"));
+
+        TpromptForm form;
+        form.setMasked(true);
+        whenShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+        QCOMPARE(form.edit()->echoMode(), QLineEdit::Normal); // masked mode lasts one use
+        SetMessenger(nullptr);
+    }
+
+    void scriptedStandInRecords()
+    {
+        ScriptedMessenger m;
+        m.answerAsk(true);
+        m.answerPrompt(true, "x");
+        ShowInfo("Informacja", "a");
+        QVERIFY(Ask("b"));
+        QVERIFY(!Ask("c"));
+        QString v;
+        QVERIFY(Prompt("P", "d", "", &v, 20, true));
+        QCOMPARE(v, QString("x"));
+        QCOMPARE(m.texts(), QStringList({"a", "b", "c", "d"}));
+        QCOMPARE(m.lastMaxLength, 20);
+    }
+};
+
+QTEST_MAIN(TestMessageForms)
+#include "tst_messageforms.moc"

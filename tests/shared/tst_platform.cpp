@@ -1,0 +1,112 @@
+#include "Crypt.h"
+#include "TestEnv.h"
+#include "platform/DataFolder.h"
+#include "platform/MachineStore.h"
+#include "platform/SingleInstance.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void dataFolderFromRootAndSuffix()
+    {
+        TestEnv env;
+        QCOMPARE(GetDataFolder(), env.dataFolder());
+        SetDataFolderSuffix("\\Quillbyte\\Other");
+        QCOMPARE(GetDataFolder(), env.root() + "/data/Quillbyte/Other");
+        SetDataFolderSuffix("\\Quillbyte\\Plenmark");
+        QCOMPARE(GetDataFolder(), env.dataFolder());
+    }
+
+    void secondHolderIsRefused()
+    {
+        TestEnv env;
+        SingleInstance first("ApplicationQuillTest");
+        QVERIFY(first.acquire());
+        SingleInstance second("ApplicationQuillTest");
+        QVERIFY(!second.acquire());
+        SingleInstance other("ApplicationQuillOther");
+        QVERIFY(other.acquire());
+    }
+
+    void deadHolderReleasesTheName()
+    {
+        TestEnv env;
+        const pid_t child = fork();
+        if (child == 0) {
+            SingleInstance s("ApplicationQuillCrash");
+            if (!s.acquire())
+                _exit(2);
+            ::abort(); // dies holding the lock
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        SingleInstance after("ApplicationQuillCrash");
+        QVERIFY(after.acquire());
+    }
+
+    void machineStoreRoundTripWithEncipherTool()
+    {
+        TestEnv env;
+        QProcess p;
+        p.start(TestEnv::binDir() + "/../tools/plk_encipher", {"store", "SOFTWARE\\Quillbyte\\Plenmark\\DataBase"});
+        QVERIFY(p.waitForStarted());
+        p.write("serwer:/srv/baza.fdb\nSYSDBA\nhasło tajne\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        MachineStore store("SOFTWARE\\Quillbyte\\Plenmark\\DataBase");
+        QCOMPARE(store.filePath(), env.machineRoot() + "/Quillbyte/Plenmark/DataBase.ini");
+        QVERIFY(store.exists());
+        int len = 0;
+        QByteArray raw;
+        QVERIFY(store.readInteger("param3s", &len));
+        QVERIFY(store.readBinary("param3", &raw));
+        QCOMPARE(len, int(QByteArray("hasło tajne").size()));
+        QVERIFY(!raw.contains("tajne"));
+        QCOMPARE(QString::fromUtf8(EncryptIt(raw.left(len), DefaultEncryptItKey())), QString("hasło tajne"));
+        QVERIFY(!ReadAll(store.filePath()).contains("tajne"));
+    }
+
+    void machineStoreDamagedValue()
+    {
+        TestEnv env;
+        QVERIFY(WriteAll(env.machineRoot() + "/Quillbyte/Plenmark/DataBase.ini",
+                         "[Values]\nparam1s=abc\nparam1=zz1\n"));
+        MachineStore store("SOFTWARE\\Quillbyte\\Plenmark\\DataBase");
+        int n = 7;
+        QByteArray raw("keep");
+        QVERIFY(!store.readInteger("param1s", &n));
+        QVERIFY(!store.readBinary("param1", &raw));
+        QVERIFY(!store.readBinary("param2", &raw));
+        QCOMPARE(n, 7);
+        QCOMPARE(raw, QByteArray("keep"));
+        QVERIFY(!MachineStore("SOFTWARE\\Quillbyte\\Nothing\\DataBase").exists());
+    }
+
+    void shippedScriptsDecipherToTheirSource_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("crtdb") << "fb_crtdb";
+        QTest::newRow("102") << "fb_update102";
+        QTest::newRow("105") << "fb_update105";
+    }
+    void shippedScriptsDecipherToTheirSource()
+    {
+        QFETCH(QString, name);
+        const QByteArray clear = ReadAll(TestEnv::sourceDir() + "/data/" + name + ".sql");
+        const QByteArray shipped = ReadAll(TestEnv::binDir() + "/data/" + name + ".dat");
+        QVERIFY(!clear.isEmpty());
+        QVERIFY(shipped != clear);
+        QCOMPARE(EncryptIt(shipped, 40263), clear);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
