@@ -1,0 +1,42 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct TWalutySettings;
+
+// One currency of a rate table. Values are the texts between the tags, decoded
+// by the file's declared encoding but otherwise untouched (not trimmed, numbers
+// kept as text with their decimal comma).
+struct TRatePosition {
+    QString nazwa_waluty;
+    QString przelicznik;
+    QString kod_waluty;
+    QString kurs_kupna;
+    QString kurs_sprzedazy;
+};
+
+struct TRateTable {
+    QString numer_tabeli;
+    QString data_notowania;
+    QString data_publikacji;
+    // All positions of the file, in file order (position k is positions[k-1]).
+    QList<TRatePosition> positions;
+    int count() const { return int(positions.size()); }
+};
+
+// Reads a rate table by the line rule and the element scanner. On failure the
+// positions are emptied and the number and dates keep their previous values.
+// Fails when the file cannot be read, and when it holds neither a table number
+// nor a single position (an error page or random bytes is no rate table).
+bool ParseRateTableFile(const QString& path, const TWalutySettings& tags, TRateTable* table);
+
+// Finds the rate-table file name in the stored index page: the first line that
+// holds `prefix` and also `sufix` gives the xmlFNameSize characters after prefix.
+enum class IndexScan { Found, NoLine, Unreadable };
+IndexScan ScanIndexPage(const QString& path, const TWalutySettings& s, QString* name);
+
+// A name taken from a downloaded page or the archive may name nothing outside
+// download/: no folder parts, not "." or "..". (An empty name names the folder
+// itself, which can be neither read nor written as a file.)
+bool IsPlainFileName(const QString& name);
