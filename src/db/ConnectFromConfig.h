@@ -1,0 +1,13 @@
+#pragma once
+#include "ConnectionConfig.h"
+
+class IniFile;
+class TmyDataBase;
+
+enum ConnectFromConfigResult { ConnectOk = 0, ConnectNoSettings = 1, ConnectFailed = 2, ConnectUnreadable = 3 };
+
+// Connects the data module with the stored settings: [DATABASE] of plenmark.ini and
+// config.dat, or (when no location is stored) the machine store key, which is then
+// saved locally. *remembered receives what was read (cleared first).
+// 0 connected, 1 no settings, 2 connection failed, 3 settings unreadable (reported, 101749).
+int ConnectFromConfig(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered);

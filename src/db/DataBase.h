@@ -1,0 +1,145 @@
+#pragma once
+// TmyDataBase: the organizer's one data module. It owns the attachment, the four
+// transactions with fixed roles, the three ad-hoc statements, the catalogue of list
+// datasets with their slots for filters and sort, the statement templates, key
+// allocation and the shared reminder notes.
+#include "DataSet.h"
+#include "FbClient.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+// The insert, update and delete statements of one table (named parameters).
+struct TStatementTemplate {
+    QString InsertSQL;
+    QString UpdateSQL;
+    QString DeleteSQL;
+};
+
+// One list whose query has slot lines for filters and the sort.
+struct TSlottedList {
+    TDataSet* dataSet = nullptr;
+    QList<int> filterLines;     // line numbers of the filter slots
+    int sortLine = -1;          // the sort column list (-1: none)
+    int directionLine = -1;     // "ASC" / "DESC" (-1: none)
+    bool orderByInSortLine = false; // the tree: the sort line is a whole ORDER BY clause
+    QString orderBySuffix;      // the tree: ",P.IDPROJECT"
+    QString defaultSort;        // empty: no sort by default
+    // sort state
+    QStringList filters;        // one per filter line, each empty or "AND ..."
+    QString sortColumns;
+    bool ascending = true;
+};
+
+struct TGlobalNote {
+    QString date;     // up to 10 characters
+    QString note;     // up to 255
+    QString reserved; // up to 10
+};
+
+class TmyDataBase {
+public:
+    // The lock time-out of the three writing transactions: a statement that waits
+    // longer for another transaction's lock fails and its operation rolls back.
+    static constexpr int kLockTimeoutSeconds = 30;
+    static constexpr int kGlobalNoteCount = 30;
+
+    TmyDataBase();
+    ~TmyDataBase();
+    TmyDataBase(const TmyDataBase&) = delete;
+    TmyDataBase& operator=(const TmyDataBase&) = delete;
+
+    // --- connection
+    bool OpenDatabase(const QString& location, const QString& user, const QString& password);
+    void CloseDatabase();
+    bool Connected() const { return DataBase.isAttached(); }
+    QString Location() const { return DataBase.location(); }
+
+    TDbConnection DataBase;
+    TDbTransaction FBTransaction;        // read, wait, read committed; kept open for the lists
+    TDbTransaction DBFTransaction;       // server defaults: every insert, update, delete
+    TDbTransaction DBFMySqlTransaction;  // wait, read committed: short ad-hoc statements
+    TDbTransaction DBFGetKeyTransaction; // wait, read committed: key allocation only
+    TDbStatement mySQL;                  // on DBFMySqlTransaction
+    TDbStatement DBFWorkingSQL;          // on DBFTransaction
+    TDbStatement DBFWorkingSelectSQL;    // on DBFTransaction, read only
+    TDataSet DBFGetKey;                  // SELECT NEWKEY FROM GET_KEY(:GENTYPE);
+
+    // --- the dataset catalogue
+    // Every list dataset by name (DBFEmployees, DBFNotes, ...); null for an unknown name.
+    TDataSet* dataSet(const QString& name) const;
+    // Gives a list its query text (the Part that owns a list supplies it) and returns it.
+    TDataSet* RegisterListQuery(const QString& name, const QString& sqlText);
+    QStringList DataSetNames() const;
+    // The list of one dictionary kind (DBFUnits for "UNITN", ...); null for other kinds.
+    TDataSet* dictionaryList(const QString& kind) const;
+    // Opens DBFDictionary for one kind (all columns, ordered by DESCRIPTION). Code 36.
+    bool OpenDictionary(const QString& kind);
+    // Opens a list dataset; errors reported with the given code. False on failure.
+    bool OpenList(TDataSet* ds, qint64 errorCode);
+
+    // --- slotted lists and the sort state
+    TSlottedList* slottedList(const QString& name);
+    void SetFilterLine(const QString& list, int index, const QString& condition); // index 0.. in its slots
+    void ClearFilters(const QString& list);
+    void SetSort(const QString& list, const QString& columns, bool ascending);
+    // Closes the list, writes the slot lines from the sort state and opens it; the
+    // caller set its parameters before. Errors reported with the list's code.
+    bool OpenSlottedList(const QString& list, qint64 errorCode);
+    // Writes the slot lines only (what OpenSlottedList does before opening).
+    void WriteSlots(TSlottedList& list);
+    void ResetSortDefaults();
+
+    // --- statement templates
+    const TStatementTemplate* statementTemplate(const QString& name) const; // DBFUProjects, ...
+    void RegisterTemplate(const QString& name, const TStatementTemplate& t);
+
+    // --- operations
+    int GetKey(int family); // -1 on failure (reported, code 79001)
+    bool RecordExists(const QString& table, const QString& keyColumn, const QVariant& key);
+    bool ReopenDataset(TDataSet* ds);
+    bool LocateByNumber(TDataSet* ds, const QString& column, qint64 value);
+    bool LocateByText(TDataSet* ds, const QString& column, const QString& text);
+    bool LoadGlobalNotes();
+    bool SaveGlobalNotes();
+    QString GetEmailDefinition(int kindKey);
+    void FillOrderNumbers(QStringList* list);
+    void FillVatRates(QStringList* list);
+    // Runs an upgrade script's lines, each statement in DBFMySqlTransaction.
+    bool RunScript(const QStringList& lines);
+
+    std::array<TGlobalNote, kGlobalNoteCount> GlobalNotes; // slots 1..30 at indexes 0..29
+
+    // The display conversions by column name that every list gets when it opens.
+    static void AttachDisplayConversions(TDataSet& ds);
+
+private:
+    void buildCatalogue();
+    TDataSet* addDataSet(const QString& name, const QString& sql = QString());
+    void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine, const QString& defaultSort);
+    std::vector<std::unique_ptr<TDataSet>> m_owned;
+    QHash<QString, TDataSet*> m_dataSets;
+    QHash<QString, QString> m_dictionaryLists; // kind -> list name
+    QHash<QString, TSlottedList> m_slotted;
+    QHash<QString, TStatementTemplate> m_templates;
+};
+
+// Rolls a transaction back unless commit() was called (one unit of work).
+class TTransactionGuard {
+public:
+    explicit TTransactionGuard(TDbTransaction& tr) : m_tr(tr)
+    {
+        if (m_tr.isActive())
+            m_tr.rollback();
+        m_tr.start();
+    }
+    ~TTransactionGuard() { m_tr.rollbackQuietly(); }
+    void commit() { m_tr.commit(); }
+
+private:
+    TDbTransaction& m_tr;
+};

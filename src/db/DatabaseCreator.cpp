@@ -1,0 +1,150 @@
+#include "DatabaseCreator.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "ErrorLog.h"
+#include "InstallationSettings.h"
+#include "Messenger.h"
+#include "SqlScript.h"
+#include "platform/DataFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kInfo = QStringLiteral("Informacja");
+const QString kError = QStringLiteral("Błąd");
+const QString kLocationHelp =
+    QStringLiteral("Sprawdź czy podana lokalizacja, użytkownik i hasło są poprawne. Sprawdź też czy zainstalowano "
+                   "i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. IP_SERWERA:C:\\katalog\\baza.fdb");
+} // namespace
+
+TDatabaseCreator::TDatabaseCreator() : m_tr(&m_db, Tpb::readCommittedWrite(TmyDataBase::kLockTimeoutSeconds))
+{
+}
+
+TDatabaseCreator::~TDatabaseCreator() = default;
+
+bool TDatabaseCreator::IsServerLocation(const QString& location)
+{
+    const int colon = int(location.indexOf(u':'));
+    const int slash = int(location.indexOf(u'/'));
+    return colon > 0 && (slash < 0 || colon < slash);
+}
+
+QString TDatabaseCreator::LocalPathOf(const QString& location)
+{
+    if (!IsServerLocation(location))
+        return location;
+    return location.mid(location.indexOf(u':') + 1);
+}
+
+QString TDatabaseCreator::DefaultCreateLocation()
+{
+    return GetDataFolder() + QStringLiteral("/database/plenmark_fb07.fdb");
+}
+
+QString TDatabaseCreator::QuickCreateLocation()
+{
+    return GetDataFolder() + QStringLiteral("/database/db") + Clock::now().toString(QStringLiteral("HHmmss")) +
+           QStringLiteral("_plenmark_fb07.fdb");
+}
+
+bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& user, const QString& password,
+                                      const QStringList& scriptLines)
+{
+    int step = 1;
+    QString message;
+    try {
+        m_db.detach();
+        step = 2;
+        if (!IsServerLocation(location))
+            QDir().mkpath(QFileInfo(location).absolutePath()); // the engine makes no folders
+        m_db.create(location, user, password);
+        step = 3;
+        int scriptStep = 0;
+        if (!ExecuteScriptLines(m_db, m_tr, scriptLines, &scriptStep, &message)) {
+            step = scriptStep;
+            m_db.detach();
+            WriteErrorLog(QStringLiteral("[0000972118]  log:") + QString::number(step) + u' ' + message);
+            return false;
+        }
+        m_db.detach();
+        return true;
+    } catch (const TDbError& e) {
+        m_tr.rollbackQuietly();
+        m_db.detach();
+        WriteErrorLog(QStringLiteral("[0000972118]  log:") + QString::number(step) + u' ' + e.message());
+        return false;
+    }
+}
+
+TManageField TDatabaseCreator::CheckFields(const QString& location, const QString& user, const QString& password)
+{
+    if (location.trimmed().size() < 3) {
+        ShowInfo(kInfo, QStringLiteral("Nie wprowadzono nazwy i lokalizacji bazy. Popraw pole."));
+        return TManageField::Location;
+    }
+    if (user.isEmpty()) {
+        ShowInfo(kInfo, QStringLiteral("Nie podano nazwy użytkownika (domyślnie SYSDBA). Popraw pole."));
+        return TManageField::User;
+    }
+    if (password.isEmpty()) {
+        ShowInfo(kInfo, QStringLiteral("Nie podano hasła do bazy danych (domyślnie quernpike). Popraw pole."));
+        return TManageField::Password;
+    }
+    return TManageField::None;
+}
+
+bool TDatabaseCreator::AdvancedCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered,
+                                      const QString& location, const QString& user, const QString& password,
+                                      TManageField* focus)
+{
+    *focus = CheckFields(location, user, password);
+    if (*focus != TManageField::None)
+        return false;
+    QStringList lines;
+    if (!LoadScriptLines(ScriptFilePath(QStringLiteral("fb_crtdb.dat")), &lines)) {
+        ReportError(QStringLiteral("Wystąpił błąd podczas wczytywania skryptów SQL."), 142053);
+        return false;
+    }
+    const QString target = location.trimmed();
+    if (!CreateDatabase(target, user, password, lines)) {
+        if (QFileInfo::exists(LocalPathOf(target)))
+            ShowInfo(kError, QStringLiteral("Nie udało się utworzyć bazy danych. Baza prawdopodobnie już istnieje. "
+                                            "Sprawdź również czy nazwa użytkownika i hasło zostały wprowadzone "
+                                            "poprawnie. Sprawdź też czy na pewno zainstalowano serwer Firebird i "
+                                            "czy został on uruchomiony."));
+        else
+            ShowInfo(kError, QStringLiteral("Nie udało się utworzyć bazy danych. ") + kLocationHelp);
+        return false;
+    }
+    *remembered = {target, user, password};
+    SaveConnectionConfig(ini, *remembered);
+    db.OpenDatabase(target, user, password);
+    ShowInfo(kInfo, QStringLiteral("Baza danych została utworzona. Możesz rozpocząć już pracę z programem."));
+    return true;
+}
+
+bool TDatabaseCreator::QuickCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered, QString* location)
+{
+    *location = QuickCreateLocation();
+    TManageField focus;
+    return AdvancedCreate(db, ini, remembered, *location, QStringLiteral("SYSDBA"), ServerAdminDefaultPassword(),
+                          &focus);
+}
+
+bool TDatabaseCreator::OpenExisting(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered,
+                                    const QString& location, const QString& user, const QString& password,
+                                    TManageField* focus)
+{
+    *focus = CheckFields(location, user, password);
+    if (*focus != TManageField::None)
+        return false;
+    if (!db.OpenDatabase(location.trimmed(), user, password)) {
+        ShowInfo(kError, QStringLiteral("Nie udało się połączyć z bazą danych. ") + kLocationHelp);
+        return false;
+    }
+    *remembered = {location.trimmed(), user, password};
+    SaveConnectionConfig(ini, *remembered);
+    return true;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// A thin wrapper over the Firebird client library (the ISC C API): one attachment,
+// transactions with their parameter blocks, and statements with :NAME parameters.
+// Every failure is raised as TDbError.
+#include "DbError.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class TDbTransaction;
+class TDbStatement;
+
+// A decimal number as units and a count of decimal places (12.34 = {1234, 2}).
+struct TDecimal {
+    qint64 units = 0;
+    int scale = 0;
+    // Accepts "12", "-12.5", "12,50" (the Polish decimal comma); false on anything else.
+    static bool parse(const QString& text, TDecimal* out);
+    double toDouble() const;
+    QString toString() const;
+};
+Q_DECLARE_METATYPE(TDecimal)
+
+// The SQL dialect every statement is written for (double quotes are string literals).
+constexpr int kSqlDialect = 1;
+
+class TDbConnection {
+public:
+    TDbConnection();
+    ~TDbConnection();
+    TDbConnection(const TDbConnection&) = delete;
+    TDbConnection& operator=(const TDbConnection&) = delete;
+
+    // location: a local file (embedded engine) or host:/path on a server.
+    void attach(const QString& location, const QString& user, const QString& password);
+    // Creates the database file (dialect 1, DEFAULT CHARACTER SET UTF8) and stays attached.
+    void create(const QString& location, const QString& user, const QString& password, int pageSize = 8192);
+    // Rolls back what is still open, drops the prepared statements, detaches. Errors are
+    // swallowed: the attachment counts as closed afterwards in any case.
+    void detach();
+    // Deletes the attached database (its file) and ends the attachment.
+    void drop();
+    bool isAttached() const { return m_handle != 0; }
+    QString location() const { return m_location; }
+
+    // Runs one statement without parameters (DDL, script lines) in the transaction.
+    void executeImmediate(TDbTransaction& tr, const QString& sql);
+
+    unsigned int* handlePtr() { return &m_handle; }
+
+private:
+    friend class TDbTransaction;
+    friend class TDbStatement;
+    QByteArray buildDpb(const QString& user, const QString& password, bool creating, int pageSize) const;
+
+    unsigned int m_handle = 0;
+    QString m_location;
+    QList<TDbTransaction*> m_transactions;
+    QList<TDbStatement*> m_statements;
+};
+
+// Transaction parameter blocks of the data module's roles.
+namespace Tpb {
+QByteArray readCommittedRead();         // isc_tpb_read, isc_tpb_wait, isc_tpb_read_committed
+QByteArray serverDefaults(int lockTimeoutSeconds);  // concurrency, write, wait + lock time-out
+QByteArray readCommittedWrite(int lockTimeoutSeconds); // isc_tpb_wait, isc_tpb_read_committed + time-out
+} // namespace Tpb
+
+class TDbTransaction {
+public:
+    TDbTransaction(TDbConnection* db, QByteArray tpb);
+    ~TDbTransaction();
+    TDbTransaction(const TDbTransaction&) = delete;
+    TDbTransaction& operator=(const TDbTransaction&) = delete;
+
+    void start();
+    void commit();
+    void rollback();
+    // Rolls back when active and ignores errors (cleanup after a failure).
+    void rollbackQuietly();
+    bool isActive() const { return m_handle != 0; }
+    TDbConnection* connection() const { return m_db; }
+    unsigned int* handlePtr() { return &m_handle; }
+
+private:
+    friend class TDbConnection;
+    friend class TDbStatement;
+    TDbConnection* m_db;
+    QByteArray m_tpb;
+    unsigned int m_handle = 0;
+};
+
+// A statement with named parameters. ":NAME" (outside string literals and comments)
+// becomes a positional parameter when the statement is prepared; one name may occur
+// several times. Values are kept by name and bound with their own type.
+class TDbStatement {
+public:
+    TDbStatement(TDbConnection* db, TDbTransaction* tr);
+    ~TDbStatement();
+    TDbStatement(const TDbStatement&) = delete;
+    TDbStatement& operator=(const TDbStatement&) = delete;
+
+    void setTransaction(TDbTransaction* tr) { m_tr = tr; }
+    TDbTransaction* transaction() const { return m_tr; }
+
+    // Replaces the text (and forgets the preparation and the values).
+    void setSQL(const QString& sql);
+    QString sql() const { return m_sql; }
+    QStringList paramNames() const; // in order of first occurrence, upper case
+
+    void setInteger(const QString& name, int value);
+    void setInt64(const QString& name, qint64 value);
+    void setString(const QString& name, const QString& value);
+    void setDecimal(const QString& name, const TDecimal& value);
+    void setDouble(const QString& name, double value);
+    void setNull(const QString& name);
+    // int, qlonglong, double, QString, TDecimal or a null/invalid variant
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams();
+
+    void prepare();
+    // Executes; a select leaves an open cursor that fetch() walks.
+    void execute();
+    bool fetch();   // false at the end of the rows
+    void close();   // closes the cursor, keeps the preparation
+    bool isOpen() const { return m_open; }
+    bool isSelect() const;
+
+    int columnCount() const;
+    QString columnName(int i) const; // the alias when one is given
+    int columnIndex(const QString& name) const; // -1 when unknown
+    // 1 integer kinds (scale 0), 2 decimals and floats, 3 text, 4 date/time, 5 blob
+    int columnKind(int i) const;
+    QVariant value(int i) const;
+    QVariant value(const QString& name) const;
+    int rowsAffected() const;
+
+    // Translation of :NAME to ? (exposed for tests)
+    static QString translate(const QString& sql, QStringList* names);
+
+private:
+    struct Impl;
+    void ensurePrepared();
+    void bindParams();
+    void dropHandle();
+    friend class TDbConnection;
+    TDbConnection* m_db;
+    TDbTransaction* m_tr;
+    QString m_sql;
+    QHash<QString, QVariant> m_values;
+    bool m_open = false;
+    std::unique_ptr<Impl> d;
+};
+
+// Raises a TDbError built from a status vector (the ISC_STATUS array).
+[[noreturn]] void ThrowStatus(const intptr_t* status, const QString& context = QString());

@@ -1,0 +1,142 @@
+#include "Upgrade.h"
+#include "DataBase.h"
+#include "ErrorLog.h"
+#include "Messenger.h"
+#include "SqlScript.h"
+
+namespace {
+
+struct Check {
+    const char* version;   // "1.0.2"
+    int threshold;         // upgrade needed when the level is at most this
+    int prefix;            // first digit of the log codes
+    qint64 readErrorCode;  // the level could not be read
+    const char* scriptFile; // null: the built-in VAT step
+};
+
+// Level read in the ad-hoc transaction: -1 when the row is missing; false on an error.
+bool readLevel(TmyDataBase& db, int* level, qint64 errorCode)
+{
+    try {
+        TTransactionGuard tr(db.DBFMySqlTransaction);
+        db.mySQL.setSQL(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=\"DBUPDATEDTO\""));
+        db.mySQL.execute();
+        *level = db.mySQL.fetch() ? db.mySQL.value(0).toInt() : -1;
+        db.mySQL.close();
+        tr.commit();
+        return true;
+    } catch (const TDbError& e) {
+        db.mySQL.close();
+        db.DBFMySqlTransaction.rollbackQuietly();
+        ReportError(e.message(), errorCode);
+        return false;
+    }
+}
+
+QString code(int prefix, int rest)
+{
+    return u'[' + QString::number(prefix) + QString::number(rest).rightJustified(9, u'0') + QStringLiteral("]  ");
+}
+
+// The 1.0.4 step: VAT rates 0, 5, 8, 23 and level 4, one transaction.
+bool addVatRates(TmyDataBase& db)
+{
+    try {
+        TTransactionGuard tr(db.DBFTransaction);
+        const TStatementTemplate* t = db.statementTemplate(QStringLiteral("DBFUDictionary"));
+        for (int rate : {0, 5, 8, 23}) {
+            const int key = db.GetKey(1);
+            if (key == -1)
+                throw TDbError(QStringLiteral("Nie udało się pobrać nowego klucza dla słowników"));
+            db.DBFWorkingSQL.setSQL(t->InsertSQL);
+            db.DBFWorkingSQL.setInteger(QStringLiteral("IDDICTIONARY"), key);
+            db.DBFWorkingSQL.setString(QStringLiteral("IDTYPE"), QStringLiteral("VATST"));
+            db.DBFWorkingSQL.setString(QStringLiteral("DESCRIPTION"), QString::number(rate));
+            db.DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL1"), QString());
+            db.DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL2"), QString());
+            db.DBFWorkingSQL.execute();
+        }
+        db.DBFWorkingSQL.setSQL(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=4 WHERE ID=\"DBUPDATEDTO\""));
+        db.DBFWorkingSQL.execute();
+        tr.commit();
+        return true;
+    } catch (const TDbError& e) {
+        db.DBFTransaction.rollbackQuietly();
+        ReportError(e.message(), 211804);
+        return false;
+    }
+}
+
+bool runCheck(TmyDataBase& db, bool admin, const Check& c)
+{
+    const QString version = QLatin1String(c.version);
+    int level = -1;
+    if (!readLevel(db, &level, c.readErrorCode))
+        return false;
+    if (level > c.threshold)
+        return true;
+    if (!admin) {
+        ShowInfo(QStringLiteral("Uwaga"),
+                 QStringLiteral("Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji ") +
+                     version +
+                     QStringLiteral(". Operację tą może wykonać tylko administrator logując się do programu "
+                                    "(użytkownik: \"admin\"). Program zostanie zamknięty."));
+        WriteErrorLog(code(c.prefix, 1090) + QStringLiteral("Baza moze byc zaktualizowana tylko przez administratora."));
+        return false;
+    }
+    if (!Ask(QStringLiteral("Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji ") +
+                 version +
+                 QStringLiteral(". Czy zaktualizować ją teraz? Podczas aktualizacji bazy upewnij się, że żaden z "
+                                "użytkowników nie pracuje z programe Plenmark. Czy kontynuować aktualizację?"),
+             QStringLiteral("Uwaga"))) {
+        ShowInfo(QStringLiteral("Informacja"),
+                 QStringLiteral("Baza danych nie została zaktualizowana. Ta wersja programu nie może pracować z "
+                                "niezaktualizowaną bazą. Program zostanie zamknięty."));
+        WriteErrorLog(code(c.prefix, 1091) + QStringLiteral("Administrator nie wyrazil zgody na zaktualizowanie bazy."));
+        return false;
+    }
+    WriteErrorLog(code(c.prefix, 1935) + QStringLiteral("Start aktualizacji do wersji ") + version + u'.');
+    bool ok;
+    if (c.scriptFile) {
+        QStringList lines;
+        if (!LoadScriptLines(ScriptFilePath(QLatin1String(c.scriptFile)), &lines)) {
+            ReportError(QStringLiteral("Wystąpił błąd podczas wczytywania skryptów SQL."), 142053);
+            return false;
+        }
+        ok = db.RunScript(lines);
+    } else {
+        ok = addVatRates(db);
+    }
+    if (ok) {
+        ShowInfo(QStringLiteral("Informacja"),
+                 QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji ") + version + u'.');
+        WriteErrorLog(code(c.prefix, 1941) + QStringLiteral("Aktualizacja zakonczona sukcesem."));
+        return true;
+    }
+    ShowInfo(QStringLiteral("Błąd"),
+             QStringLiteral("Aktualizacja bazy zakończyła się niepowodzeniem. Program zostanie zamknięty."));
+    WriteErrorLog(code(c.prefix, 1936) + QStringLiteral("Aktualizacja nie powiodla sie."));
+    return false;
+}
+
+} // namespace
+
+bool CheckUpgrade102(TmyDataBase& db, bool admin)
+{
+    return runCheck(db, admin, {"1.0.2", 1, 2, 131904, "fb_update102.dat"});
+}
+
+bool CheckUpgrade104(TmyDataBase& db, bool admin)
+{
+    return runCheck(db, admin, {"1.0.4", 3, 4, 131904, nullptr});
+}
+
+bool CheckUpgrade105(TmyDataBase& db, bool admin)
+{
+    return runCheck(db, admin, {"1.0.5", 4, 5, 272051, "fb_update105.dat"});
+}
+
+bool CheckUpgrades(TmyDataBase& db, bool admin)
+{
+    return CheckUpgrade102(db, admin) && CheckUpgrade104(db, admin) && CheckUpgrade105(db, admin);
+}
