@@ -4,6 +4,7 @@
 #include "ui/MessageForms.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     InstallQtMessenger();
     // only the first argument is read: the product code
     TfArchiwizacja w(app.arguments().value(1));
+    // centred on the screen
+    if (const QScreen* screen = w.screen())
+        w.move(screen->availableGeometry().center() - w.rect().center());
     w.show();
     return app.exec();
 }

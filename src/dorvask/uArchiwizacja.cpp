@@ -138,6 +138,7 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     addRow(gl1, 2, QStringLiteral("Hasło"), m_editDBPwd1, new QLabel(QStringLiteral("domyślnie:  quernpike"), g1));
     addRow(gl1, 3, QStringLiteral("Położenie i nazwa archiwum"), m_editDBBakDir1, speedButton1);
     gl1->addWidget(sbArchiwizacja, 4, 1, 1, 1, Qt::AlignRight);
+    gl1->setColumnStretch(1, 1);
 
     // Restore group
     auto* g2 = new QGroupBox(QStringLiteral(" Odtwarzanie bazy danych z archiwum: "), this);
@@ -161,6 +162,7 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     addRow(gl2, 2, QStringLiteral("Hasło"), m_editDBPwd2, new QLabel(QStringLiteral("domyślnie:  quernpike"), g2));
     addRow(gl2, 3, QStringLiteral("Ścieżka do bazy danych"), m_editDBUrl2, speedButton7);
     gl2->addWidget(speedButton2, 4, 1, 1, 1, Qt::AlignRight);
+    gl2->setColumnStretch(1, 1);
 
     // Help panel
     m_help = new QPlainTextEdit(this);

@@ -4,6 +4,7 @@
 #include "ui/MessageForms.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     }
     InstallQtMessenger();
     TfListaBankow w;
+    // centred on the screen
+    if (const QScreen* screen = w.screen())
+        w.move(screen->availableGeometry().center() - w.rect().center());
     w.show();
     return app.exec();
 }

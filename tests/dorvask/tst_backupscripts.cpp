@@ -87,17 +87,32 @@ QStringList userTables(const QString& db)
     return tables;
 }
 
-// Row count of every table, and each table's content in key order.
+// Row count of every table, and each table's content in key order (one isql run).
 QMap<QString, QString> describe(const QString& db, QMap<QString, int>* counts)
 {
-    QMap<QString, QString> content;
-    for (const QString& t : userTables(db)) {
-        const QByteArray n = runIsql({db}, "SET HEADING OFF;\nSELECT COUNT(*) FROM " + t.toUtf8() + ";\n");
-        (*counts)[t] = n.trimmed().toInt();
-        content[t] = QString::fromUtf8(runIsql({db}, "SET LIST ON;\nSELECT * FROM " + t.toUtf8() + " ORDER BY 1;\n"));
+    const QStringList tables = userTables(db);
+    QByteArray sql = "SET LIST ON;\n";
+    for (const QString& t : tables) {
+        const QByteArray n = t.toUtf8();
+        sql += "SELECT '@@" + n + "' AS M, COUNT(*) AS N FROM " + n + ";\nSELECT * FROM " + n + " ORDER BY 1;\n";
     }
-    content[QStringLiteral("GEN_KEY")] =
-        QString::fromUtf8(runIsql({db}, "SET HEADING OFF;\nSELECT GEN_ID(GEN_KEY, 0) FROM RDB$DATABASE;\n"));
+    sql += "SELECT '@@GEN_KEY' AS M, GEN_ID(GEN_KEY, 0) AS N FROM RDB$DATABASE;\n";
+    const QString out = QString::fromUtf8(runIsql({db}, sql));
+    QMap<QString, QString> content;
+    static const QRegularExpression marker(QStringLiteral("^M\\s+@@(\\S+)\\s*\\nN\\s+(-?\\d+)\\s*$"),
+                                           QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator it = marker.globalMatch(out);
+    QList<QRegularExpressionMatch> marks;
+    while (it.hasNext())
+        marks << it.next();
+    for (int i = 0; i < marks.size(); ++i) {
+        const QString name = marks[i].captured(1);
+        const qsizetype end = i + 1 < marks.size() ? marks[i + 1].capturedStart() : out.size();
+        (*counts)[name] = marks[i].captured(2).toInt();
+        content[name] = out.mid(marks[i].capturedEnd(), end - marks[i].capturedEnd());
+    }
+    counts->remove(QStringLiteral("GEN_KEY"));
+    content[QStringLiteral("GEN_KEY")] = marks.isEmpty() ? QString() : marks.constLast().captured(2);
     return content;
 }
 
