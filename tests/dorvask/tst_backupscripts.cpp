@@ -75,6 +75,43 @@ bool createDatabase(const QString& path)
     return ok && QFileInfo(path).isFile();
 }
 
+// The organizer's own database: its clear-text creation script (a line holding
+// "/*" ends a statement) run through isql, then some projects with Polish names.
+// Empty when the script is not there yet.
+QString createOrganizerDatabase(const QString& path)
+{
+    QFile f(TestEnv::sourceDir() + QStringLiteral("/data/fb_crtdb.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray sql = "SET SQL DIALECT 1;\nCREATE DATABASE '" + path.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n"
+                     "SET AUTODDL ON;\nSET TERM ^ ;\n";
+    QByteArray statement;
+    int statements = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.contains("/*")) {
+            if (!statement.trimmed().isEmpty()) {
+                sql += statement + "^\n";
+                ++statements;
+            }
+            statement.clear();
+        } else {
+            statement += line + '\n';
+        }
+    }
+    if (statements < 20)
+        return {};
+    sql += "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+           "  WHILE (I <= 40) DO BEGIN\n"
+           "    INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (:I, 'Wdrożenie w Łodzi nr ' || :I, 2);\n"
+           "    I = I + 1;\n"
+           "  END\n"
+           "END^\n"
+           "SET TERM ; ^\nCOMMIT;\n";
+    bool ok = false;
+    const QByteArray out = runIsql({}, sql, &ok);
+    return ok ? path : QString();
+}
+
 QStringList userTables(const QString& db)
 {
     const QByteArray out = runIsql({db}, "SET HEADING OFF;\n"
@@ -152,6 +189,7 @@ class TestBackupScripts : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void backupAndRestoreThroughTheTool_data();
     void backupAndRestoreThroughTheTool();
     void restoreRefusesAnExistingDatabase();
     void hostileNamesStayNames();
@@ -162,6 +200,7 @@ private:
     QString m_db;
     QMap<QString, int> m_counts;
     QMap<QString, QString> m_content;
+    QString m_organizerDb;
 };
 
 void TestBackupScripts::initTestCase()
@@ -176,17 +215,40 @@ void TestBackupScripts::initTestCase()
     QCOMPARE(m_counts.value(QStringLiteral("PRACOWNICY")), 300);
     QCOMPARE(m_counts.value(QStringLiteral("NOTATKI")), 100);
     QVERIFY(m_content.value(QStringLiteral("PRACOWNICY")).contains(QStringLiteral("Żółkiewska-299")));
+    m_organizerDb = createOrganizerDatabase(m_dir.path() + QStringLiteral("/plenmark_fb07.fdb"));
+}
+
+void TestBackupScripts::backupAndRestoreThroughTheTool_data()
+{
+    QTest::addColumn<bool>("organizer");
+    QTest::newRow("database of several tables") << false;
+    QTest::newRow("organizer database") << true;
 }
 
 // The whole road: the tool's start of each script (detached, password only in the
 // environment), then the restored database compared table by table.
 void TestBackupScripts::backupAndRestoreThroughTheTool()
 {
+    QFETCH(bool, organizer);
     TestEnv env;
-    const QString backup = m_dir.path() + QStringLiteral("/archiwum_baza firmy.fbk");
-    const QString restored = m_dir.path() + QStringLiteral("/odtworzone_baza firmy.fdb");
-    QVERIFY(CheckBackup({m_db, QStringLiteral("SYSDBA"), kPassword, backup}).accepted());
-    QVERIFY(StartBackupScript(scriptFolder(), {m_db, QStringLiteral("SYSDBA"), kPassword, backup}));
+    if (organizer && m_organizerDb.isEmpty())
+        QSKIP("the organizer's creation script is not there yet");
+    const QString db = organizer ? m_organizerDb : m_db;
+    QMap<QString, int> original;
+    const QMap<QString, QString> originalContent = organizer ? describe(db, &original) : m_content;
+    if (!organizer)
+        original = m_counts;
+    if (organizer) {
+        QVERIFY(original.size() > 20);
+        QCOMPARE(original.value(QStringLiteral("PROJECTS")), 40);
+    }
+    const QString name = QFileInfo(db).completeBaseName();
+    const QString backup = m_dir.path() + QStringLiteral("/archiwum_") + name + QStringLiteral(".fbk");
+    const QString restored = ProposeRestoreTarget(db, backup, QString());
+    QCOMPARE(restored, m_dir.path() + QStringLiteral("/odtworzone_") + name + QStringLiteral(".fdb"));
+
+    QVERIFY(CheckBackup({db, QStringLiteral("SYSDBA"), kPassword, backup}).accepted());
+    QVERIFY(StartBackupScript(scriptFolder(), {db, QStringLiteral("SYSDBA"), kPassword, backup}));
     QVERIFY(waitForLogEnd(backup + QStringLiteral(".log")));
     const QString backupLog = QString::fromUtf8(ReadAll(backup + QStringLiteral(".log")));
     QVERIFY2(backupLog.contains(QStringLiteral("kod wyjścia gbak: 0")), qPrintable(backupLog));
@@ -200,10 +262,11 @@ void TestBackupScripts::backupAndRestoreThroughTheTool()
     QVERIFY2(restoreLog.contains(QStringLiteral("kod wyjścia gbak: 0")), qPrintable(restoreLog));
     QVERIFY(!restoreLog.contains(kPassword));
 
+    // every table: the same rows, the same content
     QMap<QString, int> counts;
     const QMap<QString, QString> content = describe(restored, &counts);
-    QCOMPARE(counts, m_counts);
-    for (auto it = m_content.cbegin(); it != m_content.cend(); ++it)
+    QCOMPARE(counts, original);
+    for (auto it = originalContent.cbegin(); it != originalContent.cend(); ++it)
         QCOMPARE(content.value(it.key()), it.value());
 }
 
