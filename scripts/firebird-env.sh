@@ -1,2 +1,9 @@
-# Sourced by the scripts: nothing to set up yet beyond the defaults.
-:
+# Sourced by the run and test scripts (from the repository root).
+# Every process that opens an embedded database must run the engine in the same
+# mode; the build's Firebird root (bin/firebird: the system's engine with our own
+# firebird.conf, ServerMode = SuperClassic) is the one the programs use, so isql-fb
+# and gbak started from these scripts use it too.
+if [ -z "${FIREBIRD:-}" ] && [ -f "${BUILD_DIR:-build}/bin/firebird/firebird.conf" ]; then
+    FIREBIRD="$(cd "${BUILD_DIR:-build}/bin/firebird" && pwd)"
+    export FIREBIRD
+fi
