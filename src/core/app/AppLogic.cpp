@@ -1,0 +1,67 @@
+#include "AppLogic.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "ErrorLog.h"
+#include "Messenger.h"
+#include "UserRightsFactory.h"
+
+void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
+{
+    const int mode = rights.GetGlobalParam(1); // RCPONCLOSE
+    if (rights.IsBuiltInAdmin() || mode == 0 || !db.Connected())
+        return;
+    try {
+        TTransactionGuard tr(db.DBFTransaction);
+        TDbStatement& q = db.DBFWorkingSQL;
+        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM RCP AS R,TASKS AS T,PROJECTS AS P,MASTERTASKS AS M "
+                                "WHERE T.IDTASK=R.IDTASK "
+                                "AND P.IDPROJECT=T.IDPROJECT "
+                                "AND COALESCE(P.ISARCHIVED,\"\")<>\"T\" "
+                                "AND M.IDMASTERTASK=T.IDMASTERTASK "
+                                "AND DATEEND=0 AND R.IDEMPLOYEE=:IDEMPLOYEE"));
+        q.setString(QStringLiteral("IDEMPLOYEE"), rights.EmployeeKey());
+        q.execute();
+        const int open = q.fetch() ? q.value(0).toInt() : 0;
+        q.close();
+        if (open > 0) {
+            if (mode == 1 &&
+                !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
+                     QStringLiteral("Pytanie"))) {
+                tr.commit();
+                return;
+            }
+            q.setSQL(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
+                                    "WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE"));
+            q.setInteger(QStringLiteral("DATEEND"), Clock::todayCode());
+            q.setInteger(QStringLiteral("TIMEEND"), Clock::nowTimeCode());
+            q.setString(QStringLiteral("IDEMPLOYEE"), rights.EmployeeKey());
+            q.execute();
+        }
+        tr.commit();
+    } catch (const TDbError& e) {
+        ReportError(e.message(), 761716);
+    }
+}
+
+int ApplySplitterRules(const TSplitterState& s)
+{
+    int prawy = s.prawyWidth;
+    if (prawy < 460)
+        prawy = 460;
+    if (s.zakladkiWidth - prawy < 240)
+        prawy = s.zakladkiWidth - 240;
+    if (s.windowWidth < 240 + prawy)
+        prawy = 460;
+    return prawy;
+}
+
+QString UncaughtExceptionText(const QString& message, const QString& senderClass, int osError)
+{
+    return message + QStringLiteral(" (") + senderClass + QStringLiteral("; ") + QString::number(osError) +
+           QStringLiteral(")");
+}
+
+bool IsLostTransaction(const QString& message)
+{
+    return message.contains(QLatin1String("Transaction is not active"));
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+class TmyDataBase;
+class TUserRightsFactory;
+
+// The organizer's start/stop logic that does not need windows.
+
+// Ends (or, on the user's word, keeps) the logged-in employee's open work time when
+// the program closes, as the program-wide switch RCPONCLOSE says. Database errors
+// are reported with code 761716 and the close goes on.
+void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights);
+
+// Width of panelPrawy after the splitter rules: at least 460, the left panel at
+// least 240, and 460 again when the window cannot hold both.
+struct TSplitterState {
+    int zakladkiWidth = 0;
+    int windowWidth = 0;
+    int prawyWidth = 0;
+};
+int ApplySplitterRules(const TSplitterState& s);
+
+// The text logged or reported for an exception nobody caught.
+QString UncaughtExceptionText(const QString& message, const QString& senderClass, int osError);
+bool IsLostTransaction(const QString& message); // "Transaction is not active"

@@ -1,0 +1,657 @@
+#include "MainWindow.h"
+#include "AppLogic.h"
+#include "Clock.h"
+#include "ConnectFromConfig.h"
+#include "ConnectionConfig.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "ErrorLog.h"
+#include "IniFile.h"
+#include "InstallationSettings.h"
+#include "LoginDialog.h"
+#include "ManageDB.h"
+#include "Messenger.h"
+#include "OptionsDialog.h"
+#include "Upgrade.h"
+#include "UserRightsFactory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const int kDesignedWidth = 793;
+const int kDesignedHeight = 567;
+
+struct ModuleButton {
+    const char* name;
+    const char* caption;
+    const char* page;
+};
+const ModuleButton kModules[] = {
+    {"bZadania", "Zadania", "Zadania"},       {"bSlowniki", "Słowniki", "Slowniki"},
+    {"bTerminarz", "Terminarz", "terminarz"}, {"bRaporty", "Raporty", "reports"},
+    {"bSprawy", " Sprawy ", "todo"},          {"bRezerwacje", "Rezerwacje", "Rezerwacje"},
+    {"bZlecenia", "Zlecenia", "Zlecenia"},    {"bArchiwum", "Archiwum", "Archiwum"},
+};
+const char* const kPages[] = {"start", "terminarz", "Slowniki", "Zadania", "reports",
+                              "Rezerwacje", "Zlecenia", "Archiwum", "todo"};
+} // namespace
+
+TfMain::TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent)
+    : QMainWindow(parent), m_db(db), m_rights(rights), m_remembered(std::make_unique<ConnectionSettings>())
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Plenmark "));
+    buildMenus();
+    buildBody();
+    resize(kDesignedWidth, kDesignedHeight);
+}
+
+TfMain::~TfMain()
+{
+    SetNoMoreSettingsWrites(true);
+}
+
+ConnectionSettings& TfMain::remembered()
+{
+    return *m_remembered;
+}
+
+void TfMain::addHook(TStartHook hook, std::function<void()> fn)
+{
+    m_hooks[int(hook)].append(std::move(fn));
+}
+
+void TfMain::runHook(TStartHook hook)
+{
+    for (const auto& fn : m_hooks.value(int(hook)))
+        fn();
+}
+
+QAction* TfMain::addEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+                          bool built)
+{
+    auto* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    a->setEnabled(built); // commands still to come stay visible but disabled
+    m_actions.insert(name, a);
+    return a;
+}
+
+void TfMain::buildMenus()
+{
+    QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
+    connect(addEntry(program, "Opcje1", QStringLiteral("Opcje")), &QAction::triggered, this, &TfMain::Opcje1Click);
+    connect(addEntry(program, "Odnwpoczeniezbazdanych1", QStringLiteral("Odnów połączenie z bazą danych")),
+            &QAction::triggered, this, &TfMain::Odnwpoczeniezbazdanych1Click);
+    connect(addEntry(program, "Wyloguj1", QStringLiteral("Wyloguj się...")), &QAction::triggered, this,
+            &TfMain::Wyloguj1Click);
+    connect(addEntry(program, "Zakocz1", QStringLiteral("Zakończ")), &QAction::triggered, this,
+            &TfMain::Zakocz1Click);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Narzędzia"));
+    addEntry(tools, "Sprawdzterminy1", QStringLiteral("Sprawdź terminy"), {}, false);
+    addEntry(tools, "Notatnik1", QStringLiteral("Notatnik"), {}, false);
+    addEntry(tools, "Rezerwujzasb1", QStringLiteral("Rezerwuj zasób"), {}, false);
+    addEntry(tools, "Przejdzdozadania1", QStringLiteral("Przejdź do zadania nad którym pracuje (Czas pracy) "), {},
+             false);
+    addEntry(tools, "Importujpracownikw1", QStringLiteral("Importuj pracowników"), {}, false);
+
+    QMenu* quick = menuBar()->addMenu(QStringLiteral("&Szybkie raporty"));
+    addEntry(quick, "Zczymzalegam1", QStringLiteral("Z czym zalegam ?"), QKeySequence(QStringLiteral("Ctrl+Shift+F1")),
+             false);
+    addEntry(quick, "Nadczymterazpracuje1", QStringLiteral("Nad czym teraz pracuję ?"),
+             QKeySequence(QStringLiteral("Ctrl+Shift+F2")), false);
+
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("D&odatki"));
+    addEntry(m_toolsMenu, "Zainstalujdodatek1", QStringLiteral("Zainstaluj dodatek"), {}, false);
+    for (int i = 0; i < 16; ++i) {
+        QAction* a = addEntry(m_toolsMenu, QStringLiteral("Tool%1").arg(i), QString());
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] {
+            // The entry's command line: program and arguments, started without waiting.
+            QStringList parts = QProcess::splitCommand(m_options.tools[i].dir);
+            if (parts.isEmpty())
+                return;
+            const QString program = parts.takeFirst();
+            if (!QProcess::startDetached(program, parts))
+                WriteErrorLog(QStringLiteral("Nie udało się uruchomić: ") + program);
+        });
+    }
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));
+    connect(addEntry(view, "Startuj1", QStringLiteral("Wstęp")), &QAction::triggered, this, &TfMain::Startuj1Click);
+    struct ViewEntry {
+        const char* name;
+        const char* caption;
+        const char* key;
+        const char* module;
+    };
+    const ViewEntry views[] = {
+        {"Pracazzadaniami1", "Praca z zadaniami", "Ctrl+F1", "bZadania"},
+        {"Rezerwacje1", "Rezerwacje", "Ctrl+F2", "bRezerwacje"},
+        {"Zlecenia1", "Zlecenia", "Ctrl+F3", "bZlecenia"},
+        {"Terminarz1", "Terminarz", "Ctrl+F4", "bTerminarz"},
+        {"Raporty1", "Raporty", "Ctrl+F5", "bRaporty"},
+        {"Sowniki1", "Słowniki", "Ctrl+F6", "bSlowniki"},
+        {"Fiszka1", "Fiszka", "Ctrl+F7", nullptr},
+        {"Archiwum1", "Archiwum", "Ctrl+F8", "bArchiwum"},
+        {"Sprawy1", "Sprawy", "Ctrl+F9", "bSprawy"},
+    };
+    for (const ViewEntry& v : views) {
+        QAction* a = addEntry(view, QLatin1String(v.name), QString::fromUtf8(v.caption),
+                              QKeySequence(QLatin1String(v.key)), v.module != nullptr);
+        if (v.module) {
+            const QString module = QLatin1String(v.module);
+            connect(a, &QAction::triggered, this, [this, module] {
+                if (QPushButton* b = moduleButton(module); b && b->isEnabled())
+                    b->click();
+            });
+        }
+    }
+    connect(addEntry(view, "Przywrdomyslneszerokosci1", QStringLiteral("Przywróć domyślne szerokości tabel")),
+            &QAction::triggered, this, [this] { runHook(TStartHook::RestoreGridDefaults); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Pomo&c"));
+    addEntry(help, "Pomoc1", QStringLiteral("Pomoc"), QKeySequence(QStringLiteral("F1")), false);
+    addEntry(help, "Pomoctechniczna1", QStringLiteral("Pomoc techniczna via Internet"), {}, false);
+    connect(addEntry(help, "Otwrzlogbdwerrorlog1", QStringLiteral("Otwórz log błędów error.log"),
+                     QKeySequence(QStringLiteral("F12"))),
+            &QAction::triggered, this, &TfMain::Otwrzlogbdwerrorlog1Click);
+    addEntry(help, "Poradadnia1", QStringLiteral("Porada dnia"), {}, false);
+    addEntry(help, "Sprawdzaktualizacje1", QStringLiteral("Sprawdź aktualizację programu"), {}, false);
+    addEntry(help, "Pokazwiadomosci1", QStringLiteral("Pokaż najświeższe wiadomości"), {}, false);
+    addEntry(help, "Oprogramie1", QStringLiteral("O prog&ramie"), {}, false);
+}
+
+void TfMain::buildBody()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(2, 2, 2, 2);
+
+    auto* modules = new QWidget(central);
+    modules->setObjectName(QStringLiteral("panelModuly"));
+    auto* ml = new QVBoxLayout(modules);
+    ml->setContentsMargins(0, 0, 0, 0);
+    for (const ModuleButton& m : kModules) {
+        auto* b = new QPushButton(QString::fromUtf8(m.caption), modules);
+        b->setObjectName(QLatin1String(m.name));
+        b->setFlat(true);
+        b->setMinimumHeight(40);
+        const QString page = QLatin1String(m.page);
+        connect(b, &QPushButton::clicked, this, [this, b, page] { ShowPage(page, b); });
+        ml->addWidget(b);
+        m_moduleButtons << b;
+    }
+    ml->addStretch();
+    outer->addWidget(modules);
+
+    auto* right = new QVBoxLayout;
+    m_zakladki = new QStackedWidget(central);
+    m_zakladki->setObjectName(QStringLiteral("zakladki"));
+    for (const char* p : kPages) {
+        auto* w = new QWidget(m_zakladki);
+        w->setObjectName(QLatin1String(p));
+        new QVBoxLayout(w);
+        m_zakladki->addWidget(w);
+        m_pages.insert(QLatin1String(p), w);
+    }
+    right->addWidget(m_zakladki, 1);
+
+    m_bottomEditPanel = new QWidget(central);
+    m_bottomEditPanel->setObjectName(QStringLiteral("bottomEditPanel"));
+    new QHBoxLayout(m_bottomEditPanel);
+    m_bottomEditPanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_bottomEditPanel->hide();
+    right->addWidget(m_bottomEditPanel);
+    outer->addLayout(right, 1);
+    setCentralWidget(central);
+
+    // start page: the welcome text and the link to the maker's page
+    QWidget* start = m_pages.value(QStringLiteral("start"));
+    auto* welcome = new QLabel(QStringLiteral("Plenmark"), start);
+    QFont f = welcome->font();
+    f.setPointSize(f.pointSize() * 2);
+    f.setBold(true);
+    welcome->setFont(f);
+    welcome->setAlignment(Qt::AlignCenter);
+    m_urlMain = new QLabel(start);
+    m_urlMain->setObjectName(QStringLiteral("urlMain"));
+    m_urlMain->setAlignment(Qt::AlignCenter);
+    m_urlMain->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_urlMain->setOpenExternalLinks(false);
+    connect(m_urlMain, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+    start->layout()->addWidget(welcome);
+    start->layout()->addWidget(m_urlMain);
+    static_cast<QVBoxLayout*>(start->layout())->addStretch();
+
+    // Słowniki page: the four buttons of its module
+    QWidget* slowniki = m_pages.value(QStringLiteral("Slowniki"));
+    const std::pair<const char*, const char*> dictButtons[] = {{"bBiblioteka", "Biblioteka"},
+                                                               {"bKartoteka", "Kartoteka osobowa"},
+                                                               {"bUprawnienia", "Uprawnienia"},
+                                                               {"bDefWiadomosci", "Def. wiadomości"}};
+    auto* row = new QHBoxLayout;
+    for (const auto& [name, caption] : dictButtons) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), slowniki);
+        b->setObjectName(QLatin1String(name));
+        b->setEnabled(false); // their windows come with their subsystems
+        row->addWidget(b);
+    }
+    row->addStretch();
+    static_cast<QVBoxLayout*>(slowniki->layout())->addLayout(row);
+
+    // Zadania page: tree on the left, detail tabs on the right
+    QWidget* zadania = m_pages.value(QStringLiteral("Zadania"));
+    zadania->layout()->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, zadania);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_panelLewy = new QWidget(m_splitter);
+    m_panelLewy->setObjectName(QStringLiteral("panelLewy"));
+    new QVBoxLayout(m_panelLewy);
+    m_panelPrawy = new QWidget(m_splitter);
+    m_panelPrawy->setObjectName(QStringLiteral("panelPrawy"));
+    auto* pl = new QVBoxLayout(m_panelPrawy);
+    m_zadaniaZakladki = new QTabWidget(m_panelPrawy);
+    m_zadaniaZakladki->setObjectName(QStringLiteral("zadaniaZakladki"));
+    pl->addWidget(m_zadaniaZakladki, 1);
+    auto* projectButtons = new QHBoxLayout;
+    m_saveProject = new QPushButton(QStringLiteral("Zapisz zmiany"), m_panelPrawy);
+    m_saveProject->setObjectName(QStringLiteral("SBZapiszProjekt"));
+    m_cancelProject = new QPushButton(QStringLiteral("Anuluj zmiany"), m_panelPrawy);
+    m_cancelProject->setObjectName(QStringLiteral("SBAnulujProjekt"));
+    projectButtons->addStretch();
+    projectButtons->addWidget(m_saveProject);
+    projectButtons->addWidget(m_cancelProject);
+    pl->addLayout(projectButtons);
+    m_splitter->addWidget(m_panelLewy);
+    m_splitter->addWidget(m_panelPrawy);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    connect(m_splitter, &QSplitter::splitterMoved, this, &TfMain::Splitter1Moved);
+    zadania->layout()->addWidget(m_splitter);
+
+    // status bar: date, user, hint
+    for (int i = 0; i < 3; ++i) {
+        m_status[i] = new QLabel(this);
+        m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+    }
+    m_status[0]->setFixedWidth(70);
+    m_status[0]->setAlignment(Qt::AlignCenter);
+    m_status[1]->setFixedWidth(250);
+    statusBar()->addWidget(m_status[0]);
+    statusBar()->addWidget(m_status[1]);
+    statusBar()->addWidget(m_status[2], 1);
+    m_zakladki->setCurrentWidget(start);
+}
+
+QAction* TfMain::action(const QString& objectName) const
+{
+    return m_actions.value(objectName);
+}
+
+QWidget* TfMain::page(const QString& name) const
+{
+    return m_pages.value(name);
+}
+
+QPushButton* TfMain::moduleButton(const QString& objectName) const
+{
+    for (QPushButton* b : m_moduleButtons)
+        if (b->objectName() == objectName)
+            return b;
+    return findChild<QPushButton*>(objectName);
+}
+
+QLabel* TfMain::statusPanel(int i) const
+{
+    return i >= 1 && i <= 3 ? m_status[i - 1] : nullptr;
+}
+
+void TfMain::setPageContent(const QString& pageName, QWidget* content)
+{
+    QWidget* p = page(pageName);
+    if (!p || !content)
+        return;
+    content->setParent(p);
+    p->layout()->addWidget(content);
+}
+
+bool TfMain::SkipScheduleCheck() const
+{
+    return m_login && m_login->SkipScheduleCheck();
+}
+
+void TfMain::ShowPage(const QString& name, QPushButton* button)
+{
+    if (QWidget* p = page(name))
+        m_zakladki->setCurrentWidget(p);
+    ResetModuleButtons(button);
+    if (name == QLatin1String("Zadania") && !m_rights.IsBuiltInAdmin())
+        m_rights.LoadMemberships();
+}
+
+bool TfMain::FormShow()
+{
+    if (!m_firstPaintPending)
+        return true;
+    m_startOk = false;
+    runHook(TStartHook::RegisterGrids);
+    if (m_ini)
+        LoadOptions(*m_ini, m_options, m_programFolder);
+    if (m_options.mainWinWidth >= 0)
+        resize(m_options.mainWinWidth, m_options.mainWinHeight);
+    else if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    if (m_options.splitPosition >= 0) {
+        const int total = m_splitter->width();
+        const int prawy = m_options.splitPosition;
+        m_splitter->setSizes({std::max(0, total - prawy), prawy});
+        Splitter1Moved();
+    }
+    m_initialising = false;
+    setWindowTitle(QStringLiteral("Plenmark ") + m_options.version);
+
+    m_db.CloseDatabase();
+    runHook(TStartHook::ClearTreeFilters);
+
+    int r = m_ini ? ConnectFromConfig(m_db, *m_ini, m_remembered.get()) : int(ConnectNoSettings);
+    if (r == ConnectFailed)
+        ShowInfo(QStringLiteral("Informacja"),
+                 QStringLiteral("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy danych "
+                                "lub sprawdź połączenie z serwerem bazy danych."));
+    if (r != ConnectOk) {
+        if (m_manageDb)
+            m_manageDb->exec();
+        r = m_ini ? ConnectFromConfig(m_db, *m_ini, m_remembered.get()) : int(ConnectNoSettings);
+        if (r > 0) {
+            ShowInfo(QStringLiteral("Informacja"),
+                     QStringLiteral("Nie udało się połączyć z bazą danych. Sprawdź połączenie z serwerem i "
+                                    "konfigurację bazdy danych. Program zostanie zamknięty. Sprawdź też czy na "
+                                    "pewno zainstalowano serwer Firebird i czy został on uruchomiony."));
+            return false;
+        }
+    }
+
+    m_db.ResetSortDefaults();
+    m_rights.Clear();
+    if (!m_login)
+        return false;
+    m_login->setHintsVisible(m_options.cbFirstLog);
+    m_login->setPasswordHint(InitialAdminPassword());
+    m_login->exec();
+    if (!m_login->Successful())
+        return false;
+    m_options.cbFirstLog = false;
+
+    if (!CheckUpgrades(m_db, m_rights.IsBuiltInAdmin()))
+        return false;
+
+    m_status[1]->setText(m_rights.DisplayName());
+    if (!m_rights.IsBuiltInAdmin())
+        m_rights.LoadMemberships();
+    runHook(TStartHook::ClearIndexCard);
+    runHook(TStartHook::RecordFilterDefaults);
+    runHook(TStartHook::PasteSpecialDefaults);
+    runHook(TStartHook::ReportsPageDefaults);
+
+    m_rights.LoadGlobalParams();
+    ApplyProgramRights();
+    for (int i = 0; i < 16; ++i) {
+        QAction* a = action(QStringLiteral("Tool%1").arg(i));
+        a->setText(m_options.tools[i].name);
+        a->setVisible(!m_options.tools[i].name.isEmpty());
+    }
+    runHook(TStartHook::FillToolsMenu);
+
+    m_urlMain->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(m_options.URLMain.toHtmlEscaped()));
+    Startuj1Click();
+    m_status[0]->setText(DateCodeToText(Clock::todayCode()));
+    SetProjectButtons(false);
+    runHook(TStartHook::DatePickersToday);
+    m_db.LoadGlobalNotes();
+    runHook(TStartHook::BuildTrees);
+    runHook(TStartHook::RestoreFilters);
+    runHook(TStartHook::ClearOrderNumber);
+    m_startOk = true;
+    return true;
+}
+
+void TfMain::paintEvent(QPaintEvent* e)
+{
+    QMainWindow::paintEvent(e);
+}
+
+bool TfMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        ShowHintInStatusBar(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    const bool r = QMainWindow::event(e);
+    // The first paint after a log-in runs the first-paint work once.
+    if (e->type() == QEvent::UpdateRequest && m_firstPaintPending && m_startOk) {
+        QMetaObject::invokeMethod(this, &TfMain::FormPaintWork, Qt::QueuedConnection);
+    }
+    return r;
+}
+
+void TfMain::FormPaintWork()
+{
+    if (!m_firstPaintPending || !m_startOk)
+        return;
+    m_firstPaintPending = false;
+    runHook(TStartHook::TipOfTheDay);
+    if (m_ini)
+        SaveOptions(*m_ini, m_options, SaveScope::All);
+    if (!SkipScheduleCheck() && m_options.sprawdzajTerminy)
+        runHook(TStartHook::DeadlineCheck);
+    if (m_options.sprawdzajNotatki)
+        runHook(TStartHook::NoteReminders);
+}
+
+void TfMain::ShowHintInStatusBar(const QString& hint)
+{
+    // the long part of a "short|long" hint
+    const qsizetype bar = hint.indexOf(u'|');
+    m_status[2]->setText(bar >= 0 ? hint.mid(bar + 1) : hint);
+}
+
+void TfMain::Startuj1Click()
+{
+    m_zakladki->setCurrentWidget(page(QStringLiteral("start")));
+    ResetModuleButtons(nullptr);
+    m_bottomEditPanel->hide();
+    SetProjectButtons(false);
+}
+
+void TfMain::ResetModuleButtons(QPushButton* chosen)
+{
+    for (QPushButton* b : m_moduleButtons) {
+        b->setFlat(true);
+        const bool on = b == chosen;
+        b->setStyleSheet(on ? QStringLiteral("color: white; background-color: #2a5c9a;")
+                            : QStringLiteral("color: black;"));
+    }
+}
+
+void TfMain::SetProjectButtons(bool enabled)
+{
+    m_saveProject->setEnabled(enabled);
+    m_cancelProject->setEnabled(enabled);
+}
+
+void TfMain::ApplyProgramRights()
+{
+    auto enable = [this](const QString& button, const QString& menu, bool on) {
+        if (QPushButton* b = moduleButton(button))
+            b->setEnabled(on);
+        if (!menu.isEmpty())
+            if (QAction* a = action(menu))
+                a->setEnabled(on);
+    };
+    enable(QStringLiteral("bRaporty"), QStringLiteral("Raporty1"), m_rights.IsAllowed(9));
+    enable(QStringLiteral("bArchiwum"), QStringLiteral("Archiwum1"), m_rights.IsAllowed(17));
+    enable(QStringLiteral("bSprawy"), QStringLiteral("Sprawy1"), true);
+    enable(QStringLiteral("bZlecenia"), QStringLiteral("Zlecenia1"), m_rights.HasUserRight(2));
+    const bool dictionaries = m_rights.IsAllowed(7);
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bBiblioteka")))
+        b->setProperty("rightAllowed", dictionaries);
+    const bool people = m_rights.IsAllowed(6);
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bKartoteka")))
+        b->setProperty("rightAllowed", people);
+    if (QAction* a = action(QStringLiteral("Importujpracownikw1")))
+        a->setProperty("rightAllowed", people);
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bUprawnienia")))
+        b->setProperty("rightAllowed",
+                       m_rights.IsBuiltInAdmin() || (m_rights.IsManager() && m_rights.GetGlobalParam(8) == 1));
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bDefWiadomosci")))
+        b->setProperty("rightAllowed", m_rights.IsAdminOrManager() || m_rights.GetGlobalParam(11) == 1);
+    // A button whose window has arrived is enabled by its right; the rest stay off.
+    for (const char* name : {"bBiblioteka", "bKartoteka", "bUprawnienia", "bDefWiadomosci"}) {
+        QPushButton* b = findChild<QPushButton*>(QLatin1String(name));
+        if (b && b->property("hasWindow").toBool())
+            b->setEnabled(b->property("rightAllowed").toBool());
+    }
+    if (!dictionaries)
+        HideDictionaryShortcuts();
+    emit programRightsApplied();
+}
+
+void TfMain::HideDictionaryShortcuts()
+{
+    emit dictionaryShortcutsHidden(!m_rights.IsAllowed(7));
+}
+
+void TfMain::Splitter1Moved()
+{
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    const int prawy = ApplySplitterRules({total, width(), sizes[1]});
+    if (prawy != sizes[1])
+        m_splitter->setSizes({std::max(0, total - prawy), prawy});
+    if (!m_initialising) {
+        m_options.splitPosition = prawy;
+        saveGeometryOptions();
+    }
+}
+
+void TfMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    Splitter1Moved();
+    if (!m_initialising && windowState() == Qt::WindowNoState) {
+        m_options.mainWinWidth = width();
+        m_options.mainWinHeight = height();
+    }
+    if (!m_initialising)
+        saveGeometryOptions();
+}
+
+void TfMain::saveGeometryOptions()
+{
+    if (m_ini)
+        SaveOptions(*m_ini, m_options, SaveScope::GeometryOnly);
+}
+
+void TfMain::Wyloguj1Click()
+{
+    m_firstPaintPending = true;
+    m_initialising = true;
+    ResetModuleButtons(nullptr);
+    SetProjectButtons(false);
+    runHook(TStartHook::ClearMainTree);
+    hide();
+    if (!FormShow()) {
+        m_closing = true;
+        QCoreApplication::exit(0);
+        return;
+    }
+    show();
+}
+
+void TfMain::Odnwpoczeniezbazdanych1Click()
+{
+    m_db.CloseDatabase();
+    try {
+        m_db.FBTransaction.rollbackQuietly();
+    } catch (...) {
+    }
+    if (!m_ini || ConnectFromConfig(m_db, *m_ini, m_remembered.get()) > 0)
+        ShowInfo(QString(), QStringLiteral("nie powiodlo sie."));
+    if (TDataSet* statuses = m_db.dataSet(QStringLiteral("DBFStatuses")))
+        m_db.OpenList(statuses, 0);
+}
+
+void TfMain::Zakocz1Click()
+{
+    close();
+}
+
+void TfMain::Opcje1Click()
+{
+    if (!m_optionsDialog)
+        return;
+    m_optionsDialog->exec();
+    // the caller reloads the program-wide rights and shows the start page
+    m_rights.LoadGlobalParams();
+    ApplyProgramRights();
+    Startuj1Click();
+}
+
+void TfMain::Otwrzlogbdwerrorlog1Click()
+{
+    WriteErrorLog(CodedLogText(9999999999LL, QStringLiteral("db location=") + m_remembered->location));
+    if (!QFile::exists(ErrorLogPath()))
+        ShowInfo(QStringLiteral("Informacja"), QStringLiteral("Log błędów jest pusty."));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ErrorLogPath()));
+}
+
+bool TfMain::FormCloseQuery()
+{
+    if (m_options.pytajPrzedZamknieciem &&
+        !Ask(QStringLiteral("Czy zakończyć pracę i zamknąć program?"), QStringLiteral("Pytanie")))
+        return false;
+    CloseOpenWorkOnExit(m_db, m_rights);
+    QCoreApplication::processEvents();
+    saveGeometryOptions();
+    return true;
+}
+
+void TfMain::FormClose()
+{
+    runHook(TStartHook::SaveGrids);
+}
+
+void TfMain::closeEvent(QCloseEvent* e)
+{
+    if (!m_closing && m_startOk && !FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    if (m_startOk)
+        FormClose();
+    SetNoMoreSettingsWrites(true);
+    e->accept();
+}

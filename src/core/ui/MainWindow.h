@@ -1,0 +1,158 @@
+#pragma once
+#include "Options.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class IniFile;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QWidget;
+class TmyDataBase;
+class TUserRightsFactory;
+class TQBUtilities;
+class TQBFileOperations;
+class TfLogin;
+class TfManageDB;
+class TfOpcjeProgramu;
+struct ConnectionSettings;
+
+// Points in the start and log-in sequence where subsystems plug in their work.
+enum class TStartHook {
+    RegisterGrids,      // FormShow 1
+    ClearTreeFilters,   // FormShow 5
+    ClearIndexCard,     // FormShow 12
+    RecordFilterDefaults, // FormShow 13
+    PasteSpecialDefaults, // FormShow 14
+    ReportsPageDefaults,  // FormShow 15
+    FillToolsMenu,        // FormShow 16
+    DatePickersToday,     // FormShow 17
+    BuildTrees,           // FormShow 19
+    RestoreFilters,       // FormShow 20
+    ClearOrderNumber,     // FormShow 21
+    TipOfTheDay,          // first paint 1
+    DeadlineCheck,        // first paint 2
+    NoteReminders,        // first paint 3
+    SaveGrids,            // FormClose
+    ClearMainTree,        // log-out
+    RestoreGridDefaults,  // menu "Przywróć domyślne szerokości tabel"
+};
+
+// The organizer's main window. It owns the pages (widgets of their subsystems),
+// routes menu commands and runs the start, log-out and close sequences.
+class TfMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // --- parts the program entry hands in
+    void setIni(IniFile* ini) { m_ini = ini; }
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    void addHook(TStartHook hook, std::function<void()> fn);
+    // The modal windows of the sequence (owned by the caller).
+    void setLoginDialog(TfLogin* d) { m_login = d; }
+    void setManageDbDialog(TfManageDB* d) { m_manageDb = d; }
+    void setOptionsDialog(TfOpcjeProgramu* d) { m_optionsDialog = d; }
+
+    ProgramOptions& options() { return m_options; }
+    ConnectionSettings& remembered();
+
+    // --- window parts by their names
+    QAction* action(const QString& objectName) const;
+    QWidget* page(const QString& name) const; // start, terminarz, Slowniki, Zadania, ...
+    QPushButton* moduleButton(const QString& objectName) const;
+    QStackedWidget* zakladki() const { return m_zakladki; }
+    QWidget* bottomEditPanel() const { return m_bottomEditPanel; }
+    QWidget* panelLewy() const { return m_panelLewy; }
+    QWidget* panelPrawy() const { return m_panelPrawy; }
+    QTabWidget* zadaniaZakladki() const { return m_zadaniaZakladki; }
+    QLabel* statusPanel(int i) const; // 1..3
+    QLabel* urlMain() const { return m_urlMain; }
+    // Puts a subsystem's widget onto a page (replacing what was there).
+    void setPageContent(const QString& page, QWidget* content);
+    QMenu* toolsMenu() const { return m_toolsMenu; }
+
+    bool firstPaintPending() const { return m_firstPaintPending; }
+    bool initialising() const { return m_initialising; }
+    // true when the start sequence reached the running state; false: the program ends
+    bool startSucceeded() const { return m_startOk; }
+    bool SkipScheduleCheck() const;
+
+public slots:
+    // Runs the connection, login and preparation sequence; false ends the program.
+    bool FormShow();
+    void FormPaintWork();
+    void Startuj1Click();
+    void Wyloguj1Click();
+    void Odnwpoczeniezbazdanych1Click();
+    void Zakocz1Click();
+    void Otwrzlogbdwerrorlog1Click();
+    void Opcje1Click();
+    void Splitter1Moved();
+    void ResetModuleButtons(QPushButton* chosen);
+    void SetProjectButtons(bool enabled);
+    void ApplyProgramRights();
+    void HideDictionaryShortcuts();
+    void ShowHintInStatusBar(const QString& hint);
+    void ShowPage(const QString& name, QPushButton* moduleButton = nullptr);
+
+signals:
+    void dictionaryShortcutsHidden(bool hidden);
+    void programRightsApplied();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildBody();
+    void runHook(TStartHook hook);
+    bool FormCloseQuery();
+    void FormClose();
+    void saveGeometryOptions();
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {},
+                      bool built = true);
+
+    TmyDataBase& m_db;
+    TUserRightsFactory& m_rights;
+    IniFile* m_ini = nullptr;
+    QString m_programFolder;
+    ProgramOptions m_options;
+    std::unique_ptr<ConnectionSettings> m_remembered;
+    QHash<int, QList<std::function<void()>>> m_hooks;
+    TfLogin* m_login = nullptr;
+    TfManageDB* m_manageDb = nullptr;
+    TfOpcjeProgramu* m_optionsDialog = nullptr;
+
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QWidget*> m_pages;
+    QList<QPushButton*> m_moduleButtons;
+    QMenu* m_toolsMenu = nullptr;
+    QStackedWidget* m_zakladki = nullptr;
+    QWidget* m_bottomEditPanel = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_panelLewy = nullptr;
+    QWidget* m_panelPrawy = nullptr;
+    QTabWidget* m_zadaniaZakladki = nullptr;
+    QLabel* m_status[3] = {nullptr, nullptr, nullptr};
+    QLabel* m_urlMain = nullptr;
+    QPushButton* m_saveProject = nullptr;
+    QPushButton* m_cancelProject = nullptr;
+
+    bool m_firstPaintPending = true;
+    bool m_initialising = true;
+    bool m_startOk = false;
+    bool m_closing = false;
+};
