@@ -230,6 +230,8 @@ private slots:
 
     void https()
     {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend on this machine");
         LocalHttpServer srv(true, certDir());
         srv.route("/secure.xml", "over tls");
         HttpFetch fetch;

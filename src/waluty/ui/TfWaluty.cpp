@@ -130,6 +130,7 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     m_waluty->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_waluty->verticalHeader()->hide();
     m_waluty->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_waluty->verticalHeader()->setMinimumSectionSize(15);
     m_waluty->verticalHeader()->setDefaultSectionSize(15);
     m_waluty->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_waluty->horizontalHeader()->setHighlightSections(false);
@@ -516,7 +517,7 @@ bool TfWaluty::walutyGridMouseWheel(QWheelEvent* event)
 {
     if (!m_waluty->viewport()->rect().contains(event->position().toPoint()))
         return true;
-    const int rowHeight = m_waluty->verticalHeader()->defaultSectionSize();
+    const int rowHeight = m_model->rowCount() > 0 ? m_waluty->rowHeight(0) : 15;
     const int visibleRows = qMax(1, m_waluty->viewport()->height() / qMax(1, rowHeight));
     QScrollBar* bar = m_waluty->verticalScrollBar();
     const int top = bar->value() + 1; // grid rows count the header as row 0
