@@ -22,6 +22,14 @@ void TGridColumnsModel::resolve()
         m_sourceColumns << (m_ds->Active() ? m_ds->FieldIndex(c.field) : -1);
 }
 
+void TGridColumnsModel::setColumns(QList<TGridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    resolve();
+    endResetModel();
+}
+
 QString TGridColumnsModel::fieldOf(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).field : QString();

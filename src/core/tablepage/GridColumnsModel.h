@@ -19,6 +19,7 @@ public:
 
     TDataSet* dataSet() const { return m_ds; }
     const QList<TGridColumn>& columns() const { return m_columns; }
+    void setColumns(QList<TGridColumn> columns);
     QString fieldOf(int column) const;
     void setSortColumn(const QString& field);
     QString sortColumn() const { return m_sortColumn; }

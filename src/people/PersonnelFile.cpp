@@ -1,0 +1,223 @@
+#include "PersonnelFile.h"
+
+#include "DataBase.h"
+#include "ErrorLog.h"
+#include "Messenger.h"
+#include "StandardWrite.h"
+
+namespace {
+const QString kList = QStringLiteral("DBFEmployees");
+const QString kDuplicate = QStringLiteral("Istnieje już osoba o podanym numerze ewidencyjnym");
+
+// Line numbers matter: the filter slot is line 31, the sort column line 37 and the
+// direction line 38.
+QString employeesQuery()
+{
+    QStringList lines(39);
+    lines[0] = QStringLiteral("SELECT E.IDEMPLOYEE, E.ISFOREIGN, E.NIP, E.SURNAME, E.NAME, E.UNIT, E.WORKPOS,");
+    lines[1] = QStringLiteral("  E.LOCALIZATION, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, E.PHONE,");
+    lines[2] = QStringLiteral("  E.CONTACT, E.OTHER, E.ISADMIN, E.USERID, E.PWD, E.EMAIL,");
+    lines[3] = QStringLiteral("  COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '') AS NAME_O,");
+    lines[4] = QStringLiteral("  U.DESCRIPTION AS UNIT_O,");
+    lines[5] = QStringLiteral("  W.DESCRIPTION AS WORKPOS_O,");
+    lines[6] = QStringLiteral("  L.DESCRIPTION AS LOCALIZATION_O");
+    lines[7] = QStringLiteral("FROM EMPLOYEES E");
+    lines[8] = QStringLiteral("LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY = E.UNIT");
+    lines[9] = QStringLiteral("LEFT OUTER JOIN DICTIONARY W ON W.IDDICTIONARY = E.WORKPOS");
+    lines[10] = QStringLiteral("LEFT OUTER JOIN DICTIONARY L ON L.IDDICTIONARY = E.LOCALIZATION");
+    lines[11] = QStringLiteral("WHERE 1=1");
+    lines[36] = QStringLiteral("ORDER BY");
+    return lines.join(u'\n');
+}
+
+QString text(const TDataSet& ds, int row, const char* column)
+{
+    return ds.value(row, QLatin1String(column)).toString();
+}
+int key(const TDataSet& ds, int row, const char* column)
+{
+    const QVariant v = ds.value(row, QLatin1String(column));
+    return v.isNull() ? -1 : v.toInt();
+}
+} // namespace
+
+TEmployeeRecord TEmployeeRecord::FromRow(const TDataSet& ds, int row)
+{
+    TEmployeeRecord r;
+    if (row < 0 || row >= ds.RecordCount())
+        return r;
+    r.IDEMPLOYEE = text(ds, row, "IDEMPLOYEE");
+    r.SURNAME = text(ds, row, "SURNAME");
+    r.NAME = text(ds, row, "NAME");
+    r.NIP = text(ds, row, "NIP");
+    r.UNIT = key(ds, row, "UNIT");
+    r.WORKPOS = key(ds, row, "WORKPOS");
+    r.LOCALIZATION = key(ds, row, "LOCALIZATION");
+    r.ADDRESS = text(ds, row, "ADDRESS");
+    r.NUMBER = text(ds, row, "NUMBER");
+    r.POSTCODE = text(ds, row, "POSTCODE");
+    r.CITY = text(ds, row, "CITY");
+    r.COUNTRY = text(ds, row, "COUNTRY");
+    r.PHONE = text(ds, row, "PHONE");
+    r.CONTACT = text(ds, row, "CONTACT");
+    r.EMAIL = text(ds, row, "EMAIL");
+    r.OTHER = text(ds, row, "OTHER");
+    r.isForeign = text(ds, row, "ISFOREIGN") == QLatin1String("O");
+    r.USERID = ds.value(row, QStringLiteral("USERID"));
+    r.PWD = ds.value(row, QStringLiteral("PWD"));
+    return r;
+}
+
+QVariantMap TEmployeeRecord::Params() const
+{
+    return {{"IDEMPLOYEE", IDEMPLOYEE},
+            {"ISFOREIGN", isForeign ? QStringLiteral("O") : QStringLiteral(" ")},
+            {"NIP", NIP},
+            {"SURNAME", SURNAME},
+            {"NAME", NAME},
+            {"UNIT", UNIT},
+            {"WORKPOS", WORKPOS},
+            {"LOCALIZATION", LOCALIZATION},
+            {"ADDRESS", ADDRESS},
+            {"NUMBER", NUMBER},
+            {"POSTCODE", POSTCODE},
+            {"CITY", CITY},
+            {"COUNTRY", COUNTRY},
+            {"PHONE", PHONE},
+            {"CONTACT", CONTACT},
+            {"OTHER", OTHER},
+            {"USERID", USERID},
+            {"PWD", PWD},
+            {"EMAIL", EMAIL}};
+}
+
+TEmployeeCheck CheckEmployee(TEmployeeRecord* rec)
+{
+    if (rec->IDEMPLOYEE.contains(u'"'))
+        return {false, QStringLiteral("Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"),
+                TEmployeeField::IdEmployee};
+    if (rec->IDEMPLOYEE.trimmed().isEmpty())
+        return {false, QStringLiteral("Nie wprowadzono numeru ewidencyjnego. Popraw pole"), TEmployeeField::IdEmployee};
+    if (rec->SURNAME.trimmed().isEmpty())
+        return {false, QStringLiteral("Nie wprowadzono nazwiska. Popraw pole"), TEmployeeField::Surname};
+    rec->IDEMPLOYEE = rec->IDEMPLOYEE.trimmed();
+    return {};
+}
+
+TPersonnelFile::TPersonnelFile(TmyDataBase& db) : m_db(db) {}
+
+void TPersonnelFile::RegisterLists(TmyDataBase& db)
+{
+    db.RegisterListQuery(kList, employeesQuery());
+    TDataSet* all = db.dataSet(QStringLiteral("DBFAllEmployees"));
+    if (!all || all->SQLText().trimmed().isEmpty())
+        db.RegisterListQuery(QStringLiteral("DBFAllEmployees"),
+                             QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
+                                            "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
+}
+
+TDataSet* TPersonnelFile::list() const
+{
+    return m_db.dataSet(kList);
+}
+
+bool TPersonnelFile::Refresh()
+{
+    return m_db.OpenSlottedList(kList, kListCode);
+}
+
+QString TPersonnelFile::sortColumn() const
+{
+    const TSlottedList* s = m_db.slottedList(kList);
+    return s ? s->sortColumns : QString();
+}
+
+bool TPersonnelFile::sortAscending() const
+{
+    const TSlottedList* s = m_db.slottedList(kList);
+    return !s || s->ascending;
+}
+
+bool TPersonnelFile::SortByTitle(const QString& field)
+{
+    const QString column = sortColumn();
+    m_db.SetSort(kList, field, field == column ? !sortAscending() : sortAscending());
+    return Refresh();
+}
+
+bool TPersonnelFile::ReloadDictionaries()
+{
+    bool ok = true;
+    for (const char* kind : {"UNITN", "POSIT", "LOCAL"})
+        ok = m_db.OpenList(m_db.dictionaryList(QLatin1String(kind)), 36) && ok;
+    return ok;
+}
+
+TEmployeeRecord TPersonnelFile::CurrentRecord() const
+{
+    const TDataSet* ds = list();
+    return ds ? TEmployeeRecord::FromRow(*ds, ds->RecNo()) : TEmployeeRecord();
+}
+
+bool TPersonnelFile::Add(TEmployeeDialog& dialog, bool copy)
+{
+    TEmployeeRecord rec = copy ? CurrentRecord() : TEmployeeRecord();
+    // A copy is a new person: the account columns are not carried over.
+    rec.USERID = rec.PWD = QVariant();
+    ReloadDictionaries();
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->InsertSQL;
+    for (;;) {
+        if (!dialog.Execute(&rec))
+            return false;
+        TDbError error(QString{});
+        if (RunStandardWrite(m_db, sql, rec.Params(), kInsertCode, &error)) {
+            Refresh();
+            WalkToKey(*list(), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE);
+            return true;
+        }
+        if (error.isUniqueViolation())
+            ShowInfo(QStringLiteral("Uwaga"), kDuplicate);
+        else
+            ReportError(error.message(), kInsertCode);
+    }
+}
+
+bool TPersonnelFile::Edit(TEmployeeDialog& dialog)
+{
+    const TDataSet* ds = list();
+    if (!ds || ds->IsEmpty())
+        return false;
+    TEmployeeRecord rec = CurrentRecord();
+    const QString oldNumber = rec.IDEMPLOYEE;
+    ReloadDictionaries();
+    for (;;) {
+        if (!dialog.Execute(&rec))
+            return false;
+        if (rec.IDEMPLOYEE == oldNumber)
+            break;
+        if (!m_db.RecordExists(QStringLiteral("EMPLOYEES"), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE))
+            break;
+        ShowInfo(QStringLiteral("Uwaga"), kDuplicate);
+    }
+    QVariantMap params = rec.Params();
+    params.insert(QStringLiteral("KEYIDEMPLOYEE"), oldNumber);
+    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->UpdateSQL, params,
+                          kUpdateCode))
+        return false;
+    Refresh();
+    WalkToKey(*list(), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE);
+    return true;
+}
+
+bool TPersonnelFile::DeleteCurrent()
+{
+    const TDataSet* ds = list();
+    if (!ds || ds->IsEmpty())
+        return false;
+    const QVariantMap params{{"KEYIDEMPLOYEE", ds->FieldByName(QStringLiteral("IDEMPLOYEE"))}};
+    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->DeleteSQL, params,
+                          kDeleteCode))
+        return false;
+    Refresh();
+    return true;
+}
