@@ -13,7 +13,10 @@ int main(int argc, char** argv)
     if (a.size() < 4)
         return 2;
     TmyDataBase db;
-    if (!db.OpenDatabase(a[1], QStringLiteral("SYSDBA"), QStringLiteral("x")))
+    // credentials through the environment, never the command line
+    const QString user = qEnvironmentVariable("PLENMARK_DB_USER", QStringLiteral("SYSDBA"));
+    const QString password = qEnvironmentVariable("PLENMARK_DB_PASSWORD", QStringLiteral("x"));
+    if (!db.OpenDatabase(a[1], user, password))
         return 3;
     const int count = a[2].toInt();
     const QString tag = a[3];
