@@ -68,6 +68,18 @@ bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& us
             WriteErrorLog(QStringLiteral("[0000972118]  log:") + QString::number(step) + u' ' + message);
             return false;
         }
+        // A damaged script file can decipher to text without a single statement;
+        // the database only counts as created when the script made its rows.
+        step = 9;
+        m_tr.start();
+        TDbStatement check(&m_db, &m_tr);
+        check.setSQL(QStringLiteral("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID='admin' OR ID='DBUPDATEDTO'"));
+        check.execute();
+        const int rows = check.fetch() ? check.value(0).toInt() : 0;
+        check.close();
+        m_tr.commit();
+        if (rows != 2)
+            throw TDbError(QStringLiteral("Skrypt nie utworzył wymaganych wierszy SYSTEMPARAMS"));
         m_db.detach();
         return true;
     } catch (const TDbError& e) {

@@ -104,6 +104,11 @@ bool runCheck(TmyDataBase& db, bool admin, const Check& c)
             return false;
         }
         ok = db.RunScript(lines);
+        // the script sets the level itself; one that ran without reaching it (a
+        // damaged file deciphers to text without statements) did not upgrade
+        int after = -1;
+        if (ok && (!readLevel(db, &after, c.readErrorCode) || after <= c.threshold))
+            ok = false;
     } else {
         ok = addVatRates(db);
     }

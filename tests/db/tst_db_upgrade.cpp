@@ -254,6 +254,14 @@ void TestDbUpgrade::failedScriptKeepsLevel()
     // what ran before the failure stays committed
     QVERIFY(m_db->RecordExists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"),
                                QStringLiteral("USERRIGHTS")));
+
+    // a file that deciphers to no statement at all is a failure too, not a success
+    QVERIFY(WriteAll(folder.path() + QStringLiteral("/data/fb_update102.dat"), QByteArray("not enciphered")));
+    messenger.clear();
+    messenger.answerAsk(true);
+    QVERIFY(!CheckUpgrade102(*m_db, true));
+    QCOMPARE(messenger.calls.last().caption, QStringLiteral("Błąd"));
+    QCOMPARE(level(), 1);
 }
 
 void TestDbUpgrade::runScriptStepsAndTrailingStatement()
