@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +385,52 @@ private slots:
         QCOMPARE(messenger.calls.size(), 1);
         QCOMPARE(messenger.calls[0].caption, QStringLiteral("Błąd"));
         QVERIFY(messenger.calls[0].text.contains("kurs_walut.csv"));
+    }
+
+    // The save dialog as the user sees it: title, type, proposed name.
+    void exportThroughTheSaveDialog()
+    {
+        TestEnv env;
+        const QString folder = makeFolder(env, "http://127.0.0.1:9/", "c073z070413.xml");
+        putTables(folder);
+        TfWaluty w(folder);
+        w.show();
+        InfoAnswerer info(w);
+        const QString path = env.root() + "/tabela";
+        QVERIFY(WriteAll(path + ".csv", "stary plik"));
+        QString title, suffix, proposed;
+        QStringList filters;
+        bool overwriteAsked = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* q = qobject_cast<QMessageBox*>(modal)) { // "replace the existing file?"
+                overwriteAsked = true;
+                if (QAbstractButton* yes = q->button(QMessageBox::Yes))
+                    yes->click();
+                return;
+            }
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            if (!d || !d->isVisible() || !title.isEmpty())
+                return;
+            title = d->windowTitle();
+            suffix = d->defaultSuffix();
+            filters = d->nameFilters();
+            proposed = d->selectedFiles().value(0);
+            d->selectFile(path + ".csv");
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        poll.start(10);
+        w.Image4Click();
+        poll.stop();
+        QCOMPARE(title, QStringLiteral("Eksportuj tabelę kursów walut do Microsoft Excel (CSV)"));
+        QCOMPARE(suffix, QStringLiteral("csv"));
+        // the dialog folds the double blank of "Wszystkie pliki  (*.*)" into one
+        QCOMPARE(filters, (QStringList{"Arkusz kalkulacyjny (*.csv)", "Wszystkie pliki (*.*)"}));
+        QVERIFY2(proposed.endsWith("/kurs_walut"), qPrintable(proposed));
+        QVERIFY(overwriteAsked);
+        QCOMPARE(ReadAll(path + ".csv"), w.gridModel()->CsvBytes());
+        QCOMPARE(info.shown.size(), 1);
     }
 
     void wheelScrollsByRows()
