@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,6 +67,7 @@ private slots:
     void refusalFocusesField();
     void backupStartsScript();
     void restoreStartsScriptAfterProposal();
+    void browseButtonsProposeNames();
     void labelsAreBuddies();
 };
 
@@ -257,6 +259,56 @@ void TestArchiwizacjaWindow::restoreStartsScriptAfterProposal()
     QCOMPARE(started.count(), 1);
     QCOMPARE(shown, QStringLiteral("Po zakończeniu wskaż w programie nową bazę danych: "
                                    "serwer:/srv/dane/odtworzone_plenmark.fdb"));
+    QVERIFY(msg.calls.isEmpty());
+}
+
+void TestArchiwizacjaWindow::browseButtonsProposeNames()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString folder = env.root() + QStringLiteral("/kopie");
+    QVERIFY(WriteAll(folder + QStringLiteral("/archiwum_firma.fbk"), "kopia"));
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.show();
+    w.FormShow();
+    w.field(TField::DBUrl1)->setText(QStringLiteral("serwer:/srv/dane/firma.fdb"));
+
+    // the backup dialog proposes a name until one has been chosen
+    QString title, proposed;
+    auto choose = [&](const QString& file) {
+        onNextModal([&, file](QWidget* d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d);
+            if (!dialog) {
+                d->close();
+                return;
+            }
+            title = dialog->windowTitle();
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (!file.isEmpty()) {
+                // typed into the dialog's name field, as a user does
+                // (the checks after the click tell when this did not take)
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
+                QTest::qWaitFor([&] { return dialog->selectedFiles().value(0) == file; }, 5000);
+            }
+            // the name as typed, without the dialog's own file checks
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
+    };
+    choose(folder + QStringLiteral("/wtorek.fbk"));
+    QTest::mouseClick(button(&w, "SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Wskaż lokalizację pliku archiwum"));
+    QCOMPARE(proposed, QStringLiteral("archiwum_firma.fbk"));
+    QCOMPARE(w.field(TField::DBBakDir1)->text(), folder + QStringLiteral("/wtorek.fbk"));
+    choose(QString());
+    QTest::mouseClick(button(&w, "SpeedButton1"), Qt::LeftButton);
+    QCOMPARE(proposed, QStringLiteral("wtorek.fbk"));
+
+    // choosing a backup to restore proposes the new database beside the old one
+    choose(folder + QStringLiteral("/archiwum_firma.fbk"));
+    QTest::mouseClick(button(&w, "SpeedButton4"), Qt::LeftButton);
+    QCOMPARE(w.field(TField::DBBakDir2)->text(), folder + QStringLiteral("/archiwum_firma.fbk"));
+    QCOMPARE(w.field(TField::DBUrl2)->text(), QStringLiteral("serwer:/srv/dane/odtworzone_firma.fdb"));
     QVERIFY(msg.calls.isEmpty());
 }
 

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -78,6 +79,7 @@ private slots:
     void search();
     void copyAndSelectAll();
     void exportCurrentTab();
+    void wheelMovesCurrentRow();
 };
 
 void TestListaBankow::startLoadsLists()
@@ -256,11 +258,18 @@ void TestListaBankow::exportCurrentTab()
     QString title, proposed;
     onNextModal([&](QWidget* d) {
         auto* dialog = qobject_cast<QFileDialog*>(d);
-        QVERIFY(dialog);
+        if (!dialog) {
+            d->close();
+            return;
+        }
         title = dialog->windowTitle();
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(target); // typed without the extension
-        static_cast<QDialog*>(dialog)->accept();
+        // typed into the name field without the extension
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(target);
+        QTest::qWaitFor([&] { return dialog->selectedFiles().value(0).startsWith(target); }, 5000);
+        // the name as typed, without the dialog's own file checks
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Image4")), Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("Eksportuj listę centrali do Microsoft Excel (CSV)"));
@@ -283,6 +292,28 @@ void TestListaBankow::exportCurrentTab()
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Image4")), Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("Eksportuj listę oddziałów do Microsoft Excel (CSV)"));
     QVERIFY(msg.calls.isEmpty());
+}
+
+void TestListaBankow::wheelMovesCurrentRow()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    TfListaBankow w(programFolder(env, QString(), true));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    w.zakladki()->setCurrentIndex(1);
+    w.oddzialy()->setFocus(); // entering the grid hands its wheel to the helper
+    w.oddzialy()->setCurrentIndex(w.oddzialyModel()->index(5, 0));
+    const QPointF at(20, 20);
+    QWheelEvent down(at, w.oddzialy()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.oddzialy()->viewport(), &down);
+    QCOMPARE(w.oddzialy()->currentIndex().row(), 7);
+    QWheelEvent up(at, w.oddzialy()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.oddzialy()->viewport(), &up);
+    QCOMPARE(w.oddzialy()->currentIndex().row(), 6);
 }
 
 QTEST_MAIN(TestListaBankow)
