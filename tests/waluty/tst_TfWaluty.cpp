@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(suffix, QStringLiteral("csv"));
         // the dialog folds the double blank of "Wszystkie pliki  (*.*)" into one
         QCOMPARE(filters, (QStringList{"Arkusz kalkulacyjny (*.csv)", "Wszystkie pliki (*.*)"}));
-        QVERIFY2(proposed.endsWith("/kurs_walut"), qPrintable(proposed));
+        QVERIFY2(proposed.endsWith("/kurs_walut.csv"), qPrintable(proposed));
         QVERIFY(overwriteAsked);
         QCOMPARE(ReadAll(path + ".csv"), w.gridModel()->CsvBytes());
         QCOMPARE(info.shown.size(), 1);
