@@ -35,6 +35,7 @@ private slots:
     void openDatabaseFailures();
     void reopenAfterFailedReconnect();
     void twoProcessesWriteOneEmbeddedDatabase();
+    void lockConflictEndsAfterTheTimeout();
 
 private:
     TestEnv* m_env = nullptr;
@@ -393,6 +394,45 @@ void TestDbModule::twoProcessesWriteOneEmbeddedDatabase()
     QVERIFY(isql.waitForFinished(30000));
     const QByteArray out = isql.readAllStandardOutput() + isql.readAllStandardError();
     QVERIFY2(out.contains("40"), out.constData());
+
+    // the backup scripts' gbak reads it while the organizer stays attached
+    const QString backup = m_env->root() + QStringLiteral("/kopia.fbk");
+    QProcess gbak;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("x"));
+    gbak.setProcessEnvironment(env);
+    gbak.start(QStringLiteral("gbak"), {QStringLiteral("-b"), m_tdb->location(), backup});
+    QVERIFY(gbak.waitForFinished(60000));
+    QVERIFY2(gbak.exitCode() == 0, gbak.readAllStandardError().constData());
+    QVERIFY(QFileInfo(backup).size() > 0);
+    QVERIFY(m_db->GetKey(3) > 0);
+}
+
+void TestDbModule::lockConflictEndsAfterTheTimeout()
+{
+    // the writing roles wait for a lock at most kLockTimeoutSeconds; the same
+    // mechanism with one second shows a waiting writer gives up with a lock conflict
+    QCOMPARE(TmyDataBase::kLockTimeoutSeconds, 30);
+    QVERIFY(m_tdb->exec({QStringLiteral("INSERT INTO STATUSES (ID, NAME) VALUES (9, 'x')")}));
+    TDbConnection other;
+    other.attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
+    TDbTransaction holder(&other, Tpb::readCommittedWrite(1));
+    holder.start();
+    other.executeImmediate(holder, QStringLiteral("UPDATE STATUSES SET NAME='a' WHERE ID=9"));
+    TDbTransaction waiter(&m_db->DataBase, Tpb::readCommittedWrite(1));
+    waiter.start();
+    QElapsedTimer t;
+    t.start();
+    try {
+        m_db->DataBase.executeImmediate(waiter, QStringLiteral("UPDATE STATUSES SET NAME='b' WHERE ID=9"));
+        QFAIL("the second writer did not wait for the lock");
+    } catch (const TDbError& e) {
+        QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
+    }
+    QVERIFY2(t.elapsed() >= 500, qPrintable(QString::number(t.elapsed())));
+    waiter.rollback();
+    holder.rollback();
 }
 
 QTEST_GUILESS_MAIN(TestDbModule)
