@@ -151,6 +151,11 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    // The application quitting ends every event loop, this one included.
+    if (!reply->isFinished()) {
+        m_aborted = true;
+        reply->abort();
+    }
     drain();
 
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
