@@ -228,6 +228,26 @@ private slots:
         QCOMPARE(out2.data(), QByteArray("fine"));
     }
 
+    // The program quitting ends the wait; the request goes with it.
+    void applicationQuitEndsTheWait()
+    {
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Silent;
+        srv.route("/slow", r);
+        HttpFetch fetch;
+        fetch.setTimeout(10000);
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!fetch.get(srv.url("/slow"), &out));
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(!fetch.isRunning());
+        QCOMPARE(fetch.errorString(), QStringLiteral("Pobieranie przerwane"));
+    }
+
     void https()
     {
         if (!QSslSocket::supportsSsl())
