@@ -228,26 +228,6 @@ private slots:
         QCOMPARE(out2.data(), QByteArray("fine"));
     }
 
-    // The program quitting ends the wait; the request goes with it.
-    void applicationQuitEndsTheWait()
-    {
-        LocalHttpServer srv;
-        LocalHttpServer::Route r;
-        r.mode = LocalHttpServer::Silent;
-        srv.route("/slow", r);
-        HttpFetch fetch;
-        fetch.setTimeout(10000);
-        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(!fetch.get(srv.url("/slow"), &out));
-        QVERIFY(t.elapsed() < 5000);
-        QVERIFY(!fetch.isRunning());
-        QCOMPARE(fetch.errorString(), QStringLiteral("Pobieranie przerwane"));
-    }
-
     void https()
     {
         if (!QSslSocket::supportsSsl())
@@ -306,6 +286,31 @@ private slots:
         HttpFetch fetch;
         QVERIFY(!fetch.getToFile(srv.url("/f"), "/dev/full"));
         QVERIFY(!fetch.errorString().isEmpty());
+    }
+
+    // The program quitting ends the wait; the request goes with it.
+    void applicationQuitEndsTheWait()
+    {
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Silent;
+        srv.route("/slow", r);
+        HttpFetch fetch;
+        fetch.setTimeout(10000);
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!fetch.get(srv.url("/slow"), &out));
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(!fetch.isRunning());
+        QCOMPARE(fetch.errorString(), QStringLiteral("Pobieranie przerwane"));
+        // exit() leaves every later event loop ending at once until an exec() has run
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY(fetch.get(QUrl(srv.url("/slow")).resolved(QUrl("/ok")), &out) == false); // 404: loops work again
+        QCOMPARE(fetch.status(), 404);
     }
 };
 
