@@ -1,0 +1,447 @@
+#include "AppLogic.h"
+#include "Clock.h"
+#include "ConnectionConfig.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "IniFile.h"
+#include "InstallationSettings.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "ManageDB.h"
+#include "OptionsDialog.h"
+#include "Options.h"
+#include "PasswordHash.h"
+#include "SqlScript.h"
+#include "ScriptedMessenger.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "UserRightsFactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+
+// Plays the user at the modal windows: each step waits for a window of the given
+// object name to be the active modal one and then acts on it.
+class ModalScript : public QObject {
+public:
+    using Step = std::pair<QString, std::function<void(QWidget*)>>;
+    void add(const QString& window, std::function<void(QWidget*)> act) { m_steps.push_back({window, act}); }
+    void start()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (qEnvironmentVariableIsSet("MODAL_DEBUG"))
+                qDebug() << "modal" << (w ? w->objectName() : QString("-")) << m_steps.size();
+            if (!w || m_steps.empty() || w->objectName() != m_steps.front().first || !w->isVisible())
+                return;
+            auto step = m_steps.front();
+            m_steps.pop_front();
+            step.second(w);
+        });
+        m_timer.start(30);
+    }
+    bool done() const { return m_steps.empty(); }
+
+private:
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+};
+
+static void typeLogin(QWidget* w, const QString& user, const QString& password)
+{
+    auto* u = w->findChild<QLineEdit*>("eLogin");
+    auto* p = w->findChild<QLineEdit*>("eHaslo");
+    u->setText(user);
+    p->setText(password);
+    QTest::keyClick(p, Qt::Key_Return);
+}
+
+// Everything the program entry builds, over one test data folder.
+struct Organizer {
+    IniFile ini{PlenmarkIniPath()};
+    TmyDataBase db;
+    TUserRightsFactory rights{db};
+    TfMain main{db, rights};
+    TfManageDB manageDb{db, ini, main.remembered(), &main};
+    TfLogin login{&main};
+    TfOpcjeProgramu options{main.options(), rights, &ini, &main};
+    Organizer()
+    {
+        SetNoMoreSettingsWrites(false);
+        main.setIni(&ini);
+        main.setProgramFolder("/opt/plenmark");
+        login.setLoginFunction([this](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
+        main.setLoginDialog(&login);
+        main.setManageDbDialog(&manageDb);
+        main.setOptionsDialog(&options);
+    }
+    ~Organizer() { db.CloseDatabase(); }
+};
+
+class TestStart : public QObject {
+    Q_OBJECT
+private:
+    // Points a fresh data folder at a prepared database.
+    static void configure(const TestDatabase& tdb)
+    {
+        IniFile ini(PlenmarkIniPath());
+        SaveConnectionConfig(ini, {tdb.location(), tdb.user(), tdb.password()});
+    }
+
+private slots:
+    void initTestCase() { SetProgramFolder(TestEnv::binDir()); } // where data/ with the scripts lies
+    void init() { SetNoMoreSettingsWrites(false); }
+
+    void freshMachineCreatesDatabaseAndLogsIn()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+        Organizer o;
+        ModalScript user;
+        user.add("fManageDB", [](QWidget* w) { w->findChild<QPushButton*>("btnCreateQuick")->click(); });
+        user.add("fLogin", [](QWidget* w) {
+            QVERIFY(w->findChild<QLabel*>("lHintUser")->isVisibleTo(w)); // first login shows the hints
+            typeLogin(w, "admin", InitialAdminPassword());
+        });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        QVERIFY(user.done());
+        QVERIFY(msg.texts().contains("Baza danych została utworzona. Możesz rozpocząć już pracę z programem."));
+        QCOMPARE(o.main.windowTitle(), QString("Plenmark 2.1"));
+        QCOMPARE(o.main.statusPanel(2)->text(), QString("Administrator"));
+        QCOMPARE(o.main.statusPanel(1)->text(), DateCodeToText(20261216));
+        QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QString("start"));
+        QVERIFY(!o.main.options().cbFirstLog);
+        QVERIFY(o.db.Connected());
+        QVERIFY(QFile::exists(env.dataFolder() + "/config.dat"));
+        QVERIFY(IniFile(PlenmarkIniPath()).readString("DATABASE", "lokalizacja").startsWith(env.dataFolder()));
+        // every menu is there, commands to come are disabled
+        QVERIFY(o.main.action("Otwrzlogbdwerrorlog1")->isEnabled());
+        QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
+        QCOMPARE(o.main.action("Zczymzalegam1")->shortcut(), QKeySequence("Ctrl+Shift+F1"));
+        QVERIFY(!o.main.action("Sprawdzterminy1")->isEnabled());
+        QCOMPARE(o.main.action("Tool15")->text(), QString("Archiwizacja bazy danych"));
+        QVERIFY(o.main.action("Tool15")->isVisible());
+        QVERIFY(!o.main.action("Tool0")->isVisible());
+    }
+
+    void threeWrongPasswordsEndTheProgram()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.add("fLogin", [](QWidget* w) {
+            typeLogin(w, "admin", "zle1");
+            typeLogin(w, "admin", "zle2");
+            typeLogin(w, "admin", "zle3");
+        });
+        user.start();
+        QVERIFY(!o.main.FormShow());
+        QVERIFY(!o.main.startSucceeded());
+        QVERIFY(!ReadAll(env.dataFolder() + "/debug/error.log").contains("zle"));
+    }
+
+    void unreachableDatabaseAsksForConfigurationThenEnds()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        IniFile ini(PlenmarkIniPath());
+        SaveConnectionConfig(ini, {env.root() + "/nie-ma.fdb", "SYSDBA", "x"});
+        Organizer o;
+        ModalScript user;
+        user.add("fManageDB", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        user.start();
+        QVERIFY(!o.main.FormShow());
+        QCOMPARE(msg.texts().first(),
+                 QString("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy danych lub "
+                         "sprawdź połączenie z serwerem bazy danych."));
+        QVERIFY(msg.texts().last().startsWith("Nie udało się połączyć z bazą danych. Sprawdź połączenie z serwerem"));
+    }
+
+    void rightsOfUserKinds_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("reportsOn"); // switch 9
+        QTest::addColumn<bool>("raporty");
+        QTest::addColumn<bool>("archiwum");
+        QTest::addColumn<bool>("zlecenia");
+        QTest::newRow("admin") << "admin" << "@" << false << true << true << true;
+        QTest::newRow("manager") << "anna" << "haslo2" << false << true << true << true;
+        QTest::newRow("user, switch off") << "jan" << "haslo1" << false << false << false << true;
+        QTest::newRow("user, switch on") << "jan" << "haslo1" << true << true << false << true;
+        QTest::newRow("user without order right") << "ewa" << "haslo4" << false << false << false << false;
+    }
+    void rightsOfUserKinds()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, reportsOn);
+        QFETCH(bool, raporty);
+        QFETCH(bool, archiwum);
+        QFETCH(bool, zlecenia);
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        QString err;
+        QVERIFY2(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
+                           "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2','Anna','Nowak','T')",
+                           "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E4','Ewa','Lis','N')",
+                           "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')",
+                           "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna','E2','haslo2','T')",
+                           "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('ewa','E4','haslo4','T')",
+                           "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'E1')",
+                           QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM9', %1)").arg(reportsOn)},
+                          &err),
+                 qPrintable(err));
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.add("fLogin", [&](QWidget* w) {
+            typeLogin(w, login, password == "@" ? InitialAdminPassword() : password);
+        });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        QCOMPARE(o.main.moduleButton("bRaporty")->isEnabled(), raporty);
+        QCOMPARE(o.main.action("Raporty1")->isEnabled(), raporty);
+        QCOMPARE(o.main.moduleButton("bArchiwum")->isEnabled(), archiwum);
+        QCOMPARE(o.main.moduleButton("bZlecenia")->isEnabled(), zlecenia);
+        QVERIFY(o.main.moduleButton("bSprawy")->isEnabled());
+    }
+
+    void optionsSaveResults_data()
+    {
+        QTest::addColumn<QString>("oldPw");
+        QTest::addColumn<QString>("newPw");
+        QTest::addColumn<QString>("repeated");
+        QTest::addColumn<bool>("closeDb");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("1") << "zle" << "abcd" << "abcd" << false
+                           << "Podane hasło nie jest hasłem administratora. Spróbuj ponownie." << "eStareHaslo";
+        QTest::newRow("2") << "@" << "ab" << "ab" << false << "Nowe hasło jest zbyt krótkie. Spróbuj ponownie."
+                           << "eNoweHaslo";
+        QTest::newRow("3") << "@" << "abcd" << "abce" << false
+                           << "Źle wprowadzone powtórne hasło. Spróbuj ponownie." << "eNoweHaslo";
+        QTest::newRow("4") << "@" << "abcd" << "abcd" << true << "Bład hasła administratora. Spróbuj ponownie."
+                           << "eStareHaslo";
+    }
+    void optionsSaveResults()
+    {
+        QFETCH(QString, oldPw);
+        QFETCH(QString, newPw);
+        QFETCH(QString, repeated);
+        QFETCH(bool, closeDb);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory rights(db);
+        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
+        rights.LoadGlobalParams();
+        ProgramOptions opts;
+        IniFile ini(PlenmarkIniPath());
+        TfOpcjeProgramu dlg(opts, rights, &ini);
+        dlg.show();
+        QVERIFY(!dlg.adminPanel()->isHidden());
+        dlg.oldPassword()->setText(oldPw == "@" ? InitialAdminPassword() : oldPw);
+        dlg.newPassword()->setText(newPw);
+        dlg.repeatedPassword()->setText(repeated);
+        if (closeDb)
+            db.CloseDatabase();
+        const QString before = tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString();
+        dlg.BitBtnZapiszClick();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(msg.calls.last().caption, QString("Informacja"));
+        QCOMPARE(msg.calls.last().text, message);
+        QCOMPARE(dlg.tabs()->currentIndex(), 3);
+        QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), focused);
+        QCOMPARE(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString(), before);
+        QVERIFY(!ReadAll(env.dataFolder() + "/debug/error.log").contains(newPw.toUtf8()));
+    }
+
+    void optionsSaveStoresSwitchesAndHidesFromUsers()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory rights(db);
+        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
+        rights.LoadGlobalParams();
+        ProgramOptions opts;
+        IniFile ini(PlenmarkIniPath());
+        TfOpcjeProgramu dlg(opts, rights, &ini);
+        dlg.show();
+        dlg.globalCheck(9)->setChecked(true);
+        dlg.rcpOnClose()->setCurrentIndex(2);
+        dlg.localCheck("pytajPrzedKasowaniem")->setChecked(false);
+        dlg.daysBefore()->setText("x"); // not a number: the old value stays
+        dlg.daysAfter()->setText("3");
+        dlg.stringParamField(1)->setText("Firma Sp. z o.o.");
+        dlg.stringParamField(8)->setText("tajne-smtp");
+        dlg.BitBtnZapiszClick(); // old password empty: no change of it
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM9'").toInt(), 1);
+        QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM1'").toInt(), 2);
+        QCOMPARE(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM1'").toString(),
+                 QString("Firma Sp. z o.o."));
+        const QString mail = tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM8'").toString();
+        QVERIFY(!mail.contains("tajne"));
+        QVERIFY(mail.startsWith("sbx1:"));
+        QCOMPARE(opts.dataWsteczna, 7);
+        QCOMPARE(opts.dataWstecznaMin, 3);
+        QCOMPARE(IniFile(PlenmarkIniPath()).readString("OPTIONS", "pytajPrzedKasowaniem"), QString("0"));
+        QVERIFY(VerifyPassword(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString(),
+                               InitialAdminPassword()));
+        // shown again, the mail password is deciphered into its masked field
+        dlg.show();
+        QCOMPARE(dlg.stringParamField(8)->text(), QString("tajne-smtp"));
+        QCOMPARE(dlg.stringParamField(8)->echoMode(), QLineEdit::Password);
+
+        // an ordinary user sees neither the global nor the administration panels
+        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','K','N')",
+                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')"}));
+        TUserRightsFactory user(db);
+        QVERIFY(user.LogIn("jan", "h1"));
+        TfOpcjeProgramu other(opts, user, &ini);
+        other.show();
+        QVERIFY(other.globalPanel(0)->isHidden());
+        QVERIFY(other.adminPanel()->isHidden());
+    }
+
+    void closeEndsOpenWork_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("dateEnd");
+        QTest::newRow("0 nothing") << 0 << false << 0;
+        QTest::newRow("1 asked, no") << 1 << false << 0;
+        QTest::newRow("1 asked, yes") << 1 << true << 20261216;
+        QTest::newRow("2 closed") << 2 << false << 20261216;
+    }
+    void closeEndsOpenWork()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, answer);
+        QFETCH(int, dateEnd);
+        TestEnv env;
+        ScriptedMessenger msg;
+        msg.answerAsk(answer);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(17, 45)));
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','K','N')",
+                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')",
+                          "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, ISARCHIVED) VALUES (1, 'P', 2, 'N')",
+                          "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (2, 1, 'G', 2)",
+                          "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) "
+                          "VALUES (3, 2, 1, 'T', 2, 'E1')",
+                          "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+                          "VALUES (4, 3, 'E1', 20261216, 800, 0, 0)",
+                          QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM1', %1)").arg(mode)}));
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory rights(db);
+        QVERIFY(rights.LogIn("jan", "h1"));
+        rights.LoadGlobalParams();
+        CloseOpenWorkOnExit(db, rights);
+        QCOMPARE(tdb.scalar("SELECT DATEEND FROM RCP WHERE IDRCP=4").toInt(), dateEnd);
+        QCOMPARE(tdb.scalar("SELECT TIMEEND FROM RCP WHERE IDRCP=4").toInt(), dateEnd ? 1745 : 0);
+        QCOMPARE(msg.calls.size(), mode == 1 ? 1 : 0);
+        if (mode == 1)
+            QCOMPARE(msg.calls[0].text,
+                     QString("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"));
+    }
+
+    void splitterRules_data()
+    {
+        QTest::addColumn<int>("zakladki");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("prawy");
+        QTest::addColumn<int>("result");
+        QTest::newRow("raised to 460") << 1000 << 1100 << 300 << 460;
+        QTest::newRow("left at least 240") << 1000 << 1100 << 900 << 760;
+        QTest::newRow("kept") << 1000 << 1100 << 500 << 500;
+        QTest::newRow("window too narrow") << 1000 << 650 << 500 << 460;
+    }
+    void splitterRules()
+    {
+        QFETCH(int, zakladki);
+        QFETCH(int, window);
+        QFETCH(int, prawy);
+        QFETCH(int, result);
+        QCOMPARE(ApplySplitterRules({zakladki, window, prawy}), result);
+    }
+
+    void geometryIsSavedAndRestored()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        configure(tdb);
+        {
+            Organizer o;
+            ModalScript user;
+            user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+            user.start();
+            QVERIFY(o.main.FormShow());
+            o.main.show();
+            o.main.resize(1000, 700);
+            QCoreApplication::processEvents();
+            msg.answerAsk(true);
+            QVERIFY(o.main.close());
+            QCOMPARE(msg.calls.last().text, QString("Czy zakończyć pracę i zamknąć program?"));
+        }
+        QCOMPARE(IniFile(PlenmarkIniPath()).readInteger("OPTIONS", "mainWinWidth", 0), 1000);
+        QCOMPARE(IniFile(PlenmarkIniPath()).readInteger("OPTIONS", "mainWinHeight", 0), 700);
+        QCOMPARE(IniFile(PlenmarkIniPath()).readString("OPTIONS", "cbFirstLog"), QString("0"));
+        Organizer again;
+        ModalScript user;
+        user.add("fLogin", [](QWidget* w) {
+            QVERIFY(!w->findChild<QLabel*>("lHintUser")->isVisibleTo(w));
+            typeLogin(w, "admin", InitialAdminPassword());
+        });
+        user.start();
+        QVERIFY(again.main.FormShow());
+        QCOMPARE(again.main.size(), QSize(1000, 700));
+    }
+
+    void errorLogMenuWritesLocationFirst()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        Organizer o;
+        o.main.remembered().location = "serwer:/srv/baza.fdb";
+        o.main.Otwrzlogbdwerrorlog1Click();
+        QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log")
+                    .endsWith("  [9999999999]  db location=serwer:/srv/baza.fdb\n"));
+        QVERIFY(msg.calls.isEmpty()); // the log existed once the line was written
+    }
+};
+
+QTEST_MAIN(TestStart)
+#include "tst_start.moc"
