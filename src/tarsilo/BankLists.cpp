@@ -154,14 +154,13 @@ bool WriteBankCsv(const QString& path, const QList<QStringList>& rows, QString* 
     return true;
 }
 
-bool DownloadBankLists(const QString& baseUrl, const QString& downloadFolder,
-                       const std::function<void(const QString&)>& status, int timeoutMs)
+bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& downloadFolder,
+                       const std::function<void(const QString&)>& status, const bool* cancelled)
 {
     bool ok = true;
-    HttpFetch fetch;
-    if (timeoutMs > 0)
-        fetch.setTimeout(timeoutMs);
     for (TBankListKind kind : {TBankListKind::Banki, TBankListKind::Oddzialy}) {
+        if (cancelled && *cancelled)
+            return false;
         const QString name = QString::fromLatin1(BankListFormat(kind).fileName);
         const QString target = downloadFolder + u'/' + name;
         const QString tmp = target + QStringLiteral(".tmp");
@@ -184,6 +183,15 @@ bool DownloadBankLists(const QString& baseUrl, const QString& downloadFolder,
         }
     }
     return ok;
+}
+
+bool DownloadBankLists(const QString& baseUrl, const QString& downloadFolder,
+                       const std::function<void(const QString&)>& status, int timeoutMs)
+{
+    HttpFetch fetch;
+    if (timeoutMs > 0)
+        fetch.setTimeout(timeoutMs);
+    return DownloadBankLists(fetch, baseUrl, downloadFolder, status);
 }
 
 TBankGridModel::TBankGridModel(TBankListKind kind, QObject* parent)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class HttpFetch;
+
 // The bank catalogue without a window: the two list files, their parsing, the
 // search over the joined row text, the copy text and the CSV export.
 
@@ -61,6 +63,9 @@ bool WriteBankCsv(const QString& path, const QList<QStringList>& rows, QString* 
 // The two lists fetched from `baseUrl` + file name into `downloadFolder`, each
 // first into file name + ".tmp", renamed over the list only after its GET
 // succeeded. status(text) gets the numbered messages. true when both GETs succeeded.
+// Once *cancelled is set (the window closing aborts `fetch`), nothing more starts.
+bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& downloadFolder,
+                       const std::function<void(const QString&)>& status, const bool* cancelled = nullptr);
 bool DownloadBankLists(const QString& baseUrl, const QString& downloadFolder,
                        const std::function<void(const QString&)>& status, int timeoutMs = 0);
 

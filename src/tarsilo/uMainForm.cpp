@@ -1,11 +1,13 @@
 #include "uMainForm.h"
 
 #include "Messenger.h"
+#include "net/HttpFetch.h"
 #include "ui/MessageForms.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
@@ -204,6 +206,7 @@ TfListaBankow::TfListaBankow(const QString& programFolder, QWidget* parent)
     main->addWidget(strip);
     main->addLayout(right, 1);
 
+    m_fetch = new HttpFetch(this);
     m_findText = new TFindText(this);
     connect(m_findText, &TFindText::find, this, &TfListaBankow::FindTextFind);
     connect(search, &QPushButton::clicked, this, &TfListaBankow::SpeedButton2Click);
@@ -313,8 +316,10 @@ bool TfListaBankow::LoadBankLists()
 
 bool TfListaBankow::DownloadBankLists()
 {
-    return ::DownloadBankLists(m_downloadUrl, m_folder + QStringLiteral("/download"),
-                               [this](const QString& text) { setStatus(text); }, m_timeoutMs);
+    if (m_timeoutMs > 0)
+        m_fetch->setTimeout(m_timeoutMs);
+    return ::DownloadBankLists(*m_fetch, m_downloadUrl, m_folder + QStringLiteral("/download"),
+                               [this](const QString& text) { setStatus(text); }, &m_closing);
 }
 
 void TfListaBankow::Button2Click()
@@ -323,6 +328,8 @@ void TfListaBankow::Button2Click()
     setEnabled(false);
     const bool ok = DownloadBankLists() && LoadBankLists();
     setEnabled(true);
+    if (m_closing)
+        return; // the window was closed while it waited: nothing more to show
     if (ok) {
         // each grid shown once, so both are laid out
         m_zakladki->setCurrentIndex(0);
@@ -333,6 +340,15 @@ void TfListaBankow::Button2Click()
     } else {
         ShowInfo(QStringLiteral("Uwaga"), QStringLiteral("Wystąpił błąd podczas pobierania danych"));
     }
+}
+
+void TfListaBankow::closeEvent(QCloseEvent* event)
+{
+    // closing while a list is being fetched ends the wait
+    m_closing = true;
+    m_fetch->abort();
+    m_findText->close();
+    QWidget::closeEvent(event);
 }
 
 void TfListaBankow::selectRow(QTableView* grid, int modelRow)

@@ -11,6 +11,7 @@ class QPushButton;
 class QStyleOptionViewItem;
 class QTabWidget;
 class QTableView;
+class HttpFetch;
 
 // The modeless find window of the grids ("Szukaj w tabeli"); searches downwards only.
 class TFindText : public QDialog {
@@ -67,6 +68,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,6 +83,8 @@ private:
     int m_timeoutMs = 0;
     bool m_firstShow = true;
     bool m_freshSearch = false;
+    bool m_closing = false;
+    HttpFetch* m_fetch; // the download's client, so that closing can abort it
 
     QLabel* m_dataBank;
     QLabel* m_dataOddzial;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +77,7 @@ private slots:
     void startWithoutLists();
     void refreshDownloadsAndReloads();
     void failedRefreshKeepsGrids();
+    void closingEndsTheWait();
     void search();
     void copyAndSelectAll();
     void exportCurrentTab();
@@ -159,6 +161,27 @@ void TestListaBankow::failedRefreshKeepsGrids()
     QCOMPARE(w.oddzialyModel()->rowCount(), 3000);
     QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")), ReadAll(fixture("plbanki_pusta.xml")));
     QVERIFY(w.isEnabled());
+}
+
+void TestListaBankow::closingEndsTheWait()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    LocalHttpServer server;
+    LocalHttpServer::Route silent;
+    silent.mode = LocalHttpServer::Silent;
+    server.route("/plbanki.xml", silent);
+    TfListaBankow w(programFolder(env, server.base(), true));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTimer::singleShot(200, &w, &QWidget::close);
+    QElapsedTimer clock;
+    clock.start();
+    w.Button2Click();
+    QVERIFY(clock.elapsed() < 10000);
+    QCOMPARE(server.paths(), QList<QByteArray>({"/plbanki.xml"})); // the branch list was not started
+    QVERIFY(msg.calls.isEmpty());
+    QCOMPARE(w.bankiModel()->rowCount(), 15);
 }
 
 void TestListaBankow::search()
