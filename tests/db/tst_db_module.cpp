@@ -412,15 +412,15 @@ void TestDbModule::twoProcessesWriteOneEmbeddedDatabase()
 void TestDbModule::lockConflictEndsAfterTheTimeout()
 {
     // the writing roles wait for a lock at most kLockTimeoutSeconds; the same
-    // mechanism with one second shows a waiting writer gives up with a lock conflict
+    // mechanism with two seconds shows a waiting writer gives up with a lock conflict
     QCOMPARE(TmyDataBase::kLockTimeoutSeconds, 30);
     QVERIFY(m_tdb->exec({QStringLiteral("INSERT INTO STATUSES (ID, NAME) VALUES (9, 'x')")}));
     TDbConnection other;
     other.attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
-    TDbTransaction holder(&other, Tpb::readCommittedWrite(1));
+    TDbTransaction holder(&other, Tpb::readCommittedWrite(2));
     holder.start();
     other.executeImmediate(holder, QStringLiteral("UPDATE STATUSES SET NAME='a' WHERE ID=9"));
-    TDbTransaction waiter(&m_db->DataBase, Tpb::readCommittedWrite(1));
+    TDbTransaction waiter(&m_db->DataBase, Tpb::readCommittedWrite(2));
     waiter.start();
     QElapsedTimer t;
     t.start();
@@ -430,7 +430,7 @@ void TestDbModule::lockConflictEndsAfterTheTimeout()
     } catch (const TDbError& e) {
         QVERIFY2(e.isLockConflict(), qPrintable(e.message()));
     }
-    QVERIFY2(t.elapsed() >= 500, qPrintable(QString::number(t.elapsed())));
+    QVERIFY2(t.elapsed() >= 800, qPrintable(QString::number(t.elapsed())));
     waiter.rollback();
     holder.rollback();
 }
