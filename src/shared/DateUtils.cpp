@@ -20,9 +20,10 @@ bool allDigits(QStringView s)
 
 QChar localeSeparator()
 {
+    // Only a real date separator counts: the C locale's "d MMM yyyy" has none.
     const QString fmt = QLocale::system().dateFormat(QLocale::ShortFormat);
     for (QChar c : fmt)
-        if (!c.isLetterOrNumber() && c != u'\'')
+        if (c == u'.' || c == u'-' || c == u'/')
             return c;
     return u'-';
 }
