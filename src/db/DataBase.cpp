@@ -346,23 +346,28 @@ bool TmyDataBase::OpenDictionary(const QString& kind)
 
 void TmyDataBase::AttachDisplayConversions(TDataSet& ds)
 {
+    // a conversion the owning Part set itself stays
+    auto set = [&ds](const QString& column, TDisplayKind kind, const QString& paired = QString()) {
+        if (!ds.hasDisplayKind(column))
+            ds.setDisplayKind(column, kind, paired);
+    };
     static const char* const dates[] = {"NOTEDATE",  "TERMDATE", "MEETINGDATE", "REPORTDATE", "MILESTONEDATE",
                                         "MILESTONETERM", "DATESINCE", "DATETO", "ORDERDATE",  "DEADLINE",
                                         "ARCHIVEDATE"};
     static const char* const times[] = {"MEETINGTIME", "TIMESINCE", "TIMETO"};
     static const char* const money[] = {"NETTO", "VAT", "BRUTTO"};
     for (const char* c : dates)
-        ds.setDisplayKind(QLatin1String(c), TDisplayKind::DateCode);
+        set(QLatin1String(c), TDisplayKind::DateCode);
     for (const char* c : times)
-        ds.setDisplayKind(QLatin1String(c), TDisplayKind::TimeCode);
+        set(QLatin1String(c), TDisplayKind::TimeCode);
     for (const char* c : money)
-        ds.setDisplayKind(QLatin1String(c), TDisplayKind::Money);
+        set(QLatin1String(c), TDisplayKind::Money);
     if (ds.Name() == QLatin1String("DBFRcp")) {
-        ds.setDisplayKind(QStringLiteral("RCPSTART"), TDisplayKind::DateTimeCode, QStringLiteral("TIMESTART"));
-        ds.setDisplayKind(QStringLiteral("RCPEND"), TDisplayKind::DateTimeCode, QStringLiteral("TIMEEND"));
+        set(QStringLiteral("RCPSTART"), TDisplayKind::DateTimeCode, QStringLiteral("TIMESTART"));
+        set(QStringLiteral("RCPEND"), TDisplayKind::DateTimeCode, QStringLiteral("TIMEEND"));
     }
     if (ds.Name() == QLatin1String("DBFGlobalScheduler"))
-        ds.setDisplayKind(QStringLiteral("ASSIGNEDTO"), TDisplayKind::ElementLevel);
+        set(QStringLiteral("ASSIGNEDTO"), TDisplayKind::ElementLevel);
 }
 
 // ---------------------------------------------------------------- slots

@@ -80,6 +80,7 @@ public:
     void setDisplayKind(const QString& column, TDisplayKind kind, const QString& pairedColumn = QString());
     void setDisplayFunction(const QString& column, std::function<QString(const TDataSet&, int row)> fn);
     void clearDisplayKinds();
+    bool hasDisplayKind(const QString& column) const { return m_display.contains(column.toUpper()); }
     QString displayText(int row, int column) const;
     void setCaption(const QString& column, const QString& caption) { m_captions.insert(column.toUpper(), caption); }
     QString caption(int column) const;

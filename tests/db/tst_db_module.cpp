@@ -25,6 +25,7 @@ private slots:
     void listAndModel();
     void displayConversions_data();
     void displayConversions();
+    void pairedAndCustomConversions();
     void slotsAndSortState();
     void locate();
     void recordExists();
@@ -205,6 +206,29 @@ void TestDbModule::displayConversions()
     QVERIFY(m_db->OpenList(ds, 1));
     QCOMPARE(ds->model()->data(ds->model()->index(0, 0)).toString(), shown);
     QCOMPARE(ds->model()->data(ds->model()->index(0, 0), Qt::EditRole), value);
+}
+
+void TestDbModule::pairedAndCustomConversions()
+{
+    TDataSet* rcp = m_db->RegisterListQuery(
+        QStringLiteral("DBFRcp"), QStringLiteral("SELECT 20240305 AS RCPSTART, 830 AS TIMESTART, 0 AS RCPEND, "
+                                                 "1200 AS TIMEEND FROM RDB$DATABASE"));
+    QVERIFY(m_db->OpenList(rcp, 441819));
+    QCOMPARE(rcp->displayText(0, 0), QStringLiteral("05-03-2024 08:30"));
+    QCOMPARE(rcp->displayText(0, 2), QString());
+
+    TDataSet* gs = m_db->RegisterListQuery(
+        QStringLiteral("DBFGlobalScheduler"),
+        QStringLiteral("SELECT 1 AS ASSIGNEDTO, 'Grupa A' AS PNAME FROM RDB$DATABASE"));
+    // the owning Part shows full names; its conversion survives every opening
+    gs->setDisplayFunction(QStringLiteral("PNAME"), [](const TDataSet& d, int row) {
+        return QStringLiteral("Projekt X -> ") + d.value(row, QStringLiteral("PNAME")).toString();
+    });
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(m_db->OpenList(gs, 512045));
+        QCOMPARE(gs->model()->data(gs->model()->index(0, 0)).toString(), QStringLiteral("Grupa zadań"));
+        QCOMPARE(gs->model()->data(gs->model()->index(0, 1)).toString(), QStringLiteral("Projekt X -> Grupa A"));
+    }
 }
 
 void TestDbModule::slotsAndSortState()
