@@ -91,6 +91,12 @@ bool IniFile::endUpdate()
     return !m_writeFailed;
 }
 
+void IniFile::refresh() const
+{
+    if (m_batch == 0)
+        const_cast<IniFile*>(this)->load();
+}
+
 const IniFile::Section* IniFile::findSection(const QString& name) const
 {
     for (const Section& s : m_sections)
@@ -117,6 +123,7 @@ const IniFile::Entry* IniFile::findEntry(const Section& s, const QString& key)
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
 {
+    refresh();
     const Section* s = findSection(section);
     if (!s)
         return def;
@@ -143,17 +150,20 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
+    refresh();
     const Section* s = findSection(section);
     return s && findEntry(*s, key);
 }
 
 bool IniFile::sectionExists(const QString& section) const
 {
+    refresh();
     return findSection(section) != nullptr;
 }
 
 QStringList IniFile::readSection(const QString& section) const
 {
+    refresh();
     QStringList keys;
     if (const Section* s = findSection(section))
         for (const Entry& e : s->entries)
@@ -163,6 +173,7 @@ QStringList IniFile::readSection(const QString& section) const
 
 QStringList IniFile::sections() const
 {
+    refresh();
     QStringList names;
     for (const Section& s : m_sections)
         names << s.name;
@@ -174,6 +185,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     // A line break in a value would split it into two keys: keep it on one line.
     QString v = value;
     v.replace(u'\r', u' ').replace(u'\n', u' ');
+    refresh();
     Section* s = findSection(section);
     if (!s) {
         m_sections.append({section, {}});
@@ -203,6 +215,7 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
+    refresh();
     Section* s = findSection(section);
     if (!s)
         return;
@@ -216,6 +229,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 void IniFile::eraseSection(const QString& section)
 {
+    refresh();
     for (qsizetype i = 0; i < m_sections.size(); ++i)
         if (m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0) {
             m_sections.removeAt(i);

@@ -5,8 +5,9 @@
 
 // INI file with Windows semantics: section and key names compared without regard
 // to case, a missing key gives the default, booleans written as 1/0, values kept
-// verbatim. Every write goes to the disk at once (like the original profile API);
-// a write that fails is silently lost.
+// verbatim. Like the profile API, every read and write goes to the file itself, so
+// several objects on one file never undo each other's writes; a write that fails is
+// silently lost. Between beginUpdate and endUpdate changes are kept in memory.
 class IniFile {
 public:
     explicit IniFile(const QString& path);
@@ -28,7 +29,11 @@ public:
     void eraseSection(const QString& section);
 
     // Batch writes: no disk write until the outermost endUpdate.
-    void beginUpdate() { ++m_batch; }
+    void beginUpdate()
+    {
+        refresh();
+        ++m_batch;
+    }
     bool endUpdate();
     bool lastWriteFailed() const { return m_writeFailed; }
 
@@ -42,6 +47,7 @@ private:
         QList<Entry> entries;
     };
     void load();
+    void refresh() const; // re-reads the file unless a batch is open
     bool save();
     void changed();
     const Section* findSection(const QString& name) const;

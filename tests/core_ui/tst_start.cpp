@@ -11,6 +11,7 @@
 #include "OptionsDialog.h"
 #include "Options.h"
 #include "PasswordHash.h"
+#include "PlenmarkApplication.h"
 #include "SqlScript.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
@@ -428,6 +429,79 @@ private slots:
         user.start();
         QVERIFY(again.main.FormShow());
         QCOMPARE(again.main.size(), QSize(1000, 700));
+    }
+
+    void logOutAndInAsAnotherUser()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
+                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"}));
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+        user.add("fLogin", [](QWidget* w) { typeLogin(w, "jan", "haslo1"); });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        o.main.show();
+        QVERIFY(o.main.moduleButton("bRaporty")->isEnabled());
+        QTRY_VERIFY(!o.main.firstPaintPending());
+        o.main.Wyloguj1Click();
+        QVERIFY(user.done());
+        QCOMPARE(o.main.statusPanel(2)->text(), QString("Jan Kowalski (nr ewid. E1 )"));
+        QVERIFY(!o.main.moduleButton("bRaporty")->isEnabled()); // the new user's rights
+        QVERIFY(o.main.isVisible());
+    }
+
+    void reconnectFailureKeepsRunning()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        // the database goes away
+        IniFile(PlenmarkIniPath()).writeString("DATABASE", "lokalizacja", env.root() + "/zniknela.fdb");
+        msg.clear();
+        o.main.Odnwpoczeniezbazdanych1Click();
+        QCOMPARE(msg.texts(), QStringList({"nie powiodlo sie."}));
+        QVERIFY(!o.db.Connected());
+        // and comes back
+        configure(tdb);
+        msg.clear();
+        o.main.Odnwpoczeniezbazdanych1Click();
+        QVERIFY(msg.calls.isEmpty());
+        QVERIFY(o.db.Connected());
+        QCOMPARE(o.main.statusPanel(2)->text(), QString("Administrator")); // still logged in
+    }
+
+    void uncaughtExceptions()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        QObject sender;
+        errno = 0;
+        TPlenmarkApplication::HandleApplicationException(&sender, std::runtime_error("coś poszło źle"));
+        QCOMPARE(msg.calls.size(), 1);
+        QCOMPARE(msg.calls[0].caption, QString("Błąd bazy danych"));
+        QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log")
+                    .endsWith(QString("[0000000000]  coś poszło źle (QObject; 0)\n").toUtf8()));
+        msg.clear();
+        msg.answerAsk(false); // "Nie": the program goes on
+        TPlenmarkApplication::HandleApplicationException(&sender, std::runtime_error("Transaction is not active"));
+        QCOMPARE(msg.calls.size(), 1);
+        QCOMPARE(msg.calls[0].caption, QString("Błąd"));
+        QVERIFY(msg.calls[0].text.endsWith("Czy chcesz teraz zamknąć program?"));
+        QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log")
+                    .contains("[0000731233]  Transaction is not active (QObject; "));
     }
 
     void errorLogMenuWritesLocationFirst()

@@ -91,12 +91,27 @@ private slots:
         QCOMPARE(IniFile(path).readInteger("S", "b", 0), 2);
     }
 
+    void twoObjectsOnOneFileKeepEachOthersWrites()
+    {
+        TestEnv env;
+        const QString path = env.root() + "/shared.ini";
+        IniFile a(path);
+        IniFile b(path);
+        a.writeString("DATABASE", "lokalizacja", "/srv/a.fdb");
+        b.writeString("DBGRID", "grid1", "10,20");
+        a.writeString("OPTIONS", "x", "1");
+        QCOMPARE(b.readString("DATABASE", "lokalizacja"), QString("/srv/a.fdb"));
+        IniFile c(path);
+        QCOMPARE(c.readString("DBGRID", "grid1"), QString("10,20"));
+        QCOMPARE(c.readString("OPTIONS", "x"), QString("1"));
+    }
+
     void unwritableFolderIsSilent()
     {
         IniFile ini("/proc/plenmark-no-such/x.ini");
         ini.writeString("S", "k", "v"); // must not throw
         QVERIFY(ini.lastWriteFailed());
-        QCOMPARE(ini.readString("S", "k"), QString("v"));
+        QCOMPARE(ini.readString("S", "k"), QString()); // lost, as the file holds it
     }
 };
 

@@ -600,7 +600,8 @@ void TfMain::Odnwpoczeniezbazdanych1Click()
     }
     if (!m_ini || ConnectFromConfig(m_db, *m_ini, m_remembered.get()) > 0)
         ShowInfo(QString(), QStringLiteral("nie powiodlo sie."));
-    if (TDataSet* statuses = m_db.dataSet(QStringLiteral("DBFStatuses")))
+    // Without a connection the list cannot open; the user has been told already.
+    if (TDataSet* statuses = m_db.dataSet(QStringLiteral("DBFStatuses")); statuses && m_db.Connected())
         m_db.OpenList(statuses, 0);
 }
 
