@@ -1,0 +1,431 @@
+#include "ProjectCommands.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "ErrorLog.h"
+#include "Messenger.h"
+#include "Options.h"
+#include "UserRightsFactory.h"
+
+#include <optional>
+
+namespace {
+const QString kAsk = QStringLiteral("Pytanie");
+const QString kConfirmDelete = QStringLiteral("Potwierdź");
+
+// Key lists of the cascades (the key is a parameter).
+const QString kGroupsOfProject = QStringLiteral("SELECT IDMASTERTASK AS ID FROM MASTERTASKS WHERE IDPROJECT=:K");
+const QString kTasksOfProject = QStringLiteral("SELECT IDTASK AS ID FROM TASKS WHERE IDPROJECT=:K");
+const QString kTasksOfGroup = QStringLiteral("SELECT IDTASK AS ID FROM TASKS WHERE IDMASTERTASK=:K");
+
+QString termsPrefix(int level)
+{
+    switch (level) {
+    case kLevelProject:
+        return QStringLiteral("Nie udało się deaktywować terminów dla projektu. ");
+    case kLevelGroup:
+        return QStringLiteral("Nie udało się deaktywować terminów dla grupy zadań. ");
+    default:
+        return QStringLiteral("Nie udało się deaktywować terminów dla zadań. ");
+    }
+}
+const QString kWorkPrefix = QStringLiteral("Nie udało się zakończyć czasu pracy. ");
+} // namespace
+
+TProjectCommands::TProjectCommands(TmyDataBase& db, TUserRightsFactory& rights, const ProgramOptions& options)
+    : m_db(db), m_rights(rights), m_options(options)
+{
+}
+
+bool TProjectCommands::confirm(const QString& text, bool onlyWithOption)
+{
+    if (onlyWithOption && !m_options.potwierdzZmianeStatusu)
+        return true;
+    return Ask(text, kAsk);
+}
+
+void TProjectCommands::exec(const QString& sql, const QList<QPair<QString, QVariant>>& params)
+{
+    TDbStatement& q = m_db.mySQL;
+    q.setSQL(sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    q.execute();
+}
+
+QList<int> TProjectCommands::keys(const QString& sql, int key)
+{
+    TDbStatement& q = m_db.mySQL;
+    q.setSQL(sql);
+    q.setInteger(QStringLiteral("K"), key);
+    q.execute();
+    QList<int> r;
+    while (q.fetch())
+        r << q.value(0).toInt();
+    q.close();
+    return r;
+}
+
+void TProjectCommands::deactivateOrThrow(int level, const QList<int>& keys)
+{
+    try {
+        for (int k : keys)
+            exec(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"), {{QStringLiteral("K"), k}});
+    } catch (const TDbError& e) {
+        throw TDbError(termsPrefix(level) + e.message(), e.sqlCode(), e.gdsCode());
+    }
+}
+
+void TProjectCommands::endWorkOrThrow(const QList<int>& taskKeys)
+{
+    // One moment for every record the command ends.
+    const int today = Clock::todayCode();
+    const int now = Clock::nowTimeCode();
+    try {
+        for (int k : taskKeys)
+            exec(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"),
+                 {{QStringLiteral("DATEEND"), today}, {QStringLiteral("TIMEEND"), now}, {QStringLiteral("K"), k}});
+    } catch (const TDbError& e) {
+        throw TDbError(kWorkPrefix + e.message(), e.sqlCode(), e.gdsCode());
+    }
+}
+
+bool TProjectCommands::DeactivateTerms(int level, const QList<int>& keys, QString* error)
+{
+    try {
+        deactivateOrThrow(level, keys);
+        return true;
+    } catch (const TDbError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+bool TProjectCommands::EndRunningWork(const QList<int>& taskKeys, QString* error)
+{
+    try {
+        endWorkOrThrow(taskKeys);
+        return true;
+    } catch (const TDbError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+template <typename Fn> TCommandResult TProjectCommands::cascade(qint64 code, Fn fn)
+{
+    try {
+        TTransactionGuard tr(m_db.DBFMySqlTransaction);
+        fn();
+        m_db.mySQL.close();
+        tr.commit();
+        return TCommandResult::Done;
+    } catch (const TDbError& e) {
+        m_db.mySQL.close();
+        m_db.DBFMySqlTransaction.rollbackQuietly();
+        ReportError(e.message(), code);
+        return TCommandResult::Failed;
+    }
+}
+
+// ---------------------------------------------------------------- adding
+
+int TProjectCommands::insertElement(int level, const TNodeData& parent, const QString& name)
+{
+    static const char* const keyErrors[] = {"Nie udało się pobrać nowego klucza dla projektów",
+                                            "Nie udało się pobrać nowego klucza dla grupy zadań",
+                                            "Nie udało się pobrać nowego klucza dla zadania"};
+    static const qint64 codes[] = {ProjectCodes::AddProject, ProjectCodes::AddGroup, ProjectCodes::AddTask};
+    try {
+        const int key = m_db.GetKey(2);
+        if (key == -1)
+            throw TDbError(QString::fromUtf8(keyErrors[level]));
+        TTransactionGuard tr(m_db.DBFTransaction);
+        TDbStatement& q = m_db.DBFWorkingSQL;
+        if (level == kLevelProject) {
+            q.setSQL(m_db.statementTemplate(QStringLiteral("DBFUProjects"))->InsertSQL);
+            q.setInteger(QStringLiteral("IDPROJECT"), key);
+        } else if (level == kLevelGroup) {
+            q.setSQL(m_db.statementTemplate(QStringLiteral("DBFUMTasks"))->InsertSQL);
+            q.setInteger(QStringLiteral("IDMASTERTASK"), key);
+            q.setInteger(QStringLiteral("IDPROJECT"), parent.projectKey);
+        } else {
+            q.setSQL(m_db.statementTemplate(QStringLiteral("DBFUTasks"))->InsertSQL);
+            q.setInteger(QStringLiteral("IDTASK"), key);
+            q.setInteger(QStringLiteral("IDMASTERTASK"), parent.groupKey);
+            q.setInteger(QStringLiteral("IDPROJECT"), parent.projectKey);
+            const bool own = !m_rights.IsAdminOrManager() && m_rights.IsAllowed(15);
+            q.setString(QStringLiteral("IDEMPLOYEE"), own ? m_rights.EmployeeKey() : QString());
+        }
+        q.setString(QStringLiteral("NAME"), name);
+        q.setInteger(QStringLiteral("STATUS"), 1);
+        q.setString(QStringLiteral("DESCRIPTION"), QString());
+        q.execute();
+        tr.commit();
+        return key;
+    } catch (const TDbError& e) {
+        m_db.DBFTransaction.rollbackQuietly();
+        ReportError(e.message(), codes[level]);
+        return -1;
+    }
+}
+
+static bool askName(const QString& caption, const QString& text, const QString& emptyMessage, QString* name)
+{
+    QString value;
+    if (!Prompt(caption, text, QString(), &value, 200))
+        return false;
+    if (value.trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("Błąd"), emptyMessage);
+        return false;
+    }
+    *name = value.left(200);
+    return true;
+}
+
+int TProjectCommands::AddProject()
+{
+    QString name;
+    if (!askName(QStringLiteral("Nazwa projektu"), QStringLiteral("Wprowadź nazwę nowego projektu"),
+                 QStringLiteral("Nie podano nazwy projektu"), &name))
+        return 0;
+    return insertElement(kLevelProject, {}, name);
+}
+
+int TProjectCommands::AddGroup(const TNodeData& selected)
+{
+    if (selected.level != kLevelProject && selected.level != kLevelGroup)
+        return 0;
+    QString name;
+    if (!askName(QStringLiteral("Nazwa grupy zadań"), QStringLiteral("Wprowadź nazwę nowej grupy zadań"),
+                 QStringLiteral("Nie podano nazwy grupy"), &name))
+        return 0;
+    return insertElement(kLevelGroup, selected, name);
+}
+
+int TProjectCommands::AddTask(const TNodeData& selected)
+{
+    if (selected.level != kLevelGroup && selected.level != kLevelTask)
+        return 0;
+    QString name;
+    if (!askName(QStringLiteral("Nazwa nowego zadania"), QStringLiteral("Wprowadź nazwę nowego zadania"),
+                 QStringLiteral("Nie podano nazwy zadania"), &name))
+        return 0;
+    return insertElement(kLevelTask, selected, name);
+}
+
+// ---------------------------------------------------------------- status machine
+
+TCommandResult TProjectCommands::Activate(const TNodeData& n)
+{
+    const QList<QPair<QString, QVariant>> today{{QStringLiteral("TODAY"), Clock::todayCode()}};
+    auto activateProject = [&] {
+        exec(QStringLiteral("UPDATE PROJECTS SET STATUS=2 WHERE IDPROJECT=:P"), {{QStringLiteral("P"), n.projectKey}});
+        exec(QStringLiteral("UPDATE PROJECTS SET STARTDATE=:TODAY WHERE IDPROJECT=:P AND STARTDATE=0"),
+             today + QList<QPair<QString, QVariant>>{{QStringLiteral("P"), n.projectKey}});
+    };
+    switch (n.level) {
+    case kLevelProject:
+        if (!confirm(QStringLiteral("Czy aktywować projekt?"), true))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::ActivateProject, activateProject);
+    case kLevelGroup:
+        if (!confirm(QStringLiteral("Czy aktywować grupę?"), false))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::ActivateGroup, [&] {
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
+                 {{QStringLiteral("G"), n.groupKey}});
+            activateProject();
+        });
+    default:
+        if (!confirm(QStringLiteral("Czy aktywować zadanie?"), false))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::ActivateTask, [&] {
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=2 WHERE IDTASK=:T"), {{QStringLiteral("T"), n.taskKey}});
+            exec(QStringLiteral("UPDATE TASKS SET STARTNOTIFY=:TODAY WHERE IDTASK=:T AND STARTNOTIFY=0"),
+                 today + QList<QPair<QString, QVariant>>{{QStringLiteral("T"), n.taskKey}});
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
+                 {{QStringLiteral("G"), n.groupKey}});
+            activateProject();
+        });
+    }
+}
+
+TCommandResult TProjectCommands::Close(const TNodeData& n)
+{
+    const int today = Clock::todayCode();
+    switch (n.level) {
+    case kLevelTask:
+        if (!confirm(QStringLiteral("Czy zamknąć zadanie?"), false))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::CloseTask, [&] {
+            deactivateOrThrow(kLevelTask, {n.taskKey});
+            endWorkOrThrow({n.taskKey});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"), {{QStringLiteral("T"), n.taskKey}});
+            exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDTASK=:T AND FINISHNOTIFY=0"),
+                 {{QStringLiteral("TODAY"), today}, {QStringLiteral("T"), n.taskKey}});
+        });
+    case kLevelGroup:
+        if (!confirm(QStringLiteral("Czy zamknąć grupę i wszystkie zadania?"), false))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::CloseGroup, [&] {
+            const QList<int> tasks = keys(kTasksOfGroup, n.groupKey);
+            deactivateOrThrow(kLevelGroup, {n.groupKey});
+            deactivateOrThrow(kLevelTask, tasks);
+            endWorkOrThrow(tasks);
+            const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDMASTERTASK=:G"), g);
+            exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
+                                "AND FINISHNOTIFY=0"),
+                 {{QStringLiteral("TODAY"), today}, {QStringLiteral("G"), n.groupKey}});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDMASTERTASK=:G AND STATUS=2"), g);
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G AND STATUS=1"), g);
+        });
+    default:
+        if (!confirm(QStringLiteral("Czy zamknąć projekt oraz wszystkie grupy i zadania?"), true))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::CloseProject, [&] {
+            const QList<int> groups = keys(kGroupsOfProject, n.projectKey);
+            const QList<int> tasks = keys(kTasksOfProject, n.projectKey);
+            deactivateOrThrow(kLevelProject, {n.projectKey});
+            deactivateOrThrow(kLevelGroup, groups);
+            deactivateOrThrow(kLevelTask, tasks);
+            endWorkOrThrow(tasks);
+            const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
+            exec(QStringLiteral("UPDATE PROJECTS SET ENDDATE=:TODAY WHERE IDPROJECT=:P AND ENDDATE<1"),
+                 {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
+            exec(QStringLiteral("UPDATE PROJECTS SET STATUS=3 WHERE IDPROJECT=:P"), p);
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
+            exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=2 "
+                                "AND FINISHNOTIFY=0"),
+                 {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
+        });
+    }
+}
+
+TCommandResult TProjectCommands::Cancel(const TNodeData& n)
+{
+    switch (n.level) {
+    case kLevelTask:
+        if (!confirm(QStringLiteral("Czy anulować zadanie?"), false))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::CancelTask, [&] {
+            deactivateOrThrow(kLevelTask, {n.taskKey});
+            endWorkOrThrow({n.taskKey});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"), {{QStringLiteral("T"), n.taskKey}});
+        });
+    case kLevelGroup:
+        if (!confirm(QStringLiteral("Czy anulować grupę i wszystkie zadania?"), false))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::CancelGroup, [&] {
+            const QList<int> tasks = keys(kTasksOfGroup, n.groupKey);
+            deactivateOrThrow(kLevelGroup, {n.groupKey});
+            deactivateOrThrow(kLevelTask, tasks);
+            endWorkOrThrow(tasks);
+            const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
+        });
+    default:
+        if (!confirm(QStringLiteral("Czy anulować projekt oraz wszystkie grupy i zadania?"), true))
+            return TCommandResult::Cancelled;
+        return cascade(ProjectCodes::CancelProject, [&] {
+            const QList<int> groups = keys(kGroupsOfProject, n.projectKey);
+            const QList<int> tasks = keys(kTasksOfProject, n.projectKey);
+            deactivateOrThrow(kLevelProject, {n.projectKey});
+            deactivateOrThrow(kLevelGroup, groups);
+            deactivateOrThrow(kLevelTask, tasks);
+            endWorkOrThrow(tasks);
+            const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
+            exec(QStringLiteral("UPDATE PROJECTS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+        });
+    }
+}
+
+TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int status, bool onlyChildren)
+{
+    if (status < 1 || status > 4)
+        return TCommandResult::Cancelled;
+    if (n.level == kLevelTask && onlyChildren)
+        return TCommandResult::Cancelled; // a task has no children
+    if (!confirm(QStringLiteral("Czy zmienić statusy dla wskazanej grupy elementów?"), true))
+        return TCommandResult::Cancelled;
+    const QVariant s = status;
+    switch (n.level) {
+    case kLevelProject:
+        return cascade(ProjectCodes::SubtreeProject, [&] {
+            const QList<QPair<QString, QVariant>> p{{QStringLiteral("S"), s}, {QStringLiteral("P"), n.projectKey}};
+            if (!onlyChildren)
+                exec(QStringLiteral("UPDATE PROJECTS SET STATUS=:S WHERE IDPROJECT=:P"), p);
+            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
+        });
+    case kLevelGroup:
+        return cascade(ProjectCodes::SubtreeGroup, [&] {
+            const QList<QPair<QString, QVariant>> g{{QStringLiteral("S"), s}, {QStringLiteral("G"), n.groupKey}};
+            if (!onlyChildren)
+                exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
+        });
+    default:
+        return cascade(ProjectCodes::SubtreeTask, [&] {
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDTASK=:T"),
+                 {{QStringLiteral("S"), s}, {QStringLiteral("T"), n.taskKey}});
+        });
+    }
+}
+
+// ---------------------------------------------------------------- deletion
+
+TCommandResult TProjectCommands::Delete(const TNodeData& n)
+{
+    static const char* const questions[] = {"Czy na pewno usunąć wskazany projekt?",
+                                            "Czy na pewno usunąć wskazaną grupę?",
+                                            "Czy na pewno usunąć wskazane zadanie?"};
+    static const qint64 codes[] = {ProjectCodes::DeleteProject, ProjectCodes::DeleteGroup, ProjectCodes::DeleteTask};
+    if (n.level < 0 || n.level > 2)
+        return TCommandResult::Cancelled;
+    if (m_options.pytajPrzedKasowaniemWDrzewie && !Ask(QString::fromUtf8(questions[n.level]), kConfirmDelete))
+        return TCommandResult::Cancelled;
+    TDbStatement& q = m_db.DBFWorkingSQL;
+    auto run = [&](const char* templateName, const char* keyParam, int key) {
+        q.setSQL(m_db.statementTemplate(QLatin1String(templateName))->DeleteSQL);
+        q.setInteger(QLatin1String(keyParam), key);
+        q.execute();
+    };
+    std::optional<TTransactionGuard> tr;
+    try {
+        tr.emplace(m_db.DBFTransaction);
+    } catch (const TDbError& e) {
+        ReportError(e.message(), n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
+        return TCommandResult::Failed;
+    }
+    try {
+        switch (n.level) {
+        case kLevelTask:
+            run("DBFUTasks", "KEYIDTASK", n.taskKey);
+            break;
+        case kLevelGroup:
+            run("DBFUMTasks", "KEYIDMASTERTASK", n.groupKey);
+            run("DBFUTasks2", "KEYIDMASTERTASK", n.groupKey);
+            break;
+        default:
+            run("DBFUProjects", "KEYIDPROJECT", n.projectKey);
+            run("DBFUMTasks2", "KEYIDPROJECT", n.projectKey);
+            run("DBFUTasks3", "KEYIDPROJECT", n.projectKey);
+            break;
+        }
+        tr->commit();
+        return TCommandResult::Done;
+    } catch (const TDbError& e) {
+        tr.reset(); // rolls back
+        ReportError(e.message(), codes[n.level]);
+        return TCommandResult::Failed;
+    }
+}

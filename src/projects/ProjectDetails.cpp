@@ -1,0 +1,205 @@
+#include "ProjectDetails.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "ErrorLog.h"
+
+namespace {
+// Opens a one-row detail query for the key.
+TLoadResult openDetail(TmyDataBase& db, const char* list, const char* param, int key, qint64 code, TDataSet** out)
+{
+    TDataSet* ds = db.dataSet(QLatin1String(list));
+    if (!ds)
+        return TLoadResult::Failed;
+    ds->Close();
+    ds->setParam(QLatin1String(param), key);
+    if (!db.OpenList(ds, code))
+        return TLoadResult::Failed;
+    *out = ds;
+    return ds->IsEmpty() ? TLoadResult::Missing : TLoadResult::Loaded;
+}
+
+int intValue(const TDataSet* ds, const char* column)
+{
+    return ds->FieldByName(QLatin1String(column)).toInt();
+}
+QString textValue(const TDataSet* ds, const char* column)
+{
+    return ds->FieldByName(QLatin1String(column)).toString();
+}
+
+// "UPDATE <table> SET a=:a, b=:b WHERE <key>=:KEY<key>" from program constants.
+QString updateText(const char* table, const QStringList& columns, const char* keyColumn)
+{
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral("=:") + c;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3=:KEY%3")
+        .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn));
+}
+
+template <typename Fn> bool inWriteTransaction(TmyDataBase& db, qint64 code, Fn fn)
+{
+    try {
+        TTransactionGuard tr(db.DBFTransaction);
+        fn(db.DBFWorkingSQL);
+        tr.commit();
+        return true;
+    } catch (const TDbError& e) {
+        db.DBFTransaction.rollbackQuietly();
+        ReportError(e.message(), code);
+        return false;
+    }
+}
+} // namespace
+
+TLoadResult LoadProjectDetails(TmyDataBase& db, int key, TProjectDetails* out)
+{
+    TDataSet* ds = nullptr;
+    const TLoadResult r = openDetail(db, "DBFProject", "KEYIDPROJECT", key, DetailCodes::LoadProject, &ds);
+    if (r != TLoadResult::Loaded)
+        return r;
+    out->name = textValue(ds, "NAME");
+    out->startDate = intValue(ds, "STARTDATE");
+    out->endDate = intValue(ds, "ENDDATE");
+    out->deadline = intValue(ds, "DEATHLINE");
+    out->status = intValue(ds, "STATUS");
+    out->description = textValue(ds, "DESCRIPTION");
+    ds->Close();
+    return r;
+}
+
+TLoadResult LoadGroupDetails(TmyDataBase& db, int key, TGroupDetails* out)
+{
+    TDataSet* ds = nullptr;
+    const TLoadResult r = openDetail(db, "DBFMTask", "KEYIDMASTERTASK", key, DetailCodes::LoadGroup, &ds);
+    if (r != TLoadResult::Loaded)
+        return r;
+    out->name = textValue(ds, "NAME");
+    out->status = intValue(ds, "STATUS");
+    out->description = textValue(ds, "DESCRIPTION");
+    out->projectName = textValue(ds, "PNAME");
+    ds->Close();
+    return r;
+}
+
+TLoadResult LoadTaskDetails(TmyDataBase& db, int key, TTaskDetails* out)
+{
+    TDataSet* ds = nullptr;
+    const TLoadResult r = openDetail(db, "DBFTask", "KEYIDTASK", key, DetailCodes::LoadTask, &ds);
+    if (r != TLoadResult::Loaded)
+        return r;
+    out->name = textValue(ds, "NAME");
+    out->startNotify = intValue(ds, "STARTNOTIFY");
+    out->finishNotify = intValue(ds, "FINISHNOTIFY");
+    out->deadline = intValue(ds, "DEATHLINE");
+    out->status = intValue(ds, "STATUS");
+    out->employee = textValue(ds, "IDEMPLOYEE");
+    out->description = textValue(ds, "DESCRIPTION");
+    out->projectName = textValue(ds, "PNAME");
+    out->groupName = textValue(ds, "MNAME");
+    ds->Close();
+    return r;
+}
+
+bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable)
+{
+    QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTDATE"), QStringLiteral("ENDDATE"),
+                     QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
+    if (statusEditable)
+        cols << QStringLiteral("STATUS");
+    return inWriteTransaction(db, DetailCodes::SaveProject, [&](TDbStatement& q) {
+        q.setSQL(updateText("PROJECTS", cols, "IDPROJECT"));
+        q.setString(QStringLiteral("NAME"), d.name);
+        q.setInteger(QStringLiteral("STARTDATE"), d.startDate);
+        q.setInteger(QStringLiteral("ENDDATE"), d.endDate);
+        q.setInteger(QStringLiteral("DEATHLINE"), d.deadline);
+        q.setString(QStringLiteral("DESCRIPTION"), d.description);
+        if (statusEditable)
+            q.setInteger(QStringLiteral("STATUS"), d.status);
+        q.setInteger(QStringLiteral("KEYIDPROJECT"), key);
+        q.execute();
+    });
+}
+
+bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable)
+{
+    QStringList cols{QStringLiteral("NAME"), QStringLiteral("DESCRIPTION")};
+    if (statusEditable)
+        cols << QStringLiteral("STATUS");
+    return inWriteTransaction(db, DetailCodes::SaveGroup, [&](TDbStatement& q) {
+        q.setSQL(updateText("MASTERTASKS", cols, "IDMASTERTASK"));
+        q.setString(QStringLiteral("NAME"), d.name);
+        q.setString(QStringLiteral("DESCRIPTION"), d.description);
+        if (statusEditable)
+            q.setInteger(QStringLiteral("STATUS"), d.status);
+        q.setInteger(QStringLiteral("KEYIDMASTERTASK"), key);
+        q.execute();
+    });
+}
+
+bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable, bool employeeEditable,
+                     const QString& previousEmployee)
+{
+    QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTNOTIFY"), QStringLiteral("FINISHNOTIFY"),
+                     QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
+    if (employeeEditable)
+        cols << QStringLiteral("IDEMPLOYEE");
+    if (statusEditable)
+        cols << QStringLiteral("STATUS");
+    return inWriteTransaction(db, DetailCodes::SaveTask, [&](TDbStatement& q) {
+        q.setSQL(updateText("TASKS", cols, "IDTASK"));
+        q.setString(QStringLiteral("NAME"), d.name);
+        q.setInteger(QStringLiteral("STARTNOTIFY"), d.startNotify);
+        q.setInteger(QStringLiteral("FINISHNOTIFY"), d.finishNotify);
+        q.setInteger(QStringLiteral("DEATHLINE"), d.deadline);
+        q.setString(QStringLiteral("DESCRIPTION"), d.description);
+        if (employeeEditable)
+            q.setString(QStringLiteral("IDEMPLOYEE"), d.employee);
+        if (statusEditable)
+            q.setInteger(QStringLiteral("STATUS"), d.status);
+        q.setInteger(QStringLiteral("KEYIDTASK"), key);
+        q.execute();
+        if (employeeEditable && d.employee != previousEmployee) {
+            q.setSQL(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 "
+                                    "AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK"));
+            q.setInteger(QStringLiteral("DATEEND"), Clock::todayCode());
+            q.setInteger(QStringLiteral("TIMEEND"), Clock::nowTimeCode());
+            q.setString(QStringLiteral("IDEMPLOYEE"), previousEmployee);
+            q.setInteger(QStringLiteral("IDTASK"), key);
+            q.execute();
+        }
+    });
+}
+
+QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)
+{
+    QList<QPair<QString, QString>> r;
+    try {
+        TTransactionGuard tr(db.DBFMySqlTransaction);
+        TDbStatement& q = db.mySQL;
+        q.setSQL(QStringLiteral("SELECT IDEMPLOYEE, (COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '')) AS ENAME "
+                                "FROM EMPLOYEES ORDER BY SURNAME, NAME, IDEMPLOYEE"));
+        q.execute();
+        while (q.fetch())
+            r.append({q.value(0).toString(), q.value(1).toString()});
+        q.close();
+        tr.commit();
+    } catch (const TDbError& e) {
+        db.mySQL.close();
+        db.DBFMySqlTransaction.rollbackQuietly();
+        ReportError(e.message(), DetailCodes::Employees);
+        r.clear();
+    }
+    return r;
+}
+
+QList<QPair<int, QString>> LoadStatusNames(TmyDataBase& db)
+{
+    QList<QPair<int, QString>> r;
+    TDataSet* ds = db.dataSet(QStringLiteral("DBFStatuses"));
+    if (ds && db.OpenList(ds, 0)) {
+        for (int i = 0; i < ds->RecordCount(); ++i)
+            r.append({ds->value(i, 0).toInt(), ds->value(i, 1).toString()});
+    }
+    return r;
+}
