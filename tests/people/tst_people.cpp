@@ -1,6 +1,8 @@
 // The dictionaries and the personnel file on a real embedded database.
 #include "BottomEditPanel.h"
 #include "DataBase.h"
+#include "GridStorage.h"
+#include "GridWidgets.h"
 #include "DateUtils.h"
 #include "Dictionaries.h"
 #include "Options.h"
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -81,6 +84,33 @@ std::function<bool(TEmployeeRecord*)> cancel()
 {
     return [](TEmployeeRecord*) { return false; };
 }
+
+// Answers modal windows as they come up: each step gets the window shown and must
+// close it.
+class ModalDriver : public QObject {
+public:
+    QList<std::function<void(QWidget*)>> steps;
+    ModalDriver()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || steps.isEmpty() || m_pending)
+                return;
+            // Run outside this timer's call: a step may open the next modal window.
+            m_pending = true;
+            QTimer::singleShot(0, this, [this, step = steps.takeFirst(), w] {
+                m_pending = false;
+                step(w);
+            });
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    bool m_pending = false;
+};
 
 class TestPeople : public QObject {
     Q_OBJECT
@@ -601,11 +631,103 @@ private slots:
         d.setCsvFileNameHook([&](const QString& proposed) {
             return proposed == "osobowa.csv" ? out : QString();
         });
+        int rowMoves = 0;
+        connect(page.grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&] { ++rowMoves; });
         d.SBCsvClick();
+        QCOMPARE(rowMoves, 0); // the grid never moved while the rows were collected
         QCOMPARE(msg.texts(), QStringList{"Eksport zakończony poprawnie"});
         QCOMPARE(ReadAll(out), ReadAll(TestEnv::fixture("csv/osobowa.csv")));
         QCOMPARE(page.file().list()->RecNo(), 1);
         QCOMPARE(page.grid()->currentIndex().row(), 1);
+    }
+
+
+    // What a new user does: three dictionaries through "Biblioteka", two people
+    // through the bar (the second a duplicate), the page to CSV, column widths
+    // kept over a restart.
+    void userSession()
+    {
+        ScriptedMessenger msg;
+        const QString ini = m_env->dataFolder() + "/plenmark.ini";
+        TfBiblioteka biblioteka(m_db, &m_options);
+        ModalDriver driver;
+        auto addEntry = [&](int position, const QString& text) {
+            driver.steps << [=, &biblioteka](QWidget* w) {
+                QCOMPARE(w, &biblioteka);
+                biblioteka.CBSlownik()->setCurrentIndex(position);
+                QTest::mouseClick(biblioteka.findChild<QPushButton*>("SBAdd"), Qt::LeftButton);
+            };
+            driver.steps << [=, &biblioteka](QWidget* w) {
+                QCOMPARE(w, biblioteka.entryDialog());
+                biblioteka.entryDialog()->FOpis()->insert(text);
+                QTest::keyClick(biblioteka.entryDialog()->FOpis(), Qt::Key_Return);
+            };
+            driver.steps << [&biblioteka](QWidget*) {
+                QTest::mouseClick(biblioteka.findChild<QPushButton*>("SBZamknij"), Qt::LeftButton);
+            };
+            biblioteka.ShowOn(0);
+            QTRY_VERIFY(driver.steps.isEmpty());
+        };
+        addEntry(DictionaryPos::Units, "Handel");
+        addEntry(DictionaryPos::Positions, "Kierownik");
+        addEntry(DictionaryPos::Locations, "Kraków");
+        QCOMPARE(count("SELECT COUNT(*) FROM DICTIONARY WHERE IDTYPE IN ('UNITN','POSIT','LOCAL')"), 3);
+
+        QWidget host;
+        TTablePageDispatcher d(&m_options);
+        auto* page = new TPersonnelPage(m_db, &d, &biblioteka, &host);
+        auto* bar = new TbottomEditPanel(&host);
+        bar->connectTo(&d);
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(page);
+        layout->addWidget(bar);
+        host.show();
+        page->OpenPage();
+        d.setCurrentPage(page);
+        TfOsobowa* ed = page->editor();
+        auto fillPerson = [ed](const QString& number, const QString& surname, int unitIndex) {
+            ed->field("fIDEMPLOYEE")->setText(number);
+            ed->field("fSURNAME")->setText(surname);
+            ed->fUNIT()->setCurrentIndex(unitIndex);
+            QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
+        };
+        driver.steps << [&](QWidget* w) {
+            QCOMPARE(w, ed);
+            fillPerson("10", "Nowak", 0);
+        };
+        QTest::mouseClick(bar->button(TCommand::Add), Qt::LeftButton);
+        driver.steps << [&](QWidget*) { fillPerson("10", "Kowalski", -1); };
+        driver.steps << [&](QWidget*) {
+            QCOMPARE(ed->field("fSURNAME")->text(), QString("Kowalski"));
+            QTest::mouseClick(ed->cancelButton(), Qt::LeftButton);
+        };
+        QTest::mouseClick(bar->button(TCommand::Add), Qt::LeftButton);
+        QVERIFY(driver.steps.isEmpty());
+        QCOMPARE(msg.texts(), QStringList{"Istnieje już osoba o podanym numerze ewidencyjnym"});
+        QCOMPARE(page->gridModel()->rowCount(), 1);
+        QCOMPARE(page->gridModel()->data(page->gridModel()->index(0, 3)).toString(), QString("Handel"));
+
+        msg.clear();
+        const QString out = m_env->root() + "/osobowa.csv";
+        d.setCsvFileNameHook([&](const QString&) { return out; });
+        QTest::mouseClick(bar->button(TCommand::Csv), Qt::LeftButton);
+        QCOMPARE(msg.texts(), QStringList{"Eksport zakończony poprawnie"});
+        QCOMPARE(ReadAll(out), QByteArray("\"Nr ewid.\";\"Nazwisko\";\"NIP\";\"Dzia\xB3\";\"Stanowisko\";\"Lokalizacja\"\r\n"
+                                          "\"10\";\"Nowak \";\"\";\"Handel\";\"\";\"\"\r\n"));
+
+        {
+            TQBGridStorage store(ini);
+            store.Register("osobowaGrid", GridColumnsOf(page->grid()));
+            store.Load();
+            page->grid()->setColumnWidth(1, 321);
+            QVERIFY(store.Save());
+        }
+        TPersonnelPage restarted(m_db, &d, &biblioteka);
+        QVERIFY(restarted.grid()->columnWidth(1) != 321);
+        TQBGridStorage store(ini);
+        store.Register("osobowaGrid", GridColumnsOf(restarted.grid()));
+        store.Load();
+        QCOMPARE(restarted.grid()->columnWidth(1), 321);
     }
 
     void osobowaDialog()
