@@ -59,7 +59,9 @@ bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& us
         step = 2;
         if (!IsServerLocation(location))
             QDir().mkpath(QFileInfo(location).absolutePath()); // the engine makes no folders
-        m_db.create(location, user, password);
+        // the script commits once per statement: without a disk sync each, creation
+        // takes a fraction of a second; synchronous writes go on once it is complete
+        m_db.create(location, user, password, 8192, false);
         step = 3;
         int scriptStep = 0;
         if (!ExecuteScriptLines(m_db, m_tr, scriptLines, &scriptStep, &message)) {
@@ -81,6 +83,7 @@ bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& us
         if (rows != 2)
             throw TDbError(QStringLiteral("Skrypt nie utworzył wymaganych wierszy SYSTEMPARAMS"));
         m_db.detach();
+        TDbConnection::setForcedWrites(location, user, password, true);
         return true;
     } catch (const TDbError& e) {
         m_tr.rollbackQuietly();

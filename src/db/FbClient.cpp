@@ -158,7 +158,8 @@ TDbConnection::~TDbConnection()
         s->m_db = nullptr;
 }
 
-QByteArray TDbConnection::buildDpb(const QString& user, const QString& password, bool creating, int pageSize) const
+QByteArray TDbConnection::buildDpb(const QString& user, const QString& password, bool creating, int pageSize,
+                                   bool forcedWrites) const
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -175,6 +176,11 @@ QByteArray TDbConnection::buildDpb(const QString& user, const QString& password,
         dpb.append(char(4));
         for (int i = 0; i < 4; ++i)
             dpb.append(char((pageSize >> (8 * i)) & 0xFF));
+        if (!forcedWrites) {
+            dpb.append(char(isc_dpb_force_write));
+            dpb.append(char(1));
+            dpb.append(char(0));
+        }
     }
     return dpb;
 }
@@ -193,13 +199,30 @@ void TDbConnection::attach(const QString& location, const QString& user, const Q
     m_location = location;
 }
 
-void TDbConnection::create(const QString& location, const QString& user, const QString& password, int pageSize)
+void TDbConnection::setForcedWrites(const QString& location, const QString& user, const QString& password, bool on)
+{
+    EnsureFirebirdRoot();
+    TDbConnection c;
+    QByteArray dpb = c.buildDpb(user, password, false, 0);
+    dpb.append(char(isc_dpb_force_write));
+    dpb.append(char(1));
+    dpb.append(char(on ? 1 : 0));
+    ISC_STATUS_ARRAY st;
+    const QByteArray name = QFile::encodeName(location);
+    isc_db_handle h = 0;
+    if (isc_attach_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData()) || failed(st))
+        ThrowStatus(st);
+    isc_detach_database(st, &h);
+}
+
+void TDbConnection::create(const QString& location, const QString& user, const QString& password, int pageSize,
+                           bool forcedWrites)
 {
     EnsureFirebirdRoot();
     detach();
     ISC_STATUS_ARRAY st;
     const QByteArray name = QFile::encodeName(location);
-    const QByteArray dpb = buildDpb(user, password, true, pageSize);
+    const QByteArray dpb = buildDpb(user, password, true, pageSize, forcedWrites);
     isc_db_handle h = 0;
     if (isc_create_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData(), 0) || failed(st))
         ThrowStatus(st);

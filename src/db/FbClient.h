@@ -40,8 +40,12 @@ public:
 
     // location: a local file (embedded engine) or host:/path on a server.
     void attach(const QString& location, const QString& user, const QString& password);
+    // Attaches once as the owner to switch the synchronous writes of the database on or off.
+    static void setForcedWrites(const QString& location, const QString& user, const QString& password, bool on);
     // Creates the database file (dialect 1, DEFAULT CHARACTER SET UTF8) and stays attached.
-    void create(const QString& location, const QString& user, const QString& password, int pageSize = 8192);
+    // forcedWrites false (tests' throw-away databases only) skips the disk sync per commit.
+    void create(const QString& location, const QString& user, const QString& password, int pageSize = 8192,
+                bool forcedWrites = true);
     // Rolls back what is still open, drops the prepared statements, detaches. Errors are
     // swallowed: the attachment counts as closed afterwards in any case.
     void detach();
@@ -58,7 +62,8 @@ public:
 private:
     friend class TDbTransaction;
     friend class TDbStatement;
-    QByteArray buildDpb(const QString& user, const QString& password, bool creating, int pageSize) const;
+    QByteArray buildDpb(const QString& user, const QString& password, bool creating, int pageSize,
+                        bool forcedWrites = true) const;
 
     unsigned int m_handle = 0;
     QString m_location;

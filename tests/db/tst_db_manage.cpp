@@ -201,6 +201,8 @@ void TestDbManage::quickCreationTwiceInOneSecond()
     QVERIFY(ReadConfigDat(ConfigDatPath(), &pw, nullptr));
     QCOMPARE(pw, ServerAdminDefaultPassword());
     QVERIFY(m_db->GetKey(2) > 0);
+    // the finished database writes synchronously again
+    QCOMPARE(TestDatabase::scalarAt(location, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
 
     messenger.clear();
     TmyDataBase other;

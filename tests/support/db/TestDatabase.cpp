@@ -85,7 +85,7 @@ bool TestDatabase::createFrom(const QString& location, const QString& user, cons
     TDbConnection db;
     TDbTransaction tr(&db, Tpb::readCommittedWrite(30));
     try {
-        db.create(location, user, password);
+        db.create(location, user, password, 8192, false);
     } catch (const TDbError& e) {
         if (error)
             *error = QStringLiteral("create %1: %2").arg(location, e.message());
@@ -104,6 +104,26 @@ bool TestDatabase::createFrom(const QString& location, const QString& user, cons
 
 TestDatabase::TestDatabase(bool) {}
 
+// The script runs once per test process into a template file; every fixture gets a
+// copy of it (each statement of the script commits, which costs a disk sync).
+static QString templateDatabase(QString* error)
+{
+    static QTemporaryDir dir;
+    static QString path;
+    static QString failure;
+    if (path.isEmpty() && failure.isEmpty()) {
+        const QStringList lines = TestDatabase::scriptLines();
+        const QString target = dir.path() + QStringLiteral("/template.fdb");
+        if (lines.size() < 10)
+            failure = QStringLiteral("creation script missing: ") + TestDatabase::scriptPath();
+        else if (TestDatabase::createFrom(target, QStringLiteral("SYSDBA"), QStringLiteral("x"), lines, &failure))
+            path = target;
+    }
+    if (error)
+        *error = failure;
+    return path;
+}
+
 TestDatabase::TestDatabase()
 {
     SetProgramFolder(TestEnv::binDir());
@@ -111,12 +131,14 @@ TestDatabase::TestDatabase()
     m_location = m_path;
     m_user = QStringLiteral("SYSDBA");
     m_password = QStringLiteral("embedded-needs-none");
-    const QStringList lines = scriptLines();
-    if (lines.size() < 10) {
-        m_error = QStringLiteral("creation script missing: ") + scriptPath();
+    const QString source = templateDatabase(&m_error);
+    if (source.isEmpty())
         return;
-    }
-    m_ok = createFrom(m_location, m_user, m_password, lines, &m_error);
+    m_ok = QFile::copy(source, m_path);
+    if (!m_ok)
+        m_error = QStringLiteral("cannot copy the template database to ") + m_path;
+    else
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TestDatabase* TestDatabase::onServer()
@@ -167,10 +189,16 @@ bool TestDatabase::exec(const QStringList& statements, QString* error) const
 
 QVariant TestDatabase::scalar(const QString& sql) const
 {
+    return scalarAt(m_location, sql, m_user, m_password);
+}
+
+QVariant TestDatabase::scalarAt(const QString& location, const QString& sql, const QString& user,
+                                const QString& password)
+{
     TDbConnection db;
     TDbTransaction tr(&db, Tpb::readCommittedWrite(30));
     try {
-        db.attach(m_location, m_user, m_password);
+        db.attach(location, user, password);
         tr.start();
         TDbStatement st(&db, &tr);
         st.setSQL(sql);

@@ -34,7 +34,8 @@ struct TestServer {
 
 class TestDatabase {
 public:
-    // Creates <temp>/test.fdb embedded from the enciphered creation script.
+    // Gives <temp>/test.fdb, a fresh embedded database made by the enciphered creation
+    // script (run once per process into a template that each fixture copies).
     TestDatabase();
     // Creates a database on the test server (check ok()).
     static TestDatabase* onServer();
@@ -57,6 +58,8 @@ public:
     bool exec(const QStringList& statements, QString* error = nullptr) const;
     // First column of the first row of a query, or an invalid variant.
     QVariant scalar(const QString& sql) const;
+    static QVariant scalarAt(const QString& location, const QString& sql, const QString& user = QStringLiteral("SYSDBA"),
+                             const QString& password = QStringLiteral("x"));
 
 private:
     TestDatabase(bool);
