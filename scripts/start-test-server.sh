@@ -44,7 +44,7 @@ probe() {
 }
 
 server_running() {
-    pidof fbguard >/dev/null 2>&1 || pidof firebird >/dev/null 2>&1
+    grep -qsx -e fbguard -e firebird /proc/[0-9]*/comm
 }
 
 prepare_dir() {
