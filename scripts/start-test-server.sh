@@ -77,9 +77,21 @@ if server_running && probe; then
     exit 0
 fi
 
+PIDFILE=/run/firebird3.0/fbguard.pid
+if server_running && [ -f "$PIDFILE" ]; then
+    # A server this script started before, with a password no longer on record:
+    # stop it by its guardian's id and start it again below.
+    $SUDO kill "$(cat "$PIDFILE")" 2>/dev/null || true
+    i=0
+    while server_running && [ $i -lt 40 ]; do
+        sleep 0.25
+        i=$((i + 1))
+    done
+fi
+
 if server_running; then
-    # Running with another password: change it through the server with the password
-    # the package installation chose (kept in its SYSDBA.password file).
+    # Someone else's server: change the password through it with the password the
+    # package installation chose (kept in its SYSDBA.password file).
     OLD="$( . /etc/firebird/3.0/SYSDBA.password 2>/dev/null; echo "${ISC_PASSWORD:-}")"
     printf "CREATE DATABASE '%s:%s/setpw.fdb';\nALTER USER SYSDBA PASSWORD '%s';\nCOMMIT;\nDROP DATABASE;\n" \
         "$HOST" "$DATA_DIR" "$PASSWORD" | ISC_USER=SYSDBA ISC_PASSWORD="$OLD" timeout 30 isql-fb -q >/dev/null 2>&1 || true
@@ -90,7 +102,7 @@ else
         as_firebird isql-fb -q -user SYSDBA "$SEC_DB" >/dev/null
     $SUDO mkdir -p /run/firebird3.0
     $SUDO chown firebird:firebird /run/firebird3.0
-    as_firebird /usr/sbin/fbguard -daemon -forever -pidfile /run/firebird3.0/fbguard.pid
+    as_firebird /usr/sbin/fbguard -daemon -forever -pidfile "$PIDFILE"
 fi
 
 i=0
