@@ -2,12 +2,17 @@
 #include "Clock.h"
 #include "DataBase.h"
 #include "ErrorLog.h"
+#include "ProjectTree.h"
 
 namespace {
 // Opens a one-row detail query for the key.
 TLoadResult openDetail(TmyDataBase& db, const char* list, const char* param, int key, qint64 code, TDataSet** out)
 {
     TDataSet* ds = db.dataSet(QLatin1String(list));
+    if (ds && ds->SQL.join(QString()).trimmed().isEmpty()) {
+        RegisterProjectQueries(db);
+        ds = db.dataSet(QLatin1String(list));
+    }
     if (!ds)
         return TLoadResult::Failed;
     ds->Close();
