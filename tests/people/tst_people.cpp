@@ -685,6 +685,13 @@ private slots:
         page->OpenPage();
         d.setCurrentPage(page);
         TfOsobowa* ed = page->editor();
+        if (!qEnvironmentVariableIsEmpty("PLENMARK_SHOTS")) {
+            host.resize(800, 400);
+            host.grab().save(qEnvironmentVariable("PLENMARK_SHOTS") + "/page.png");
+            ed->Fill(TEmployeeRecord());
+            ed->grab().save(qEnvironmentVariable("PLENMARK_SHOTS") + "/osobowa.png");
+            biblioteka.grab().save(qEnvironmentVariable("PLENMARK_SHOTS") + "/biblioteka.png");
+        }
         auto fillPerson = [ed](const QString& number, const QString& surname, int unitIndex) {
             ed->field("fIDEMPLOYEE")->setText(number);
             ed->field("fSURNAME")->setText(surname);

@@ -74,8 +74,10 @@ QVariant TGridColumnsModel::headerData(int section, Qt::Orientation orientation,
         return QVariant();
     if (role == Qt::DisplayRole)
         return m_columns.at(section).title;
+    const bool sorted = !m_sortColumn.isEmpty() && m_columns.at(section).field == m_sortColumn;
     if (role == Qt::ForegroundRole)
-        return !m_sortColumn.isEmpty() && m_columns.at(section).field == m_sortColumn ? m_sortedTitle
-                                                                                       : m_normalTitle;
+        return sorted ? m_sortedTitle : m_normalTitle;
+    if (role == Qt::BackgroundRole)
+        return sorted ? m_sortedBackground : QVariant();
     return QVariant();
 }

@@ -24,11 +24,12 @@ public:
     void setSortColumn(const QString& field);
     QString sortColumn() const { return m_sortColumn; }
     // The title colours (QColor values, given by the window layer): black for the
-    // titles, white for the sort column's.
-    void setTitleForegrounds(const QVariant& normal, const QVariant& sorted)
+    // titles, white for the sort column's, which gets a dark background to stay legible.
+    void setTitleForegrounds(const QVariant& normal, const QVariant& sorted, const QVariant& sortedBackground = {})
     {
         m_normalTitle = normal;
         m_sortedTitle = sorted;
+        m_sortedBackground = sortedBackground;
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,4 +45,5 @@ private:
     QString m_sortColumn;
     QVariant m_normalTitle;
     QVariant m_sortedTitle;
+    QVariant m_sortedBackground;
 };

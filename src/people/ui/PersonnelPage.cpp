@@ -27,7 +27,7 @@ TPersonnelPage::TPersonnelPage(TmyDataBase* db, TTablePageDispatcher* dispatcher
                                      {QStringLiteral("WORKPOS_O"), QStringLiteral("Stanowisko")},
                                      {QStringLiteral("LOCALIZATION_O"), QStringLiteral("Lokalizacja")}},
                                     this);
-    m_model->setTitleForegrounds(QColor(Qt::black), QColor(Qt::white));
+    m_model->setTitleForegrounds(QColor(Qt::black), QColor(Qt::white), QColor(Qt::darkGray));
     m_model->setSortColumn(m_file.sortColumn());
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -248,3 +248,9 @@ void AttachDictionaryShortcut(QAbstractButton* button, TfBiblioteka* window, int
             reloadPickList();
     });
 }
+
+void SetDictionaryShortcutsVisible(const QList<QAbstractButton*>& buttons, bool dictionaryRight)
+{
+    for (QAbstractButton* b : buttons)
+        b->setVisible(dictionaryRight);
+}

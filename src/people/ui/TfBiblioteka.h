@@ -86,3 +86,8 @@ private:
 // lets the editor re-read its pick list.
 void AttachDictionaryShortcut(QAbstractButton* button, TfBiblioteka* window, int position,
                               std::function<void()> reloadPickList);
+
+// Without the dictionary right the shortcuts of the personnel, notes, meetings,
+// schedule-term, progress, problems and reservation editors are hidden; call it at
+// login and again after every view.
+void SetDictionaryShortcutsVisible(const QList<QAbstractButton*>& buttons, bool dictionaryRight);

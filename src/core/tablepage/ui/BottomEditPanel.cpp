@@ -79,9 +79,13 @@ void TbottomEditPanel::applyLayout(const TBarLayout& layout, bool tablePage)
     }
     QToolButton* filter = button(TCommand::Filter);
     filter->setText(layout.filterActive ? QStringLiteral("Filtr *") : QStringLiteral("Filtr"));
-    QPalette pal = filter->palette();
+    // White text needs a dark button under it to stay legible.
+    QPalette pal = palette();
     pal.setColor(QPalette::ButtonText, layout.filterActive ? Qt::white : Qt::black);
+    if (layout.filterActive)
+        pal.setColor(QPalette::Button, Qt::darkGray);
     filter->setPalette(pal);
+    filter->setAutoRaise(!layout.filterActive);
 }
 
 TFindTextDialog::TFindTextDialog(QWidget* parent) : QDialog(parent)
