@@ -714,6 +714,20 @@ private slots:
         QCOMPARE(page->gridModel()->rowCount(), 1);
         QCOMPARE(page->gridModel()->data(page->gridModel()->index(0, 3)).toString(), QString("Handel"));
 
+        // Podgląd: the editor read-only with "&OK" only; nothing written, edit mode back afterwards
+        QList<bool> viewState;
+        driver.steps << [&](QWidget* w) {
+            viewState << (w == ed) << ed->field("fSURNAME")->isReadOnly() << ed->saveButton()->isHidden()
+                      << (ed->cancelButton()->text() == "&OK") << !ed->fUNIT()->isEnabled()
+                      << (ed->field("fSURNAME")->text() == "Nowak");
+            QTest::mouseClick(ed->cancelButton(), Qt::LeftButton);
+        };
+        QTest::mouseClick(bar->button(TCommand::View), Qt::LeftButton);
+        QCOMPARE(viewState, (QList<bool>{true, true, true, true, true, true}));
+        QVERIFY(!ed->field("fSURNAME")->isReadOnly());
+        QCOMPARE(ed->cancelButton()->text(), QString("&Anuluj"));
+        QVERIFY(!ed->saveButton()->isHidden());
+
         msg.clear();
         const QString out = m_env->root() + "/osobowa.csv";
         d.setCsvFileNameHook([&](const QString&) { return out; });
