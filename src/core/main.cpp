@@ -13,6 +13,7 @@
 #include "OptionsDialog.h"
 #include "PlenmarkApplication.h"
 #include "SplashScreen.h"
+#include "ProjectsPage.h"
 
 int main(int argc, char** argv)
 {
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     w.setLoginDialog(&login);
     w.setManageDbDialog(&manageDb);
     w.setOptionsDialog(&options);
+    InstallProjectTree(w, db, rights, &ini);
     splash->finishLater();
 
     if (!w.FormShow())

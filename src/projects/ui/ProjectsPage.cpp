@@ -1,0 +1,586 @@
+#include "ProjectsPage.h"
+#include "ChangeStatusDialog.h"
+#include "DataBase.h"
+#include "DetailPages.h"
+#include "FindItem.h"
+#include "IniFile.h"
+#include "MainWindow.h"
+#include "Messenger.h"
+#include "ProjectFiltersDialog.h"
+#include "ProjectTreeModel.h"
+#include "ProjectTreePanel.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+struct MenuEntry {
+    int entry;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool separatorAfter;
+};
+const MenuEntry kMenu[] = {
+    {kMenuAddProject, "addProj", "Dodaj projekt", "Ctrl+Shift+P", false},
+    {kMenuAddGroup, "addMTask", "Dodaj grupę", "Ctrl+Shift+G", false},
+    {kMenuAddTask, "addTask", "Dodaj zadanie", "Ctrl+Shift+Z", true},
+    {kMenuDelProject, "delProj", "Usuń projekt", "Del", false},
+    {kMenuDelGroup, "delMTask", "Usuń grupę", "Del", false},
+    {kMenuDelTask, "delTask", "Usuń zadanie", "Del", true},
+    {kMenuCopy, "Kopiuj1", "Kopiuj", "Ctrl+C", false},
+    {kMenuPaste, "Wklej1", "Wklej", "Ctrl+V", false},
+    {kMenuPasteSpecial, "Wklejspecjalnie1", "Wklej specjalnie ...", "Ctrl+Shift+V", true},
+    {kMenuActivate, "activateTask", "Aktywuj", "Ctrl+A", false},
+    {kMenuClose, "closeTask", "Zakończ", "Ctrl+Z", false},
+    {kMenuCancel, "cancelTask", "Anuluj", "Ctrl+X", false},
+    {kMenuChangeStatusChildren, "changeStatusRecurency", "Zmień status dla potomnych", nullptr, true},
+    {kMenuArchive, "Przeniesdoarchiwum1", "Przenieś do archiwum", nullptr, true},
+    {kMenuSearch, "Szukaj1", "Szukaj ...", "Ctrl+F", false},
+    {kMenuSendMessage, "Wyslijwiadomosc1", "Wyślij wiadomość", "Ctrl+E", false},
+};
+
+// Tabs by level, by object name (tabs that are not there are skipped).
+const char* const kProjectTabs[] = {"tabProjekt", "tabCzlonkowie", "tabNotatki", "tabTerminarz",
+                                    "tabSpotkania", "tabProblemy", "tabPostep"};
+const char* const kGroupTabs[] = {"tabGrupa", "tabNotatki", "tabTerminarz", "tabSpotkania", "tabProblemy",
+                                  "tabPostep"};
+const char* const kTaskTabs[] = {"tabZadanie", "tabCzasPracy", "tabNotatki", "tabTerminarz", "tabSpotkania",
+                                 "tabProblemy", "tabPostep"};
+// The record tabs and the list kinds they show.
+const std::pair<const char*, const char*> kRecordTabs[] = {{"tabNotatki", "NOTES"},   {"tabSpotkania", "MEET"},
+                                                           {"tabTerminarz", "TERM"}, {"tabPostep", "MILES"},
+                                                           {"tabProblemy", "PROBL"}, {"tabCzlonkowie", "MEMBS"}};
+} // namespace
+
+TProjectsPage::TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini)
+    : QObject(&main), m_main(main), m_db(db), m_rights(rights), m_ini(ini), m_commands(db, rights, main.options())
+{
+    RegisterProjectQueries(db);
+    m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"), main.panelLewy());
+    main.panelLewy()->layout()->addWidget(m_tree);
+    m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"), main.page(QStringLiteral("reports")));
+    main.setPageContent(QStringLiteral("reports"), m_treeSelect);
+    m_tabs = main.zadaniaZakladki();
+    m_details = new TfProjectDetailPages(db, m_tabs);
+    m_tree->setDetailControl(m_tabs);
+    m_filters = new TfProjectFilters(main.options(), ini, &main);
+    m_changeStatus = new TfChangeStatus(&main);
+    m_find = new TfFindItem(&main);
+    m_save = main.findChild<QPushButton*>(QStringLiteral("SBZapiszProjekt"));
+    m_cancel = main.findChild<QPushButton*>(QStringLiteral("SBAnulujProjekt"));
+    buildMenu();
+
+    connect(m_tree, &TfProjectTreePanel::nodeChanged, this, &TProjectsPage::TreeChanging);
+    connect(m_treeSelect, &TfProjectTreePanel::nodeChanged, this, &TProjectsPage::TreeSelectChanging);
+    connect(m_tree, &TfProjectTreePanel::filterClicked, this, &TProjectsPage::filterOpenCloseBtnClick);
+    connect(m_treeSelect, &TfProjectTreePanel::filterClicked, this, &TProjectsPage::repOpenFilterClick);
+    connect(m_tree, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::SpeedButton35Click);
+    connect(m_treeSelect, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::SpeedButton36Click);
+    connect(m_tree, &TfProjectTreePanel::contextMenuWanted, this, &TProjectsPage::TreeMenuPopup);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TProjectsPage::zadaniaZakladkiChange);
+    connect(m_details, &TfProjectDetailPages::saveWanted, this, &TProjectsPage::SaveDetails);
+    connect(m_details, &TfProjectDetailPages::cancelWanted, this, &TProjectsPage::CancelDetails);
+    if (m_save)
+        connect(m_save, &QPushButton::clicked, this, &TProjectsPage::SaveDetails);
+    if (m_cancel)
+        connect(m_cancel, &QPushButton::clicked, this, &TProjectsPage::CancelDetails);
+    // Opening the module re-reads the tree (after the main window reloaded the memberships).
+    connect(main.zakladki(), &QStackedWidget::currentChanged, this, [this] {
+        if (m_main.zakladki()->currentWidget() == m_main.page(QStringLiteral("Zadania")))
+            QTimer::singleShot(0, this, [this] { RebuildAndSelect(m_currentKey); });
+    });
+
+    main.addHook(TStartHook::ClearTreeFilters, [this] { ClearTreeFilters(); });
+    main.addHook(TStartHook::BuildTrees, [this] { BuildTrees(); });
+    main.addHook(TStartHook::RestoreFilters, [this] { RestoreFilters(); });
+    main.addHook(TStartHook::ClearMainTree, [this] { ClearMainTree(); });
+    showTabsFor(-1);
+}
+
+TProjectsPage::~TProjectsPage() = default;
+
+void TProjectsPage::buildMenu()
+{
+    m_menu = new QMenu(m_tree);
+    m_menu->setObjectName(QStringLiteral("TreeMenu"));
+    for (const MenuEntry& e : kMenu) {
+        auto* a = new QAction(QString::fromUtf8(e.caption), m_tree->view());
+        a->setObjectName(QLatin1String(e.name));
+        if (e.shortcut)
+            a->setShortcut(QKeySequence(QLatin1String(e.shortcut)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_tree->view()->addAction(a); // the shortcuts work while the tree has the focus
+        m_menu->addAction(a);
+        if (e.separatorAfter)
+            m_menu->addSeparator();
+        m_actions[e.entry] = a;
+    }
+    connect(m_actions[kMenuAddProject], &QAction::triggered, this, &TProjectsPage::addProjClick);
+    connect(m_actions[kMenuAddGroup], &QAction::triggered, this, &TProjectsPage::addMTaskClick);
+    connect(m_actions[kMenuAddTask], &QAction::triggered, this, &TProjectsPage::addTaskClick);
+    connect(m_actions[kMenuDelProject], &QAction::triggered, this, &TProjectsPage::delProjClick);
+    connect(m_actions[kMenuDelGroup], &QAction::triggered, this, &TProjectsPage::delMTaskClick);
+    connect(m_actions[kMenuDelTask], &QAction::triggered, this, &TProjectsPage::delTaskClick);
+    connect(m_actions[kMenuActivate], &QAction::triggered, this, &TProjectsPage::activateTaskClick);
+    connect(m_actions[kMenuClose], &QAction::triggered, this, &TProjectsPage::closeTaskClick);
+    connect(m_actions[kMenuCancel], &QAction::triggered, this, &TProjectsPage::cancelTaskClick);
+    connect(m_actions[kMenuChangeStatusChildren], &QAction::triggered, this,
+            &TProjectsPage::changeStatusRecurencyClick);
+    connect(m_actions[kMenuSearch], &QAction::triggered, this, &TProjectsPage::Szukaj1Click);
+    UpdateTreeMenu();
+}
+
+// ---------------------------------------------------------------- start sequence
+
+void TProjectsPage::BuildTrees()
+{
+    for (TfProjectTreePanel* p : {m_treeSelect, m_tree}) {
+        p->tree().Attach();
+        p->tree().textOptions().addEmployeeToTaskName = m_main.options().dodajUseraDoNazwyTask;
+        p->setFilterActive(false);
+        p->Rebuild();
+    }
+    TreeChanging(-1);
+}
+
+void TProjectsPage::RestoreFilters()
+{
+    if (!m_main.options().zapamietajFilty || !m_ini)
+        return;
+    const TProjectFilterState s = ReadProjectFilters(*m_ini);
+    m_filters->setState(s);
+    m_filters->setRemember(true);
+    applyFilters(s);
+    m_treeSelect->Rebuild();
+    m_tree->Rebuild();
+}
+
+void TProjectsPage::ClearTreeFilters()
+{
+    m_db.ClearFilters(QStringLiteral("DBFProjectsTree"));
+}
+
+void TProjectsPage::ClearMainTree()
+{
+    m_find->hide();
+    m_tree->Clear();
+    m_treeSelect->Clear();
+    TreeChanging(-1);
+}
+
+void TProjectsPage::RebuildAndSelect(int key)
+{
+    m_tree->tree().textOptions().addEmployeeToTaskName = m_main.options().dodajUseraDoNazwyTask;
+    m_tree->Rebuild();
+    m_currentNode = -1;
+    if (key == 0 || !m_tree->SelectByKey(key)) {
+        m_tree->clearSelection();
+        TreeChanging(-1);
+    } else if (m_tree->FindByKey(key) != m_currentNode) {
+        TreeChanging(m_tree->currentNode());
+    }
+}
+
+// ---------------------------------------------------------------- selection and tabs
+
+TNodeData TProjectsPage::currentData() const
+{
+    const int n = m_tree->FindByKey(m_currentKey);
+    return n < 0 ? TNodeData() : m_tree->tree().node(n).data;
+}
+
+QWidget* TProjectsPage::detailTabOf(int level) const
+{
+    switch (level) {
+    case kLevelProject:
+        return m_details->projectTab();
+    case kLevelGroup:
+        return m_details->groupTab();
+    case kLevelTask:
+        return m_details->taskTab();
+    default:
+        return nullptr;
+    }
+}
+
+void TProjectsPage::setTabVisible(const QString& name, bool on)
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->widget(i)->objectName() == name)
+            m_tabs->setTabVisible(i, on);
+}
+
+void TProjectsPage::showTabsFor(int level)
+{
+    m_changingTabs = true;
+    m_tabs->setCurrentWidget(m_details->introTab());
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabVisible(i, m_tabs->widget(i) == m_details->introTab() && level < 0);
+    auto show = [this](const auto& names) {
+        for (const char* n : names)
+            setTabVisible(QLatin1String(n), true);
+    };
+    if (level == kLevelProject)
+        show(kProjectTabs);
+    else if (level == kLevelGroup)
+        show(kGroupTabs);
+    else if (level == kLevelTask)
+        show(kTaskTabs);
+    m_changingTabs = false;
+}
+
+void TProjectsPage::TreeChanging(int nodeIndex)
+{
+    if (m_tree->rebuilding())
+        return;
+    projektDetaleExit();
+    // 1. the introduction tab, no current node; then the new node
+    const QPointer<QWidget> previousTab = m_lastTab;
+    m_currentNode = nodeIndex;
+    m_currentKey = 0;
+    m_currentLevel = -1;
+    if (nodeIndex >= 0) {
+        m_currentKey = m_tree->tree().node(nodeIndex).data.key;
+        m_currentLevel = m_tree->tree().node(nodeIndex).data.level;
+    }
+    // 2. the task types may have changed
+    if (TDataSet* types = m_db.dictionaryList(QStringLiteral("TTYPE")))
+        m_db.OpenList(types, 36);
+    // 3. the tabs of the level, on the details tab
+    showTabsFor(m_currentLevel);
+    if (m_currentLevel >= 0) {
+        loadDetailsTab(true);
+        if (m_currentKey == 0) // the element was gone
+            return;
+        // 4. stay on the record list the user was reading
+        if (previousTab && previousTab != detailTabOf(m_currentLevel) && previousTab != m_details->introTab()) {
+            const int i = m_tabs->indexOf(previousTab);
+            if (i >= 0 && m_tabs->isTabVisible(i))
+                m_tabs->setCurrentIndex(i);
+        }
+    }
+    m_lastTab = m_tabs->currentWidget();
+    // 5. the rights of the node
+    ApplyNodeRights();
+    UpdateTreeMenu();
+}
+
+void TProjectsPage::loadDetailsTab(bool select)
+{
+    QWidget* tab = detailTabOf(m_currentLevel);
+    if (!tab)
+        return;
+    if (select) {
+        m_changingTabs = true;
+        m_tabs->setCurrentWidget(tab);
+        m_changingTabs = false;
+    }
+    TLoadResult r = TLoadResult::Failed;
+    if (m_currentLevel == kLevelProject)
+        r = m_details->LoadProjectDetails(m_currentKey);
+    else if (m_currentLevel == kLevelGroup)
+        r = m_details->LoadGroupDetails(m_currentKey);
+    else {
+        m_details->reloadLists();
+        r = m_details->LoadTaskDetails(m_currentKey);
+    }
+    if (r == TLoadResult::Missing) {
+        m_details->clearMarker();
+        m_tree->clearSelection();
+        TreeChanging(-1);
+    }
+}
+
+void TProjectsPage::zadaniaZakladkiChange(int)
+{
+    if (m_changingTabs)
+        return;
+    QWidget* current = m_tabs->currentWidget();
+    if (m_lastTab && m_lastTab != current && m_lastTab == detailTabOf(m_currentLevel))
+        projektDetaleExit();
+    for (const auto& [name, kind] : kRecordTabs)
+        if (current && current->objectName() == QLatin1String(name))
+            emit recordTabShown(QLatin1String(kind), m_currentKey, m_currentLevel);
+    m_lastTab = current;
+}
+
+void TProjectsPage::TreeSelectChanging(int nodeIndex)
+{
+    if (m_treeSelect->rebuilding() || nodeIndex < 0)
+        return;
+    const TNodeData& d = m_treeSelect->tree().node(nodeIndex).data;
+    emit treeSelectChanged(d.key, d.level);
+}
+
+void TProjectsPage::ApplyNodeRights()
+{
+    TNodeRightsInput in;
+    const TNodeData d = currentData();
+    in.hasNode = m_currentKey != 0;
+    in.level = d.level;
+    in.status = d.status;
+    in.projectKey = d.projectKey;
+    m_buttons = EvaluateNodeRights(m_rights, in);
+    m_main.SetProjectButtons(m_buttons.details);
+    m_details->setFieldRights(m_rights.IsAllowed(4), m_rights.IsAllowed(3));
+    emit nodeRightsApplied(m_buttons);
+}
+
+// ---------------------------------------------------------------- context menu
+
+void TProjectsPage::UpdateTreeMenu()
+{
+    TTreeMenuInput in;
+    in.hasNode = m_currentKey != 0;
+    in.node = currentData();
+    if (in.hasNode) {
+        const int n = m_tree->FindByKey(m_currentKey);
+        const int parent = n < 0 ? -1 : m_tree->tree().node(n).parent;
+        in.parentStatus = parent < 0 ? 0 : m_tree->tree().node(parent).data.status;
+    }
+    in.clipboardLevel = m_clipboardLevel;
+    in.adminOrManager = m_rights.IsAdminOrManager();
+    in.allowed = [this](int n) { return m_rights.IsAllowed(n); };
+    const int project = in.node.projectKey;
+    // only the entries on screen need an answer from the database
+    in.projectRight = [this, project](int action) { return m_rights.HasProjectRight(project, action); };
+    const TTreeMenuState s = EvaluateTreeMenu(in);
+    for (int e = 0; e < kMenuEntryCount; ++e) {
+        m_actions[e]->setVisible(s.visible[size_t(e)]);
+        m_actions[e]->setEnabled(s.enabled[size_t(e)]);
+    }
+}
+
+void TProjectsPage::TreeMenuPopup(const QPoint& globalPos)
+{
+    UpdateTreeMenu();
+    m_menu->popup(globalPos);
+}
+
+// ---------------------------------------------------------------- filters and search
+
+void TProjectsPage::applyFilters(const TProjectFilterState& s)
+{
+    const bool active = ApplyTreeFilters(m_tree->tree(), s);
+    ApplyTreeFilters(m_treeSelect->tree(), s);
+    m_tree->setFilterActive(active);
+    m_treeSelect->setFilterActive(active);
+}
+
+void TProjectsPage::runFilterDialog(TfProjectTreePanel* reload)
+{
+    m_filters->exec(); // "&Zastosuj" stores the choice; the window's close button does not
+    applyFilters(m_filters->state());
+    reload->Rebuild();
+    if (reload == m_tree) {
+        m_tree->clearSelection();
+        TreeChanging(-1);
+    }
+}
+
+void TProjectsPage::filterOpenCloseBtnClick()
+{
+    runFilterDialog(m_tree);
+}
+
+void TProjectsPage::repOpenFilterClick()
+{
+    runFilterDialog(m_treeSelect);
+}
+
+void TProjectsPage::SpeedButton35Click()
+{
+    m_find->ShowFor(m_tree);
+}
+
+void TProjectsPage::SpeedButton36Click()
+{
+    m_find->ShowFor(m_treeSelect);
+}
+
+void TProjectsPage::Szukaj1Click()
+{
+    m_find->ShowFor(m_tree);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TProjectsPage::afterCommand(TCommandResult r, int key)
+{
+    if (r == TCommandResult::Cancelled)
+        return;
+    RebuildAndSelect(key); // a failure shows the unchanged state again
+}
+
+void TProjectsPage::addProjClick()
+{
+    projektDetaleExit();
+    const int key = m_commands.AddProject();
+    if (key > 0)
+        RebuildAndSelect(key);
+}
+
+void TProjectsPage::addMTaskClick()
+{
+    if (m_currentLevel != kLevelProject && m_currentLevel != kLevelGroup)
+        return;
+    projektDetaleExit();
+    const int key = m_commands.AddGroup(currentData());
+    if (key > 0)
+        RebuildAndSelect(key);
+}
+
+void TProjectsPage::addTaskClick()
+{
+    if (m_currentLevel != kLevelGroup && m_currentLevel != kLevelTask)
+        return;
+    projektDetaleExit();
+    const int key = m_commands.AddTask(currentData());
+    if (key > 0)
+        RebuildAndSelect(key);
+}
+
+void TProjectsPage::activateTaskClick()
+{
+    if (m_currentKey)
+        afterCommand(m_commands.Activate(currentData()), m_currentKey);
+}
+
+void TProjectsPage::closeTaskClick()
+{
+    if (m_currentKey)
+        afterCommand(m_commands.Close(currentData()), m_currentKey);
+}
+
+void TProjectsPage::cancelTaskClick()
+{
+    if (m_currentKey)
+        afterCommand(m_commands.Cancel(currentData()), m_currentKey);
+}
+
+void TProjectsPage::changeStatusRecurencyClick()
+{
+    if (!m_rights.IsAllowed(13))
+        return;
+    m_changeStatus->setStatuses(LoadStatusNames(m_db));
+    if (m_changeStatus->exec() != QDialog::Accepted || !m_currentKey)
+        return;
+    afterCommand(m_commands.ChangeSubtreeStatus(currentData(), m_changeStatus->status(),
+                                                m_changeStatus->onlyChildren()),
+                 m_currentKey);
+}
+
+void TProjectsPage::delProjClick()
+{
+    if (!m_currentKey)
+        return;
+    if (m_commands.Delete(currentData()) == TCommandResult::Cancelled)
+        return;
+    RebuildAndSelect(0);
+}
+
+void TProjectsPage::delMTaskClick()
+{
+    delProjClick(); // each delete removes the selected node by its level
+}
+
+void TProjectsPage::delTaskClick()
+{
+    delProjClick();
+}
+
+// ---------------------------------------------------------------- details
+
+bool TProjectsPage::saveCurrent(bool leavingTab)
+{
+    const int key = m_currentKey;
+    const bool statusEditable = m_details->statusEditable();
+    QString text;
+    int status = 0;
+    bool ok = false;
+    switch (m_currentLevel) {
+    case kLevelProject: {
+        const TProjectDetails d = m_details->projectDetails();
+        ok = SaveProjectDetails(m_db, key, d, statusEditable);
+        text = d.name;
+        status = d.status;
+        break;
+    }
+    case kLevelGroup: {
+        const TGroupDetails d = m_details->groupDetails();
+        ok = SaveGroupDetails(m_db, key, d, statusEditable);
+        text = d.name;
+        status = d.status;
+        break;
+    }
+    case kLevelTask: {
+        const TTaskDetails d = m_details->taskDetails();
+        const bool employeeEditable = m_details->employeeEditable();
+        ok = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
+        const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
+        text = TaskNodeText(d.name, m_details->employeeName(employee), m_main.options().dodajUseraDoNazwyTask);
+        status = d.status;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!ok)
+        return false; // the fields keep what was typed
+    m_details->clearMarker();
+    if (leavingTab) {
+        const int n = m_tree->FindByKey(key);
+        if (n >= 0) {
+            TTreeNode& node = m_tree->tree().node(n);
+            node.text = text;
+            if (statusEditable)
+                node.data.status = status;
+            m_tree->refreshNode(n);
+        }
+        ApplyNodeRights();
+    } else {
+        RebuildAndSelect(key);
+        if (m_currentKey == key)
+            loadDetailsTab(false);
+    }
+    return true;
+}
+
+void TProjectsPage::SaveDetails()
+{
+    if (!m_currentKey || (m_save && !m_save->isEnabled()))
+        return;
+    saveCurrent(false);
+}
+
+void TProjectsPage::CancelDetails()
+{
+    if (!m_currentKey || (m_cancel && !m_cancel->isEnabled()))
+        return;
+    loadDetailsTab(false);
+}
+
+void TProjectsPage::projektDetaleExit()
+{
+    const int marker = m_details->marker();
+    m_details->clearMarker();
+    if (marker == TfProjectDetailPages::NoChange || !m_currentKey || marker != m_currentLevel + 1)
+        return;
+    if (!m_main.options().pytajGdyBylaZmiana || !m_save || !m_save->isEnabled())
+        return;
+    if (Ask(QStringLiteral("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"),
+            QStringLiteral("Uwaga")))
+        saveCurrent(true);
+}
+
+TProjectsPage* InstallProjectTree(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini)
+{
+    return new TProjectsPage(main, db, rights, ini);
+}

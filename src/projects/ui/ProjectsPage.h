@@ -1,0 +1,128 @@
+#pragma once
+// The "Zadania" module's tree side: both project trees, the context menu, the
+// detail tabs and the commands. The slots carry the main window's handler names.
+//
+// Tabs of other subsystems join zadaniaZakladki with these object names and are
+// shown by the node's level: tabCzlonkowie (projects), tabNotatki, tabTerminarz,
+// tabSpotkania, tabProblemy, tabPostep (all levels), tabCzasPracy (tasks).
+#include "ProjectCommands.h"
+#include "ProjectFilters.h"
+#include "TreeMenuRules.h"
+#include "UserRightsFactory.h"
+
+#include <QObject>
+#include <QPointer>
+
+class IniFile;
+class QAction;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TfChangeStatus;
+class TfFindItem;
+class TfMain;
+class TfProjectDetailPages;
+class TfProjectFilters;
+class TfProjectTreePanel;
+
+class TProjectsPage : public QObject {
+    Q_OBJECT
+public:
+    TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini);
+    ~TProjectsPage() override;
+
+    TfProjectTreePanel* treePanel() const { return m_tree; }
+    TfProjectTreePanel* treeSelectPanel() const { return m_treeSelect; }
+    TfProjectDetailPages* details() const { return m_details; }
+    TfProjectFilters* filterDialog() const { return m_filters; }
+    TfChangeStatus* changeStatusDialog() const { return m_changeStatus; }
+    TfFindItem* findItem() const { return m_find; }
+    QMenu* treeMenu() const { return m_menu; }
+    QAction* menuAction(int entry) const { return m_actions[entry]; }
+    const TRecordButtons& recordButtons() const { return m_buttons; }
+    int currentKey() const { return m_currentKey; }
+    int currentLevel() const { return m_currentLevel; }
+
+    // What the tree clipboard holds (the subtree copy sets it): level or -1.
+    void setClipboardLevel(int level) { m_clipboardLevel = level; }
+
+    // Start sequence pieces.
+    void BuildTrees();
+    void RestoreFilters();
+    void ClearTreeFilters();
+    void ClearMainTree();
+    // Rebuilds the main tree, selects the key again or runs the empty selection.
+    void RebuildAndSelect(int key);
+
+public slots:
+    void TreeChanging(int nodeIndex);
+    void TreeSelectChanging(int nodeIndex);
+    void zadaniaZakladkiChange(int index);
+    void TreeMenuPopup(const QPoint& globalPos);
+    void UpdateTreeMenu();
+    void filterOpenCloseBtnClick();
+    void repOpenFilterClick();
+    void SpeedButton35Click(); // search on the main tree
+    void SpeedButton36Click(); // search on the reports tree
+    void Szukaj1Click();
+    void addProjClick();
+    void addMTaskClick();
+    void addTaskClick();
+    void activateTaskClick();
+    void closeTaskClick();
+    void cancelTaskClick();
+    void changeStatusRecurencyClick();
+    void delProjClick();
+    void delMTaskClick();
+    void delTaskClick();
+    void SaveDetails();   // the save button: the tab of the current node
+    void CancelDetails(); // the cancel button and Escape: reload the tab
+    // Leaving a detail tab: asks to save unsaved edits (option pytajGdyBylaZmiana).
+    void projektDetaleExit();
+    void ApplyNodeRights();
+
+signals:
+    void treeSelectChanged(int key, int level); // the reports page's element filter follows it
+    void nodeRightsApplied(const TRecordButtons& buttons);
+    void recordTabShown(const QString& kind, int nodeKey, int level);
+
+private:
+    void buildMenu();
+    void runFilterDialog(TfProjectTreePanel* reload);
+    void applyFilters(const TProjectFilterState& s);
+    void showTabsFor(int level);
+    void loadDetailsTab(bool select);
+    void afterCommand(TCommandResult r, int key);
+    bool saveCurrent(bool leavingTab);
+    void setTabVisible(const QString& name, bool on);
+    QWidget* detailTabOf(int level) const;
+    TNodeData currentData() const;
+
+    TfMain& m_main;
+    TmyDataBase& m_db;
+    TUserRightsFactory& m_rights;
+    IniFile* m_ini;
+    TProjectCommands m_commands;
+    TfProjectTreePanel* m_tree = nullptr;
+    TfProjectTreePanel* m_treeSelect = nullptr;
+    TfProjectDetailPages* m_details = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    TfProjectFilters* m_filters = nullptr;
+    TfChangeStatus* m_changeStatus = nullptr;
+    TfFindItem* m_find = nullptr;
+    QMenu* m_menu = nullptr;
+    QAction* m_actions[kMenuEntryCount] = {};
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+    TRecordButtons m_buttons;
+    int m_currentNode = -1;
+    int m_currentKey = 0;
+    int m_currentLevel = -1;
+    QPointer<QWidget> m_lastTab;
+    int m_clipboardLevel = -1;
+    bool m_changingTabs = false;
+};
+
+// Puts the project trees, their menu and the detail tabs into the main window and
+// plugs them into its start sequence.
+TProjectsPage* InstallProjectTree(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini);
