@@ -13,6 +13,7 @@
 #include "OptionsDialog.h"
 #include "PlenmarkApplication.h"
 #include "SplashScreen.h"
+#include "TablePages.h"
 #include "ProjectsPage.h"
 
 int main(int argc, char** argv)
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     w.setLoginDialog(&login);
     w.setManageDbDialog(&manageDb);
     w.setOptionsDialog(&options);
+    TTablePages tablePages(w, db, rights);
     InstallProjectTree(w, db, rights, &ini);
     splash->finishLater();
 

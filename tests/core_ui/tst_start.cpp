@@ -13,6 +13,9 @@
 #include "PasswordHash.h"
 #include "PlenmarkApplication.h"
 #include "SqlScript.h"
+#include "TablePages.h"
+#include "PersonnelPage.h"
+#include "TablePageDispatcher.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -76,6 +79,7 @@ struct Organizer {
     TfManageDB manageDb{db, ini, main.remembered(), &main};
     TfLogin login{&main};
     TfOpcjeProgramu options{main.options(), rights, &ini, &main};
+    TTablePages pages{main, db, rights};
     Organizer()
     {
         SetNoMoreSettingsWrites(false);
@@ -219,11 +223,11 @@ private slots:
         });
         user.start();
         QVERIFY(o.main.FormShow());
-        QCOMPARE(o.main.moduleButton("bRaporty")->isEnabled(), raporty);
+        QCOMPARE(o.main.moduleButton("SBRaporty")->isEnabled(), raporty);
         QCOMPARE(o.main.action("Raporty1")->isEnabled(), raporty);
-        QCOMPARE(o.main.moduleButton("bArchiwum")->isEnabled(), archiwum);
-        QCOMPARE(o.main.moduleButton("bZlecenia")->isEnabled(), zlecenia);
-        QVERIFY(o.main.moduleButton("bSprawy")->isEnabled());
+        QCOMPARE(o.main.moduleButton("SBArchiwum")->isEnabled(), archiwum);
+        QCOMPARE(o.main.moduleButton("SBZlecenia")->isEnabled(), zlecenia);
+        QVERIFY(o.main.moduleButton("SBTodo")->isEnabled());
     }
 
     void optionsSaveResults_data()
@@ -447,12 +451,12 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
-        QVERIFY(o.main.moduleButton("bRaporty")->isEnabled());
+        QVERIFY(o.main.moduleButton("SBRaporty")->isEnabled());
         QTRY_VERIFY(!o.main.firstPaintPending());
         o.main.Wyloguj1Click();
         QVERIFY(user.done());
         QCOMPARE(o.main.statusPanel(2)->text(), QString("Jan Kowalski (nr ewid. E1 )"));
-        QVERIFY(!o.main.moduleButton("bRaporty")->isEnabled()); // the new user's rights
+        QVERIFY(!o.main.moduleButton("SBRaporty")->isEnabled()); // the new user's rights
         QVERIFY(o.main.isVisible());
     }
 
@@ -502,6 +506,40 @@ private slots:
         QVERIFY(msg.calls[0].text.endsWith("Czy chcesz teraz zamknąć program?"));
         QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log")
                     .contains("[0000731233]  Transaction is not active (QObject; "));
+    }
+
+    void personnelPageAndDictionaryButtons()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
+                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"}));
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+        user.add("fLogin", [](QWidget* w) { typeLogin(w, "jan", "haslo1"); });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        o.main.show();
+        auto* osobowa = o.main.findChild<QPushButton*>("SBOsobowa");
+        QVERIFY(osobowa->isEnabled());
+        QVERIFY(o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
+        QVERIFY(!o.main.findChild<QPushButton*>("SBUprawnienia")->isEnabled()); // its window comes later
+        osobowa->click();
+        QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QString("Slowniki"));
+        QVERIFY(o.main.bottomEditPanel()->isVisible());
+        QVERIFY(o.pages.personnelPage()->isVisible());
+        QCOMPARE(o.pages.dispatcher().currentPage(), static_cast<TTablePage*>(o.pages.personnelPage()));
+        o.main.moduleButton("SBZadania")->click();
+        QVERIFY(!o.main.bottomEditPanel()->isVisible());
+        QVERIFY(o.pages.dispatcher().currentPage() == nullptr);
+
+        o.main.Wyloguj1Click(); // an ordinary user without the switches
+        QVERIFY(!o.main.findChild<QPushButton*>("SBOsobowa")->isEnabled());
+        QVERIFY(!o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
     }
 
     void errorLogMenuWritesLocationFirst()

@@ -44,10 +44,10 @@ struct ModuleButton {
     const char* page;
 };
 const ModuleButton kModules[] = {
-    {"bZadania", "Zadania", "Zadania"},       {"bSlowniki", "Słowniki", "Slowniki"},
-    {"bTerminarz", "Terminarz", "terminarz"}, {"bRaporty", "Raporty", "reports"},
-    {"bSprawy", " Sprawy ", "todo"},          {"bRezerwacje", "Rezerwacje", "Rezerwacje"},
-    {"bZlecenia", "Zlecenia", "Zlecenia"},    {"bArchiwum", "Archiwum", "Archiwum"},
+    {"SBZadania", "Zadania", "Zadania"},       {"SBSlowniki", "Słowniki", "Slowniki"},
+    {"SBTerminarz", "Terminarz", "terminarz"}, {"SBRaporty", "Raporty", "reports"},
+    {"SBTodo", " Sprawy ", "todo"},          {"SBZasoby", "Rezerwacje", "Rezerwacje"},
+    {"SBZlecenia", "Zlecenia", "Zlecenia"},    {"SBArchiwum", "Archiwum", "Archiwum"},
 };
 const char* const kPages[] = {"start", "terminarz", "Slowniki", "Zadania", "reports",
                               "Rezerwacje", "Zlecenia", "Archiwum", "todo"};
@@ -146,15 +146,15 @@ void TfMain::buildMenus()
         const char* module;
     };
     const ViewEntry views[] = {
-        {"Pracazzadaniami1", "Praca z zadaniami", "Ctrl+F1", "bZadania"},
-        {"Rezerwacje1", "Rezerwacje", "Ctrl+F2", "bRezerwacje"},
-        {"Zlecenia1", "Zlecenia", "Ctrl+F3", "bZlecenia"},
-        {"Terminarz1", "Terminarz", "Ctrl+F4", "bTerminarz"},
-        {"Raporty1", "Raporty", "Ctrl+F5", "bRaporty"},
-        {"Sowniki1", "Słowniki", "Ctrl+F6", "bSlowniki"},
+        {"Pracazzadaniami1", "Praca z zadaniami", "Ctrl+F1", "SBZadania"},
+        {"Rezerwacje1", "Rezerwacje", "Ctrl+F2", "SBZasoby"},
+        {"Zlecenia1", "Zlecenia", "Ctrl+F3", "SBZlecenia"},
+        {"Terminarz1", "Terminarz", "Ctrl+F4", "SBTerminarz"},
+        {"Raporty1", "Raporty", "Ctrl+F5", "SBRaporty"},
+        {"Sowniki1", "Słowniki", "Ctrl+F6", "SBSlowniki"},
         {"Fiszka1", "Fiszka", "Ctrl+F7", nullptr},
-        {"Archiwum1", "Archiwum", "Ctrl+F8", "bArchiwum"},
-        {"Sprawy1", "Sprawy", "Ctrl+F9", "bSprawy"},
+        {"Archiwum1", "Archiwum", "Ctrl+F8", "SBArchiwum"},
+        {"Sprawy1", "Sprawy", "Ctrl+F9", "SBTodo"},
     };
     for (const ViewEntry& v : views) {
         QAction* a = addEntry(view, QLatin1String(v.name), QString::fromUtf8(v.caption),
@@ -246,19 +246,28 @@ void TfMain::buildBody()
 
     // Słowniki page: the four buttons of its module
     QWidget* slowniki = m_pages.value(QStringLiteral("Slowniki"));
-    const std::pair<const char*, const char*> dictButtons[] = {{"bBiblioteka", "Biblioteka"},
-                                                               {"bKartoteka", "Kartoteka osobowa"},
-                                                               {"bUprawnienia", "Uprawnienia"},
-                                                               {"bDefWiadomosci", "Def. wiadomości"}};
-    auto* row = new QHBoxLayout;
+    const std::pair<const char*, const char*> dictButtons[] = {{"SBBiblioteka", "Biblioteka"},
+                                                               {"SBMessageDef", "Def. wiadomości"},
+                                                               {"SBUprawnienia", "Uprawnienia"},
+                                                               {"SBOsobowa", "Kartoteka osobowa"}};
+    // its own column of buttons, the sub-page (the personnel file) beside it
+    delete slowniki->layout();
+    auto* row = new QHBoxLayout(slowniki);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout;
     for (const auto& [name, caption] : dictButtons) {
         auto* b = new QPushButton(QString::fromUtf8(caption), slowniki);
         b->setObjectName(QLatin1String(name));
         b->setEnabled(false); // their windows come with their subsystems
-        row->addWidget(b);
+        column->addWidget(b);
     }
-    row->addStretch();
-    static_cast<QVBoxLayout*>(slowniki->layout())->addLayout(row);
+    column->addStretch();
+    row->addLayout(column);
+    m_slownikiArea = new QWidget(slowniki);
+    m_slownikiArea->setObjectName(QStringLiteral("slownikiArea"));
+    new QVBoxLayout(m_slownikiArea);
+    m_slownikiArea->layout()->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_slownikiArea, 1);
 
     // Zadania page: tree on the left, detail tabs on the right
     QWidget* zadania = m_pages.value(QStringLiteral("Zadania"));
@@ -346,6 +355,8 @@ void TfMain::ShowPage(const QString& name, QPushButton* button)
     if (QWidget* p = page(name))
         m_zakladki->setCurrentWidget(p);
     ResetModuleButtons(button);
+    m_bottomEditPanel->hide(); // a table page shows it again
+    emit pageShown(name);
     if (name == QLatin1String("Zadania") && !m_rights.IsBuiltInAdmin())
         m_rights.LoadMemberships();
 }
@@ -482,6 +493,7 @@ void TfMain::Startuj1Click()
     ResetModuleButtons(nullptr);
     m_bottomEditPanel->hide();
     SetProjectButtons(false);
+    emit pageShown(QStringLiteral("start"));
 }
 
 void TfMain::ResetModuleButtons(QPushButton* chosen)
@@ -509,25 +521,25 @@ void TfMain::ApplyProgramRights()
             if (QAction* a = action(menu))
                 a->setEnabled(on);
     };
-    enable(QStringLiteral("bRaporty"), QStringLiteral("Raporty1"), m_rights.IsAllowed(9));
-    enable(QStringLiteral("bArchiwum"), QStringLiteral("Archiwum1"), m_rights.IsAllowed(17));
-    enable(QStringLiteral("bSprawy"), QStringLiteral("Sprawy1"), true);
-    enable(QStringLiteral("bZlecenia"), QStringLiteral("Zlecenia1"), m_rights.HasUserRight(2));
+    enable(QStringLiteral("SBRaporty"), QStringLiteral("Raporty1"), m_rights.IsAllowed(9));
+    enable(QStringLiteral("SBArchiwum"), QStringLiteral("Archiwum1"), m_rights.IsAllowed(17));
+    enable(QStringLiteral("SBTodo"), QStringLiteral("Sprawy1"), true);
+    enable(QStringLiteral("SBZlecenia"), QStringLiteral("Zlecenia1"), m_rights.HasUserRight(2));
     const bool dictionaries = m_rights.IsAllowed(7);
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bBiblioteka")))
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBBiblioteka")))
         b->setProperty("rightAllowed", dictionaries);
     const bool people = m_rights.IsAllowed(6);
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bKartoteka")))
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBOsobowa")))
         b->setProperty("rightAllowed", people);
     if (QAction* a = action(QStringLiteral("Importujpracownikw1")))
         a->setProperty("rightAllowed", people);
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bUprawnienia")))
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBUprawnienia")))
         b->setProperty("rightAllowed",
                        m_rights.IsBuiltInAdmin() || (m_rights.IsManager() && m_rights.GetGlobalParam(8) == 1));
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("bDefWiadomosci")))
+    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBMessageDef")))
         b->setProperty("rightAllowed", m_rights.IsAdminOrManager() || m_rights.GetGlobalParam(11) == 1);
     // A button whose window has arrived is enabled by its right; the rest stay off.
-    for (const char* name : {"bBiblioteka", "bKartoteka", "bUprawnienia", "bDefWiadomosci"}) {
+    for (const char* name : {"SBBiblioteka", "SBOsobowa", "SBUprawnienia", "SBMessageDef"}) {
         QPushButton* b = findChild<QPushButton*>(QLatin1String(name));
         if (b && b->property("hasWindow").toBool())
             b->setEnabled(b->property("rightAllowed").toBool());

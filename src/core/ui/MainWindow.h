@@ -80,6 +80,8 @@ public:
     // Puts a subsystem's widget onto a page (replacing what was there).
     void setPageContent(const QString& page, QWidget* content);
     QMenu* toolsMenu() const { return m_toolsMenu; }
+    // Where the sub-pages of the dictionaries page (the personnel file) go.
+    QWidget* slownikiArea() const { return m_slownikiArea; }
 
     bool firstPaintPending() const { return m_firstPaintPending; }
     bool initialising() const { return m_initialising; }
@@ -108,6 +110,7 @@ public slots:
 signals:
     void dictionaryShortcutsHidden(bool hidden);
     void programRightsApplied();
+    void pageShown(const QString& name); // a module page (or the start page) was shown
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -146,6 +149,7 @@ private:
     QWidget* m_panelLewy = nullptr;
     QWidget* m_panelPrawy = nullptr;
     QTabWidget* m_zadaniaZakladki = nullptr;
+    QWidget* m_slownikiArea = nullptr;
     QLabel* m_status[3] = {nullptr, nullptr, nullptr};
     QLabel* m_urlMain = nullptr;
     QPushButton* m_saveProject = nullptr;
