@@ -13,8 +13,8 @@
 #include "OptionsDialog.h"
 #include "PlenmarkApplication.h"
 #include "SplashScreen.h"
-#include "TablePages.h"
 #include "ProjectsPage.h"
+#include "TablePages.h"
 
 int main(int argc, char** argv)
 {
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     w.setLoginDialog(&login);
     w.setManageDbDialog(&manageDb);
     w.setOptionsDialog(&options);
-    TTablePages tablePages(w, db, rights);
     InstallProjectTree(w, db, rights, &ini);
+    TTablePages tablePages(w, db, rights);
     splash->finishLater();
 
     if (!w.FormShow())
