@@ -3,6 +3,8 @@
 #include "ErrorLog.h"
 #include "UserRightsFactory.h"
 
+#include <climits>
+
 namespace {
 const QString kTreeList = QStringLiteral("DBFProjectsTree");
 
@@ -146,8 +148,7 @@ int TProjectTree::addNode(const TNodeData& d, const QString& text, int parent)
     n.row = int(siblings.size());
     siblings.append(index);
     m_nodes.push_back(std::move(n));
-    if (!m_byKey.contains(d.key))
-        m_byKey.insert(d.key, index);
+    m_byKey.insert(d.key, index); // one node per key: elements are found again, never added twice
     return index;
 }
 
@@ -188,12 +189,16 @@ bool TProjectTree::Rebuild()
     // group seen before is found again here instead of being added twice.
     QHash<int, int> projectNodes;
     QHash<int, int> groupNodes;
+    int prevProject = INT_MIN, prevProjectNode = -1, prevGroup = INT_MIN, prevGroupNode = -1;
     for (int r = 0; r < rows; ++r) {
         const int projectKey = ds->value(r, cProj).toInt();
-        const int pStatus = ds->value(r, cPStatus).toInt();
-        auto pit = projectNodes.constFind(projectKey);
         int projectNode;
-        if (pit == projectNodes.constEnd()) {
+        if (projectKey == prevProject) {
+            projectNode = prevProjectNode;
+        } else if (auto pit = projectNodes.constFind(projectKey); pit != projectNodes.constEnd()) {
+            projectNode = *pit;
+        } else {
+            const int pStatus = ds->value(r, cPStatus).toInt();
             projectNode = -1;
             if (!m_filter.hidden(kLevelProject, pStatus)) {
                 bool shown;
@@ -206,27 +211,30 @@ bool TProjectTree::Rebuild()
                                           ds->value(r, cProjName).toString(), -1);
             }
             projectNodes.insert(projectKey, projectNode);
-        } else {
-            projectNode = *pit;
         }
+        prevProject = projectKey;
+        prevProjectNode = projectNode;
         if (projectNode < 0)
             continue;
 
         const int groupKey = ds->value(r, cGroup).toInt();
         if (groupKey == 0)
             continue;
-        const int mStatus = ds->value(r, cMStatus).toInt();
-        auto git = groupNodes.constFind(groupKey);
         int groupNode;
-        if (git == groupNodes.constEnd()) {
+        if (groupKey == prevGroup) {
+            groupNode = prevGroupNode;
+        } else if (auto git = groupNodes.constFind(groupKey); git != groupNodes.constEnd()) {
+            groupNode = *git;
+        } else {
+            const int mStatus = ds->value(r, cMStatus).toInt();
             groupNode = -1;
             if (!m_filter.hidden(kLevelGroup, mStatus))
                 groupNode = addNode({groupKey, projectKey, groupKey, 0, mStatus, kLevelGroup},
                                     ds->value(r, cGroupName).toString(), projectNode);
             groupNodes.insert(groupKey, groupNode);
-        } else {
-            groupNode = *git;
         }
+        prevGroup = groupKey;
+        prevGroupNode = groupNode;
         if (groupNode < 0)
             continue;
 
@@ -247,7 +255,7 @@ bool TProjectTree::Rebuild()
         addNode({taskKey, projectKey, groupKey, taskKey, tStatus, kLevelTask},
                 addEmployee ? TaskNodeText(name, ds->value(r, cEName).toString(), true) : name, groupNode);
     }
-    ds->Close(); // the nodes hold what the view needs
+    // The rows stay cached until the next opening of the query frees them.
 
     if (!expanded.isEmpty())
         for (TTreeNode& n : m_nodes)
