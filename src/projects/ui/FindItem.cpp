@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTreeView>
 
 #include <algorithm>
@@ -51,8 +51,6 @@ TfFindItem::TfFindItem(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowS
     l->addLayout(buttons, 5, 0, 1, 2);
     connect(m_search, &QPushButton::clicked, this, &TfFindItem::SzukajClick);
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
-    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this, &TfFindItem::SzukajClick);
 }
 
 void TfFindItem::ShowFor(TfProjectTreePanel* panel)
@@ -89,4 +87,13 @@ void TfFindItem::SzukajClick()
         ShowInfo(QStringLiteral("Informacja"), QStringLiteral("Brak wystąpień frazy"));
     m_phrase->selectAll();
     m_phrase->setFocus();
+}
+
+void TfFindItem::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F3) {
+        SzukajClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

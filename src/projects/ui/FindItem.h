@@ -26,6 +26,9 @@ public:
 public slots:
     void SzukajClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override; // F3 searches again
+
 private:
     QLineEdit* m_phrase;
     QCheckBox* m_projects;

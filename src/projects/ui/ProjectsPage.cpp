@@ -328,6 +328,8 @@ void TProjectsPage::ApplyNodeRights()
     in.status = d.status;
     in.projectKey = d.projectKey;
     m_buttons = EvaluateNodeRights(m_rights, in);
+    if (!in.hasNode) // nothing to save without a node, whoever looks
+        m_buttons = TRecordButtons::all(false);
     m_main.SetProjectButtons(m_buttons.details);
     m_details->setFieldRights(m_rights.IsAllowed(4), m_rights.IsAllowed(3));
     emit nodeRightsApplied(m_buttons);

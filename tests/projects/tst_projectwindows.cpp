@@ -1,0 +1,330 @@
+#include "ChangeStatusDialog.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "DetailPages.h"
+#include "FindItem.h"
+#include "IniFile.h"
+#include "InstallationSettings.h"
+#include "MainWindow.h"
+#include "Options.h"
+#include "ProjectFiltersDialog.h"
+#include "ProjectTreeModel.h"
+#include "ProjectTreePanel.h"
+#include "ProjectsPage.h"
+#include "ScriptedMessenger.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "UserRightsFactory.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+// The "Zadania" page as the user drives it: the tree menu, the detail tabs, the
+// filter dialog and the search window, over a real database.
+class TestProjectWindows : public QObject {
+    Q_OBJECT
+private:
+    TestEnv* m_env = nullptr;
+    ScriptedMessenger* m_msg = nullptr;
+    TestDatabase* m_tdb = nullptr;
+    TmyDataBase* m_db = nullptr;
+    TUserRightsFactory* m_rights = nullptr;
+    IniFile* m_ini = nullptr;
+    TfMain* m_main = nullptr;
+    TProjectsPage* m_page = nullptr;
+
+    QTabWidget* tabs() const { return m_main->zadaniaZakladki(); }
+    QString currentTab() const { return tabs()->currentWidget()->objectName(); }
+    QString selectedText() const
+    {
+        const QModelIndex i = m_page->treePanel()->view()->currentIndex();
+        return i.data().toString();
+    }
+    QVariant db(const QString& sql) const { return m_tdb->scalar(sql); }
+    void trigger(int entry)
+    {
+        m_page->UpdateTreeMenu();
+        QAction* a = m_page->menuAction(entry);
+        QVERIFY2(a->isVisible() && a->isEnabled(), qPrintable(a->text()));
+        a->trigger();
+    }
+    QStringList visibleTabs() const
+    {
+        QStringList r;
+        for (int i = 0; i < tabs()->count(); ++i)
+            if (tabs()->isTabVisible(i))
+                r << tabs()->tabText(i);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = new TestEnv;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 15)));
+        SetDateSeparator('-');
+        m_msg = new ScriptedMessenger;
+        m_tdb = new TestDatabase;
+        QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', 'N')",
+             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', 'N')"}));
+        m_db = new TmyDataBase;
+        QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+        m_rights = new TUserRightsFactory(*m_db);
+        QVERIFY(m_rights->LogIn("admin", InitialAdminPassword()));
+        m_rights->LoadGlobalParams();
+        m_ini = new IniFile(PlenmarkIniPath());
+        m_main = new TfMain(*m_db, *m_rights);
+        m_main->setIni(m_ini);
+        m_page = InstallProjectTree(*m_main, *m_db, *m_rights, m_ini);
+        m_main->resize(1000, 700);
+        m_main->show();
+        m_main->ShowPage("Zadania");
+        m_page->BuildTrees();
+        QCoreApplication::processEvents();
+    }
+    void cleanupTestCase()
+    {
+        m_page->findItem()->hide();
+        delete m_main;
+        delete m_ini;
+        delete m_rights;
+        delete m_db;
+        delete m_tdb;
+        delete m_msg;
+        Clock::reset();
+        delete m_env;
+    }
+    void init() { m_msg->clear(); }
+
+    void emptyTreeOffersOnlyNewProject()
+    {
+        QCOMPARE(m_page->treePanel()->tree().nodeCount(), 0);
+        QCOMPARE(visibleTabs(), QStringList{"Wstęp"});
+        m_page->UpdateTreeMenu();
+        QVERIFY(m_page->menuAction(kMenuAddProject)->isVisible());
+        QVERIFY(!m_page->menuAction(kMenuAddGroup)->isVisible());
+        QCOMPARE(m_page->menuAction(kMenuAddProject)->shortcut(), QKeySequence("Ctrl+Shift+P"));
+        QCOMPARE(m_page->menuAction(kMenuDelTask)->shortcut(), QKeySequence("Del"));
+        QCOMPARE(m_page->treeMenu()->actions().size(), 16 + 5); // entries and separators
+    }
+
+    // Adds a project, a group and a task through the menu and saves the task tab.
+    void addThroughMenuAndSaveTask()
+    {
+        m_msg->answerPrompt(true, "Budowa");
+        trigger(kMenuAddProject);
+        QCOMPARE(selectedText(), QString("Budowa"));
+        QCOMPARE(currentTab(), QString("tabProjekt"));
+        QCOMPARE(m_page->details()->projNAME->text(), QString("Budowa"));
+        QCOMPARE(m_page->details()->projSTATUS->currentText(), QString("W przygotowaniu"));
+        QVERIFY(visibleTabs().contains("Projekt"));
+        QVERIFY(!visibleTabs().contains("Zadanie"));
+
+        m_msg->answerPrompt(true, "Fundamenty");
+        trigger(kMenuAddGroup);
+        QCOMPARE(selectedText(), QString("Fundamenty"));
+        QCOMPARE(currentTab(), QString("tabGrupa"));
+        QCOMPARE(m_page->details()->mtaskProject->text(), QString("Budowa"));
+
+        m_msg->answerPrompt(true, "Wykop");
+        trigger(kMenuAddTask);
+        QCOMPARE(selectedText(), QString("Wykop ( )"));
+        QCOMPARE(currentTab(), QString("tabZadanie"));
+        QCOMPARE(m_page->details()->taskGroup->text(), QString("Fundamenty"));
+        QCOMPARE(m_msg->calls.size(), 3);
+        QCOMPARE(m_msg->calls[2].caption, QString("Nazwa nowego zadania"));
+
+        // edit the task tab and save with the button
+        TfProjectDetailPages* d = m_page->details();
+        d->taskNAME->selectAll();
+        QTest::keyClicks(d->taskNAME, "Wykop pod fundament");
+        QCOMPARE(d->marker(), int(TfProjectDetailPages::TaskChanged));
+        d->taskDEATHLINE->edit()->setFocus();
+        d->taskDEATHLINE->edit()->home(false);
+        QTest::keyClicks(d->taskDEATHLINE->edit(), "31012027");
+        d->taskIDEMPLOYEE->setCurrentIndex(d->taskIDEMPLOYEE->findData("E1"));
+        QTest::keyClicks(d->taskDESCRIPTION, "G");
+        d->taskDESCRIPTION->setPlainText("Głębokość 2 m");
+        auto* save = m_main->findChild<QPushButton*>("SBZapiszProjekt");
+        QVERIFY(save->isEnabled());
+        save->click();
+        const QString task = "(SELECT IDTASK FROM TASKS WHERE NAME='Wykop pod fundament')";
+        QCOMPARE(db("SELECT DEATHLINE FROM TASKS WHERE IDTASK=" + task).toInt(), 20270131);
+        QCOMPARE(db("SELECT IDEMPLOYEE FROM TASKS WHERE IDTASK=" + task).toString(), QString("E1"));
+        QCOMPARE(db("SELECT DESCRIPTION FROM TASKS WHERE IDTASK=" + task).toString(), QString("Głębokość 2 m"));
+        QCOMPARE(db("SELECT STARTNOTIFY FROM TASKS WHERE IDTASK=" + task).toInt(), 0);
+        QCOMPARE(selectedText(), QString("Wykop pod fundament (Kowalski Jan)"));
+        QCOMPARE(d->marker(), 0);
+        QCOMPARE(d->taskDEATHLINE->edit()->text(), QString("31-01-2027"));
+    }
+
+    void activateTaskActivatesParents()
+    {
+        QCOMPARE(m_page->currentLevel(), 2);
+        m_page->UpdateTreeMenu();
+        QVERIFY(m_page->menuAction(kMenuActivate)->isVisible());
+        QVERIFY(!m_page->menuAction(kMenuClose)->isVisible());
+        m_msg->answerAsk(true);
+        trigger(kMenuActivate);
+        QCOMPARE(m_msg->calls.last().text, QString("Czy aktywować zadanie?"));
+        QCOMPARE(db("SELECT STATUS FROM PROJECTS").toInt(), 2);
+        QCOMPARE(db("SELECT STARTDATE FROM PROJECTS").toInt(), 20261216);
+        QCOMPARE(db("SELECT STATUS FROM MASTERTASKS").toInt(), 2);
+        QCOMPARE(db("SELECT STATUS FROM TASKS").toInt(), 2);
+        // the node is selected again, with its new status in the menu and the icon
+        QCOMPARE(selectedText(), QString("Wykop pod fundament (Kowalski Jan)"));
+        m_page->UpdateTreeMenu();
+        QVERIFY(m_page->menuAction(kMenuClose)->isVisible());
+        QCOMPARE(m_page->treePanel()->view()->currentIndex().data(TProjectTreeModel::StatusRole).toInt(), 2);
+    }
+
+    void leavingChangedTabAsks()
+    {
+        TfProjectDetailPages* d = m_page->details();
+        d->taskNAME->setFocus();
+        d->taskNAME->end(false);
+        QTest::keyClicks(d->taskNAME, "!");
+        m_msg->answerAsk(true);
+        const int project = m_page->treePanel()->FindByKey(db("SELECT IDPROJECT FROM PROJECTS").toInt());
+        m_page->treePanel()->selectNode(project, false);
+        QCOMPARE(m_msg->calls.size(), 1);
+        QCOMPARE(m_msg->calls[0].caption, QString("Uwaga"));
+        QCOMPARE(m_msg->calls[0].text,
+                 QString("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"));
+        QCOMPARE(db("SELECT NAME FROM TASKS").toString(), QString("Wykop pod fundament!"));
+        QCOMPARE(currentTab(), QString("tabProjekt"));
+        const int task = m_page->treePanel()->FindByKey(db("SELECT IDTASK FROM TASKS").toInt());
+        QCOMPARE(m_page->treePanel()->tree().node(task).text, QString("Wykop pod fundament! (Kowalski Jan)"));
+
+        // with the option off the change is dropped silently
+        m_main->options().pytajGdyBylaZmiana = false;
+        d->projNAME->setFocus();
+        QTest::keyClicks(d->projNAME, "X");
+        m_page->treePanel()->selectNode(task, false);
+        m_main->options().pytajGdyBylaZmiana = true;
+        QCOMPARE(m_msg->calls.size(), 1);
+        QCOMPARE(db("SELECT NAME FROM PROJECTS").toString(), QString("Budowa"));
+        // Escape in a field reloads the tab
+        QTest::keyClicks(d->taskNAME, "zzz");
+        QTest::keyClick(d->taskNAME, Qt::Key_Escape);
+        QCOMPARE(d->taskNAME->text(), QString("Wykop pod fundament!"));
+    }
+
+    void filterDialogHidesAndRemembers()
+    {
+        TfProjectFilters* dlg = m_page->filterDialog();
+        QTimer::singleShot(0, this, [dlg] {
+            dlg->box(2, 2)->setChecked(true); // hide active tasks
+            dlg->findChild<QRadioButton*>("rbSort1")->setChecked(true);
+            dlg->rememberBox()->setChecked(true);
+            dlg->findChild<QPushButton*>("bZastosuj")->click();
+        });
+        m_page->treePanel()->filterButton()->click();
+        QVERIFY(m_main->options().zapamietajFilty);
+        QCOMPARE(m_ini->readString("FILTERS", "tAktywne"), QString("1"));
+        QCOMPARE(m_ini->readString("FILTERS", "pSort"), QString("1"));
+        QVERIFY(m_page->treePanel()->filterLabel()->isVisibleTo(m_page->treePanel()));
+        QVERIFY(m_page->treeSelectPanel()->filterLabel()->isVisibleTo(m_page->treeSelectPanel()));
+        QCOMPARE(m_page->treePanel()->tree().nodeCount(), 2); // the active task is hidden
+        QCOMPARE(visibleTabs(), QStringList{"Wstęp"});       // no node selected after filtering
+
+        // closing with the window's button applies without storing
+        QTimer::singleShot(0, this, [dlg] {
+            dlg->box(2, 2)->setChecked(false);
+            dlg->reject();
+        });
+        m_page->treePanel()->filterButton()->click();
+        QCOMPARE(m_page->treePanel()->tree().nodeCount(), 3);
+        QVERIFY(!m_page->treePanel()->filterLabel()->isVisibleTo(m_page->treePanel()));
+        QCOMPARE(m_ini->readString("FILTERS", "tAktywne"), QString("1"));
+
+        // the next start restores what was stored
+        dlg->box(2, 2)->setChecked(false);
+        m_page->BuildTrees();
+        m_page->RestoreFilters();
+        QVERIFY(dlg->box(2, 2)->isChecked());
+        QVERIFY(dlg->rememberBox()->isChecked());
+        QCOMPARE(m_page->treePanel()->tree().nodeCount(), 2);
+        QCOMPARE(m_page->treeSelectPanel()->tree().nodeCount(), 2);
+        // clear it again for the cases that follow
+        QTimer::singleShot(0, this, [dlg] {
+            dlg->box(2, 2)->setChecked(false);
+            dlg->findChild<QPushButton*>("bZastosuj")->click();
+        });
+        m_page->treePanel()->filterButton()->click();
+        QCOMPARE(m_page->treePanel()->tree().nodeCount(), 3);
+    }
+
+    void searchWindow()
+    {
+        m_page->treePanel()->searchButton()->click();
+        TfFindItem* f = m_page->findItem();
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->isModal());
+        QVERIFY(f->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(f->windowTitle(), QString("Szukaj elementu"));
+        f->phrase()->setText("WYKOP");
+        QTest::keyClick(f->phrase(), Qt::Key_Return);
+        QVERIFY(selectedText().startsWith("Wykop"));
+        QVERIFY(m_msg->calls.isEmpty());
+        // only in task names, and tasks are not searched
+        f->cbTasks()->setChecked(false);
+        QTest::keyClick(f->phrase(), Qt::Key_F3);
+        QCOMPARE(m_msg->calls.size(), 1);
+        QCOMPARE(m_msg->calls[0].caption, QString("Informacja"));
+        QCOMPARE(m_msg->calls[0].text, QString("Brak wystąpień frazy"));
+        QCOMPARE(f->phrase()->selectedText(), QString("WYKOP"));
+        f->cbTasks()->setChecked(true);
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+    }
+
+    void changeStatusForChildren()
+    {
+        const int project = m_page->treePanel()->FindByKey(db("SELECT IDPROJECT FROM PROJECTS").toInt());
+        m_page->treePanel()->selectNode(project, false);
+        TfChangeStatus* dlg = m_page->changeStatusDialog();
+        QTimer::singleShot(0, this, [dlg] {
+            dlg->statusList()->setCurrentIndex(dlg->statusList()->findData(3));
+            dlg->onlyChildrenBox()->setChecked(true);
+            dlg->findChild<QPushButton*>("bZastosuj")->click();
+        });
+        m_msg->answerAsk(true);
+        trigger(kMenuChangeStatusChildren);
+        QCOMPARE(m_msg->calls.last().text, QString("Czy zmienić statusy dla wskazanej grupy elementów?"));
+        QCOMPARE(db("SELECT STATUS FROM PROJECTS").toInt(), 2);
+        QCOMPARE(db("SELECT STATUS FROM MASTERTASKS").toInt(), 3);
+        QCOMPARE(db("SELECT STATUS FROM TASKS").toInt(), 3);
+        QCOMPARE(currentTab(), QString("tabProjekt"));
+    }
+
+    void deleteProjectClearsSelection()
+    {
+        m_msg->answerAsk(true);
+        trigger(kMenuDelProject);
+        QCOMPARE(m_msg->calls.last().caption, QString("Potwierdź"));
+        QCOMPARE(db("SELECT COUNT(*) FROM PROJECTS").toInt(), 0);
+        QCOMPARE(db("SELECT COUNT(*) FROM TASKS").toInt(), 0);
+        QCOMPARE(m_page->treePanel()->tree().nodeCount(), 0);
+        QCOMPARE(visibleTabs(), QStringList{"Wstęp"});
+        QVERIFY(!m_main->findChild<QPushButton*>("SBZapiszProjekt")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestProjectWindows)
+#include "tst_projectwindows.moc"
