@@ -89,6 +89,11 @@ QLineEdit* line(const char* name, QWidget* parent, bool readOnly = false)
         e->setMaxLength(200);
     return e;
 }
+void formStyle(QFormLayout* f)
+{
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+}
 // A form row whose label is the buddy of its field.
 void row(QFormLayout* f, const QString& caption, QWidget* field, QWidget* focus = nullptr)
 {
@@ -111,6 +116,7 @@ TfProjectDetailPages::TfProjectDetailPages(TmyDataBase& db, QTabWidget* tabs) : 
     m_project = new QWidget(tabs);
     m_project->setObjectName(QStringLiteral("tabProjekt"));
     auto* pf = new QFormLayout(m_project);
+    formStyle(pf);
     projNAME = line("projNAME", m_project);
     projSTARTDATE = new TDateField(QStringLiteral("projSTARTDATE"), m_project);
     projENDDATE = new TDateField(QStringLiteral("projENDDATE"), m_project);
@@ -128,6 +134,7 @@ TfProjectDetailPages::TfProjectDetailPages(TmyDataBase& db, QTabWidget* tabs) : 
     m_group = new QWidget(tabs);
     m_group->setObjectName(QStringLiteral("tabGrupa"));
     auto* gf = new QFormLayout(m_group);
+    formStyle(gf);
     mtaskProject = line("mtaskProject", m_group, true);
     mtaskNAME = line("mtaskNAME", m_group);
     mtaskSTATUS = list("mtaskSTATUS", m_group);
@@ -141,6 +148,7 @@ TfProjectDetailPages::TfProjectDetailPages(TmyDataBase& db, QTabWidget* tabs) : 
     m_task = new QWidget(tabs);
     m_task->setObjectName(QStringLiteral("tabZadanie"));
     auto* tf = new QFormLayout(m_task);
+    formStyle(tf);
     taskProject = line("taskProject", m_task, true);
     taskGroup = line("taskGroup", m_task, true);
     taskNAME = line("taskNAME", m_task);

@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -69,6 +70,9 @@ TProjectsPage::TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& 
     main.setPageContent(QStringLiteral("reports"), m_treeSelect);
     m_tabs = main.zadaniaZakladki();
     m_details = new TfProjectDetailPages(db, m_tabs);
+    // The detail side must never be squeezed away by the splitter.
+    if (auto* splitter = main.findChild<QSplitter*>(QStringLiteral("Splitter1")))
+        splitter->setCollapsible(splitter->indexOf(main.panelPrawy()), false);
     m_tree->setDetailControl(m_tabs);
     m_filters = new TfProjectFilters(main.options(), ini, &main);
     m_changeStatus = new TfChangeStatus(&main);
