@@ -8,12 +8,14 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 const QString kAsk = QStringLiteral("Pytanie");
 const QString kConfirmDelete = QStringLiteral("Potwierdź");
 
 // Key lists of the cascades (the key is a parameter).
-const QString kGroupsOfProject = QStringLiteral("SELECT IDMASTERTASK AS ID FROM MASTERTASKS WHERE IDPROJECT=:K");
+const QString kGroupsOfProject =
+    QStringLiteral("SELECT IDMASTERTASK AS ID FROM MASTERTASKS WHERE IDPROJECT=:K");
 const QString kTasksOfProject = QStringLiteral("SELECT IDTASK AS ID FROM TASKS WHERE IDPROJECT=:K");
 const QString kTasksOfGroup = QStringLiteral("SELECT IDTASK AS ID FROM TASKS WHERE IDMASTERTASK=:K");
 
@@ -69,7 +71,8 @@ void TProjectCommands::deactivateOrThrow(int level, const QList<int>& keys)
 {
     try {
         for (int k : keys)
-            exec(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"), {{QStringLiteral("K"), k}});
+            exec(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"),
+                 {{QStringLiteral("K"), k}});
     } catch (const TDbError& e) {
         throw TDbError(termsPrefix(level) + e.message(), e.sqlCode(), e.gdsCode());
     }
@@ -82,8 +85,11 @@ void TProjectCommands::endWorkOrThrow(const QList<int>& taskKeys)
     const int now = Clock::nowTimeCode();
     try {
         for (int k : taskKeys)
-            exec(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"),
-                 {{QStringLiteral("DATEEND"), today}, {QStringLiteral("TIMEEND"), now}, {QStringLiteral("K"), k}});
+            exec(QStringLiteral(
+                     "UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"),
+                 {{QStringLiteral("DATEEND"), today},
+                  {QStringLiteral("TIMEEND"), now},
+                  {QStringLiteral("K"), k}});
     } catch (const TDbError& e) {
         throw TDbError(kWorkPrefix + e.message(), e.sqlCode(), e.gdsCode());
     }
@@ -221,7 +227,8 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
 {
     const QList<QPair<QString, QVariant>> today{{QStringLiteral("TODAY"), Clock::todayCode()}};
     auto activateProject = [&] {
-        exec(QStringLiteral("UPDATE PROJECTS SET STATUS=2 WHERE IDPROJECT=:P"), {{QStringLiteral("P"), n.projectKey}});
+        exec(QStringLiteral("UPDATE PROJECTS SET STATUS=2 WHERE IDPROJECT=:P"),
+             {{QStringLiteral("P"), n.projectKey}});
         exec(QStringLiteral("UPDATE PROJECTS SET STARTDATE=:TODAY WHERE IDPROJECT=:P AND STARTDATE=0"),
              today + QList<QPair<QString, QVariant>>{{QStringLiteral("P"), n.projectKey}});
     };
@@ -242,7 +249,8 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy aktywować zadanie?"), false))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::ActivateTask, [&] {
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=2 WHERE IDTASK=:T"), {{QStringLiteral("T"), n.taskKey}});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=2 WHERE IDTASK=:T"),
+                 {{QStringLiteral("T"), n.taskKey}});
             exec(QStringLiteral("UPDATE TASKS SET STARTNOTIFY=:TODAY WHERE IDTASK=:T AND STARTNOTIFY=0"),
                  today + QList<QPair<QString, QVariant>>{{QStringLiteral("T"), n.taskKey}});
             exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
@@ -262,7 +270,8 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
         return cascade(ProjectCodes::CloseTask, [&] {
             deactivateOrThrow(kLevelTask, {n.taskKey});
             endWorkOrThrow({n.taskKey});
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"), {{QStringLiteral("T"), n.taskKey}});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"),
+                 {{QStringLiteral("T"), n.taskKey}});
             exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDTASK=:T AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("T"), n.taskKey}});
         });
@@ -316,7 +325,8 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
         return cascade(ProjectCodes::CancelTask, [&] {
             deactivateOrThrow(kLevelTask, {n.taskKey});
             endWorkOrThrow({n.taskKey});
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"), {{QStringLiteral("T"), n.taskKey}});
+            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"),
+                 {{QStringLiteral("T"), n.taskKey}});
         });
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy anulować grupę i wszystkie zadania?"), false))
@@ -360,7 +370,8 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
     switch (n.level) {
     case kLevelProject:
         return cascade(ProjectCodes::SubtreeProject, [&] {
-            const QList<QPair<QString, QVariant>> p{{QStringLiteral("S"), s}, {QStringLiteral("P"), n.projectKey}};
+            const QList<QPair<QString, QVariant>> p{{QStringLiteral("S"), s},
+                                                    {QStringLiteral("P"), n.projectKey}};
             if (!onlyChildren)
                 exec(QStringLiteral("UPDATE PROJECTS SET STATUS=:S WHERE IDPROJECT=:P"), p);
             exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
@@ -368,7 +379,8 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
         });
     case kLevelGroup:
         return cascade(ProjectCodes::SubtreeGroup, [&] {
-            const QList<QPair<QString, QVariant>> g{{QStringLiteral("S"), s}, {QStringLiteral("G"), n.groupKey}};
+            const QList<QPair<QString, QVariant>> g{{QStringLiteral("S"), s},
+                                                    {QStringLiteral("G"), n.groupKey}};
             if (!onlyChildren)
                 exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
             exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
@@ -388,7 +400,8 @@ TCommandResult TProjectCommands::Delete(const TNodeData& n)
     static const char* const questions[] = {"Czy na pewno usunąć wskazany projekt?",
                                             "Czy na pewno usunąć wskazaną grupę?",
                                             "Czy na pewno usunąć wskazane zadanie?"};
-    static const qint64 codes[] = {ProjectCodes::DeleteProject, ProjectCodes::DeleteGroup, ProjectCodes::DeleteTask};
+    static const qint64 codes[] = {ProjectCodes::DeleteProject, ProjectCodes::DeleteGroup,
+                                   ProjectCodes::DeleteTask};
     if (n.level < 0 || n.level > 2)
         return TCommandResult::Cancelled;
     if (m_options.pytajPrzedKasowaniemWDrzewie && !Ask(QString::fromUtf8(questions[n.level]), kConfirmDelete))

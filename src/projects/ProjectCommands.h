@@ -21,7 +21,8 @@ enum class TCommandResult {
 };
 
 // Site codes of the commands.
-namespace ProjectCodes {
+namespace ProjectCodes
+{
 constexpr qint64 AddProject = 291456;
 constexpr qint64 AddGroup = 291457;
 constexpr qint64 AddTask = 291458;
@@ -43,15 +44,16 @@ constexpr qint64 DeleteProject = 291555;
 constexpr qint64 DeleteOutside = 251935;
 } // namespace ProjectCodes
 
-class TProjectCommands {
+class TProjectCommands
+{
 public:
     TProjectCommands(TmyDataBase& db, TUserRightsFactory& rights, const ProgramOptions& options);
 
     // Adding: asks for the name (Prompt) and inserts the element with status 1.
     // Returns the new key, 0 when cancelled or refused, -1 on a database error.
     int AddProject();
-    int AddGroup(const TNodeData& selected);  // a project or group node
-    int AddTask(const TNodeData& selected);   // a group or task node
+    int AddGroup(const TNodeData& selected); // a project or group node
+    int AddTask(const TNodeData& selected);  // a group or task node
 
     TCommandResult Activate(const TNodeData& node);
     TCommandResult Close(const TNodeData& node);

@@ -4,9 +4,11 @@
 #include "ErrorLog.h"
 #include "ProjectTree.h"
 
-namespace {
+namespace
+{
 // Opens a one-row detail query for the key.
-TLoadResult openDetail(TmyDataBase& db, const char* list, const char* param, int key, qint64 code, TDataSet** out)
+TLoadResult openDetail(TmyDataBase& db, const char* list, const char* param, int key, qint64 code,
+                       TDataSet** out)
 {
     TDataSet* ds = db.dataSet(QLatin1String(list));
     if (ds && ds->SQL.join(QString()).trimmed().isEmpty()) {
@@ -142,8 +144,8 @@ bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool sta
     });
 }
 
-bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable, bool employeeEditable,
-                     const QString& previousEmployee)
+bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
+                     bool employeeEditable, const QString& previousEmployee)
 {
     QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTNOTIFY"), QStringLiteral("FINISHNOTIFY"),
                      QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
@@ -182,8 +184,9 @@ QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)
     try {
         TTransactionGuard tr(db.DBFMySqlTransaction);
         TDbStatement& q = db.mySQL;
-        q.setSQL(QStringLiteral("SELECT IDEMPLOYEE, (COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '')) AS ENAME "
-                                "FROM EMPLOYEES ORDER BY SURNAME, NAME, IDEMPLOYEE"));
+        q.setSQL(
+            QStringLiteral("SELECT IDEMPLOYEE, (COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '')) AS ENAME "
+                           "FROM EMPLOYEES ORDER BY SURNAME, NAME, IDEMPLOYEE"));
         q.execute();
         while (q.fetch())
             r.append({q.value(0).toString(), q.value(1).toString()});

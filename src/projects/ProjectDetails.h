@@ -7,7 +7,8 @@
 
 class TmyDataBase;
 
-namespace DetailCodes {
+namespace DetailCodes
+{
 constexpr qint64 LoadProject = 111756;
 constexpr qint64 LoadGroup = 221933;
 constexpr qint64 LoadTask = 241943;
@@ -50,8 +51,8 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
 bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable);
 // When the employee field was editable and the responsible employee changed, the
 // previous employee's running work on the task ends at the moment of saving.
-bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable, bool employeeEditable,
-                     const QString& previousEmployee);
+bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
+                     bool employeeEditable, const QString& previousEmployee);
 
 // The employees to choose from: key and "surname name", by surname.
 QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db);

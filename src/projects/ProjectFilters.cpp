@@ -1,7 +1,8 @@
 #include "ProjectFilters.h"
 #include "IniFile.h"
 
-namespace {
+namespace
+{
 const QString kSection = QStringLiteral("FILTERS");
 }
 

@@ -5,7 +5,8 @@
 
 #include <climits>
 
-namespace {
+namespace
+{
 const QString kTreeList = QStringLiteral("DBFProjectsTree");
 
 // The tree query as stored: lines 23 to 25 are the filter slots, line 30 the ORDER BY.

@@ -29,10 +29,10 @@ struct TNodeData {
 struct TTreeNode {
     TNodeData data;
     QString text;
-    int parent = -1;        // index into the node list, -1 for a project
-    int row = 0;            // position among its parent's children
-    QList<int> children;    // node indexes
-    bool expanded = false;  // kept in step with the view
+    int parent = -1;       // index into the node list, -1 for a project
+    int row = 0;           // position among its parent's children
+    QList<int> children;   // node indexes
+    bool expanded = false; // kept in step with the view
 };
 
 // Twelve "hide" flags: level × status.
@@ -61,8 +61,8 @@ QString ProjectSortColumn(int choice);
 // Who looks at the tree, with what the visibility rules ask of the rights.
 struct TTreeViewer {
     bool adminOrManager = false;
-    bool showPrepared = false;       // switch 2 (or admin/manager)
-    bool allowUnassigned = false;    // switch 14 (or admin/manager)
+    bool showPrepared = false;    // switch 2 (or admin/manager)
+    bool allowUnassigned = false; // switch 14 (or admin/manager)
     QString employeeKey;
     QSet<int> memberProjects;
     static TTreeViewer FromRights(const TUserRightsFactory& rights);
@@ -80,7 +80,8 @@ int NodeIconIndex(int level, int status);
 // Registers the query texts of the tree and of the detail tabs with the data module.
 void RegisterProjectQueries(TmyDataBase& db);
 
-class TProjectTree {
+class TProjectTree
+{
 public:
     TProjectTree(TmyDataBase& db, TUserRightsFactory& rights);
 

@@ -28,11 +28,11 @@ enum TTreeMenuEntry {
 struct TTreeMenuInput {
     bool hasNode = false;
     TNodeData node;
-    int parentStatus = 0;   // the project's status for a group, the group's for a task
+    int parentStatus = 0;    // the project's status for a group, the group's for a task
     int clipboardLevel = -1; // level of what the tree clipboard holds, -1 empty
     bool adminOrManager = false;
-    std::function<bool(int)> allowed;       // IsAllowed(n)
-    std::function<bool(int)> projectRight;  // HasProjectRight(node's project, action)
+    std::function<bool(int)> allowed;      // IsAllowed(n)
+    std::function<bool(int)> projectRight; // HasProjectRight(node's project, action)
 };
 
 struct TTreeMenuState {

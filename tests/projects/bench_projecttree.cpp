@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 qint64 median(QList<qint64> v)
 {
     std::sort(v.begin(), v.end());
@@ -38,33 +39,36 @@ int main(int argc, char** argv)
         return 1;
     }
     // 10 groups per project, 10 tasks per group, tasks spread over 50 employees
-    const QString fill = QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE P INTEGER = 1; DECLARE G INTEGER; DECLARE T INTEGER; DECLARE K INTEGER = 100000; "
-        "BEGIN "
-        "  WHILE (P <= 50) DO BEGIN INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) "
-        "    VALUES ('E' || :P, 'Imię' || :P, 'Nazwisko' || :P, 'N'); P = P + 1; END "
-        "  P = 1; "
-        "  WHILE (P <= %1) DO BEGIN "
-        "    INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) "
-        "      VALUES (:P, 'Projekt numer ' || :P, MOD(:P, 4) + 1, 20200101 + MOD(:P, 28), 0, 0); "
-        "    G = 0; "
-        "    WHILE (G < 10) DO BEGIN "
-        "      K = K + 1; "
-        "      INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) "
-        "        VALUES (:K, :P, 'Grupa zadań ' || :G, MOD(:G, 4) + 1); "
-        "      T = 0; "
-        "      WHILE (T < 10) DO BEGIN "
-        "        INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, FINISHNOTIFY, "
-        "          DEATHLINE, IDEMPLOYEE) VALUES (:K * 100 + :T, :K, :P, 'Zadanie do wykonania ' || :T, "
-        "          MOD(:T, 4) + 1, 0, 0, 0, 'E' || (MOD(:K * 100 + :T, 50) + 1)); "
-        "        T = T + 1; "
-        "      END "
-        "      G = G + 1; "
-        "    END "
-        "    P = P + 1; "
-        "  END "
-        "END")
-                             .arg(projects);
+    const QString fill =
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE P INTEGER = 1; DECLARE G INTEGER; DECLARE T INTEGER; DECLARE K INTEGER "
+            "= 100000; "
+            "BEGIN "
+            "  WHILE (P <= 50) DO BEGIN INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) "
+            "    VALUES ('E' || :P, 'Imię' || :P, 'Nazwisko' || :P, 'N'); P = P + 1; END "
+            "  P = 1; "
+            "  WHILE (P <= %1) DO BEGIN "
+            "    INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) "
+            "      VALUES (:P, 'Projekt numer ' || :P, MOD(:P, 4) + 1, 20200101 + MOD(:P, 28), 0, 0); "
+            "    G = 0; "
+            "    WHILE (G < 10) DO BEGIN "
+            "      K = K + 1; "
+            "      INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) "
+            "        VALUES (:K, :P, 'Grupa zadań ' || :G, MOD(:G, 4) + 1); "
+            "      T = 0; "
+            "      WHILE (T < 10) DO BEGIN "
+            "        INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, "
+            "FINISHNOTIFY, "
+            "          DEATHLINE, IDEMPLOYEE) VALUES (:K * 100 + :T, :K, :P, 'Zadanie do wykonania ' || :T, "
+            "          MOD(:T, 4) + 1, 0, 0, 0, 'E' || (MOD(:K * 100 + :T, 50) + 1)); "
+            "        T = T + 1; "
+            "      END "
+            "      G = G + 1; "
+            "    END "
+            "    P = P + 1; "
+            "  END "
+            "END")
+            .arg(projects);
     QElapsedTimer fillTimer;
     fillTimer.start();
     QString err;

@@ -13,7 +13,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 const int kToday = 20261216;
 const int kNow = 1030;
 
@@ -51,13 +52,15 @@ struct Fixture {
         if (!tdb.ok())
             return false;
         QStringList s{
-            "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (100, 'P', 2, 0, 0, 0)",
-            "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (200, 'Q', 2, 0, 0, 0)",
+            "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (100, 'P', "
+            "2, 0, 0, 0)",
+            "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (200, 'Q', "
+            "2, 0, 0, 0)",
             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'G1', 2)",
             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (120, 100, 'G2', 2)",
             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (210, 200, 'H1', 2)"};
-        for (auto [task, group, project] : {std::tuple{111, 110, 100}, {112, 110, 100}, {113, 110, 100},
-                                           {121, 120, 100}, {211, 210, 200}})
+        for (auto [task, group, project] :
+             {std::tuple{111, 110, 100}, {112, 110, 100}, {113, 110, 100}, {121, 120, 100}, {211, 210, 200}})
             s << QString("INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, "
                          "FINISHNOTIFY, DEATHLINE, IDEMPLOYEE) VALUES (%1, %2, %3, 'T%1', 2, 0, 0, 0, 'E1')")
                      .arg(task)
@@ -107,7 +110,9 @@ struct Fixture {
     }
     int status(int key) const
     {
-        return tdb.scalar(QString("SELECT STATUS FROM %1 WHERE %2=%3").arg(table(key), keyColumn(key)).arg(key)).toInt();
+        return tdb
+            .scalar(QString("SELECT STATUS FROM %1 WHERE %2=%3").arg(table(key), keyColumn(key)).arg(key))
+            .toInt();
     }
     QString statuses() const
     {
@@ -120,7 +125,8 @@ struct Fixture {
     {
         QList<int> r;
         for (int k : kElements)
-            if (tdb.scalar(QString("SELECT DONE FROM SCHEDULER WHERE IDTERM=%1").arg(1000 + k)).toString() == "N")
+            if (tdb.scalar(QString("SELECT DONE FROM SCHEDULER WHERE IDTERM=%1").arg(1000 + k)).toString() ==
+                "N")
                 r << k;
         return r;
     }
@@ -136,9 +142,10 @@ struct Fixture {
     int column(const QString& target) const
     {
         const int key = target.section('.', 0, 0).toInt();
-        return tdb.scalar(QString("SELECT %1 FROM %2 WHERE %3=%4")
-                              .arg(target.section('.', 1), table(key), keyColumn(key))
-                              .arg(key))
+        return tdb
+            .scalar(QString("SELECT %1 FROM %2 WHERE %3=%4")
+                        .arg(target.section('.', 1), table(key), keyColumn(key))
+                        .arg(key))
             .toInt();
     }
     QString log() const { return QString::fromUtf8(ReadAll(ErrorLogPath())); }
@@ -159,7 +166,8 @@ QString withStatuses(const QString& changes)
 }
 } // namespace
 
-class TestProjectCommands : public QObject {
+class TestProjectCommands : public QObject
+{
     Q_OBJECT
 private:
     TestEnv* m_env = nullptr;
@@ -188,27 +196,30 @@ private slots:
 
         // Aktywuj: parents to 2 whatever they were, start dates only where 0
         QTest::newRow("activate task in a finished project")
-            << QStringList{"100:3", "100.STARTDATE=20250101", "110:3", "111:1"} << 111 << "activate" << ""
-            << QStringList{"100.STARTDATE=20250101", "111.STARTNOTIFY=20261216", "111.FINISHNOTIFY=0"} << none
-            << none;
+            << QStringList{"100:3", "100.STARTDATE=20250101", "110:3", "111:1"} << 111 << "activate"
+            << "" << QStringList{"100.STARTDATE=20250101", "111.STARTNOTIFY=20261216", "111.FINISHNOTIFY=0"}
+            << none << none;
         QTest::newRow("activate task in a prepared project")
-            << QStringList{"100:1", "110:1", "111:1", "112:1"} << 111 << "activate" << "112:1"
-            << QStringList{"100.STARTDATE=20261216", "111.STARTNOTIFY=20261216", "112.STARTNOTIFY=0"} << none << none;
+            << QStringList{"100:1", "110:1", "111:1", "112:1"} << 111 << "activate"
+            << "112:1"
+            << QStringList{"100.STARTDATE=20261216", "111.STARTNOTIFY=20261216", "112.STARTNOTIFY=0"} << none
+            << none;
         QTest::newRow("activate task keeps its start")
-            << QStringList{"111:1", "111.STARTNOTIFY=20260101"} << 111 << "activate" << ""
-            << QStringList{"111.STARTNOTIFY=20260101"} << none << none;
+            << QStringList{"111:1", "111.STARTNOTIFY=20260101"} << 111 << "activate"
+            << "" << QStringList{"111.STARTNOTIFY=20260101"} << none << none;
         QTest::newRow("activate group")
-            << QStringList{"100:1", "110:1", "111:1"} << 110 << "activate" << "111:1"
-            << QStringList{"100.STARTDATE=20261216", "111.STARTNOTIFY=0"} << none << none;
+            << QStringList{"100:1", "110:1", "111:1"} << 110 << "activate"
+            << "111:1" << QStringList{"100.STARTDATE=20261216", "111.STARTNOTIFY=0"} << none << none;
         QTest::newRow("activate project")
-            << QStringList{"100:1", "110:1"} << 100 << "activate" << "110:1"
-            << QStringList{"100.STARTDATE=20261216", "100.ENDDATE=0"} << none << none;
+            << QStringList{"100:1", "110:1"} << 100 << "activate"
+            << "110:1" << QStringList{"100.STARTDATE=20261216", "100.ENDDATE=0"} << none << none;
 
         // Zakończ: children 2 -> 3 and 1 -> 4, end dates where 0, terms off, work ended
-        QTest::newRow("close task")
-            << QStringList{} << 111 << "close" << "111:3"
-            << QStringList{"111.FINISHNOTIFY=20261216", "111.STARTNOTIFY=0", "110.STARTDATE=0"} << QList<int>{111}
-            << QList<int>{5001, 5002};
+        QTest::newRow("close task") << QStringList{} << 111 << "close"
+                                    << "111:3"
+                                    << QStringList{"111.FINISHNOTIFY=20261216", "111.STARTNOTIFY=0",
+                                                   "110.STARTDATE=0"}
+                                    << QList<int>{111} << QList<int>{5001, 5002};
         QTest::newRow("close group with active, prepared and finished tasks")
             << QStringList{"112:1", "113:3", "113.FINISHNOTIFY=20260505"} << 110 << "close"
             << "110:3 111:3 112:4 113:3"
@@ -220,35 +231,39 @@ private slots:
             << QStringList{"100.ENDDATE=20250101", "111.FINISHNOTIFY=20261216", "121.FINISHNOTIFY=0"}
             << QList<int>{100, 110, 111, 112, 113, 120, 121} << QList<int>{5001, 5002, 5003};
         QTest::newRow("close project sets its end date")
-            << QStringList{} << 100 << "close" << "100:3 110:3 120:3 111:3 112:3 113:3 121:3"
+            << QStringList{} << 100 << "close"
+            << "100:3 110:3 120:3 111:3 112:3 113:3 121:3"
             << QStringList{"100.ENDDATE=20261216", "100.STARTDATE=0", "121.FINISHNOTIFY=20261216"}
             << QList<int>{100, 110, 111, 112, 113, 120, 121} << QList<int>{5001, 5002, 5003};
 
         // Anuluj: everything below to 4, terms off, work ended, no dates
-        QTest::newRow("cancel task") << QStringList{"111:1"} << 111 << "cancel" << "111:4"
-                                     << QStringList{"111.FINISHNOTIFY=0"} << QList<int>{111} << QList<int>{5001, 5002};
-        QTest::newRow("cancel group") << QStringList{"113:3"} << 110 << "cancel" << "110:4 111:4 112:4 113:4"
-                                      << QStringList{"111.FINISHNOTIFY=0"} << QList<int>{110, 111, 112, 113}
-                                      << QList<int>{5001, 5002};
+        QTest::newRow("cancel task") << QStringList{"111:1"} << 111 << "cancel"
+                                     << "111:4" << QStringList{"111.FINISHNOTIFY=0"} << QList<int>{111}
+                                     << QList<int>{5001, 5002};
+        QTest::newRow("cancel group") << QStringList{"113:3"} << 110 << "cancel"
+                                      << "110:4 111:4 112:4 113:4" << QStringList{"111.FINISHNOTIFY=0"}
+                                      << QList<int>{110, 111, 112, 113} << QList<int>{5001, 5002};
         QTest::newRow("cancel project")
-            << QStringList{"100:1"} << 100 << "cancel" << "100:4 110:4 111:4 112:4 113:4 120:4 121:4"
-            << QStringList{"100.ENDDATE=0", "121.FINISHNOTIFY=0"} << QList<int>{100, 110, 111, 112, 113, 120, 121}
-            << QList<int>{5001, 5002, 5003};
+            << QStringList{"100:1"} << 100 << "cancel"
+            << "100:4 110:4 111:4 112:4 113:4 120:4 121:4"
+            << QStringList{"100.ENDDATE=0", "121.FINISHNOTIFY=0"}
+            << QList<int>{100, 110, 111, 112, 113, 120, 121} << QList<int>{5001, 5002, 5003};
 
         // Zmień status dla potomnych: the subtree gets the status, nothing else changes
-        QTest::newRow("subtree of a project") << QStringList{"120:3"} << 100 << "subtree:1"
-                                              << "100:1 110:1 111:1 112:1 113:1 120:1 121:1"
-                                              << QStringList{"100.STARTDATE=0"} << none << none;
-        QTest::newRow("children of a project") << QStringList{} << 100 << "children:3"
-                                               << "110:3 111:3 112:3 113:3 120:3 121:3"
-                                               << QStringList{"111.FINISHNOTIFY=0"} << none << none;
-        QTest::newRow("subtree of a group") << QStringList{} << 110 << "subtree:4" << "110:4 111:4 112:4 113:4"
-                                            << QStringList{} << none << none;
-        QTest::newRow("children of a group") << QStringList{} << 110 << "children:1" << "111:1 112:1 113:1"
-                                             << QStringList{} << none << none;
-        QTest::newRow("a task") << QStringList{} << 111 << "subtree:3" << "111:3" << QStringList{} << none << none;
-        QTest::newRow("children of a task change nothing")
-            << QStringList{} << 111 << "children:3" << "" << QStringList{} << none << none;
+        QTest::newRow("subtree of a project")
+            << QStringList{"120:3"} << 100 << "subtree:1"
+            << "100:1 110:1 111:1 112:1 113:1 120:1 121:1" << QStringList{"100.STARTDATE=0"} << none << none;
+        QTest::newRow("children of a project")
+            << QStringList{} << 100 << "children:3"
+            << "110:3 111:3 112:3 113:3 120:3 121:3" << QStringList{"111.FINISHNOTIFY=0"} << none << none;
+        QTest::newRow("subtree of a group") << QStringList{} << 110 << "subtree:4"
+                                            << "110:4 111:4 112:4 113:4" << QStringList{} << none << none;
+        QTest::newRow("children of a group") << QStringList{} << 110 << "children:1"
+                                             << "111:1 112:1 113:1" << QStringList{} << none << none;
+        QTest::newRow("a task") << QStringList{} << 111 << "subtree:3"
+                                << "111:3" << QStringList{} << none << none;
+        QTest::newRow("children of a task change nothing") << QStringList{} << 111 << "children:3"
+                                                           << "" << QStringList{} << none << none;
     }
     void stateMachine()
     {
@@ -305,14 +320,16 @@ private slots:
         QTest::newRow("activate task") << 111 << "activate" << false << "Czy aktywować zadanie?";
         QTest::newRow("close task") << 111 << "close" << false << "Czy zamknąć zadanie?";
         QTest::newRow("close group") << 110 << "close" << false << "Czy zamknąć grupę i wszystkie zadania?";
-        QTest::newRow("close project") << 100 << "close" << true
-                                       << "Czy zamknąć projekt oraz wszystkie grupy i zadania?";
+        QTest::newRow("close project")
+            << 100 << "close" << true << "Czy zamknąć projekt oraz wszystkie grupy i zadania?";
         QTest::newRow("cancel task") << 111 << "cancel" << false << "Czy anulować zadanie?";
-        QTest::newRow("cancel group") << 110 << "cancel" << false << "Czy anulować grupę i wszystkie zadania?";
-        QTest::newRow("cancel project") << 100 << "cancel" << true
-                                        << "Czy anulować projekt oraz wszystkie grupy i zadania?";
+        QTest::newRow("cancel group")
+            << 110 << "cancel" << false << "Czy anulować grupę i wszystkie zadania?";
+        QTest::newRow("cancel project")
+            << 100 << "cancel" << true << "Czy anulować projekt oraz wszystkie grupy i zadania?";
         QTest::newRow("cancel project, option off") << 100 << "cancel" << false << "";
-        QTest::newRow("subtree") << 110 << "subtree" << true << "Czy zmienić statusy dla wskazanej grupy elementów?";
+        QTest::newRow("subtree") << 110 << "subtree" << true
+                                 << "Czy zmienić statusy dla wskazanej grupy elementów?";
         QTest::newRow("subtree, option off") << 110 << "subtree" << false << "";
         QTest::newRow("delete task") << 111 << "delete" << true << "Czy na pewno usunąć wskazane zadanie?";
         QTest::newRow("delete group") << 110 << "delete" << true << "Czy na pewno usunąć wskazaną grupę?";
@@ -373,8 +390,8 @@ private slots:
         QTest::addColumn<QString>("prefix");
         // a task update refused after terms, work, project and groups were changed
         QTest::newRow("close project, task update refused")
-            << "TASKS BEFORE UPDATE AS BEGIN IF (NEW.IDTASK = 121) THEN EXCEPTION E_TEST; END" << 100 << "close"
-            << qint64(352036) << "";
+            << "TASKS BEFORE UPDATE AS BEGIN IF (NEW.IDTASK = 121) THEN EXCEPTION E_TEST; END" << 100
+            << "close" << qint64(352036) << "";
         QTest::newRow("close group, work refused")
             << "RCP BEFORE UPDATE AS BEGIN IF (NEW.IDRCP = 5002) THEN EXCEPTION E_TEST; END" << 110 << "close"
             << qint64(352028) << "Nie udało się zakończyć czasu pracy. ";
@@ -388,15 +405,18 @@ private slots:
             << "SCHEDULER BEFORE UPDATE AS BEGIN IF (NEW.IDPROJECT = 110) THEN EXCEPTION E_TEST; END" << 110
             << "cancel" << qint64(352045) << "Nie udało się deaktywować terminów dla grupy zadań. ";
         QTest::newRow("activate task, project refused")
-            << "PROJECTS BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END" << 111 << "activate" << qint64(352020) << "";
+            << "PROJECTS BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END" << 111 << "activate" << qint64(352020)
+            << "";
         QTest::newRow("activate group, project refused")
-            << "PROJECTS BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END" << 110 << "activate" << qint64(352015) << "";
+            << "PROJECTS BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END" << 110 << "activate" << qint64(352015)
+            << "";
         QTest::newRow("subtree of a project, tasks refused")
-            << "TASKS BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END" << 100 << "subtree" << qint64(291935) << "";
-        QTest::newRow("delete project, tasks refused")
-            << "TASKS BEFORE DELETE AS BEGIN EXCEPTION E_TEST; END" << 100 << "delete" << qint64(291555) << "";
-        QTest::newRow("delete group, tasks refused")
-            << "TASKS BEFORE DELETE AS BEGIN EXCEPTION E_TEST; END" << 110 << "delete" << qint64(291908) << "";
+            << "TASKS BEFORE UPDATE AS BEGIN EXCEPTION E_TEST; END" << 100 << "subtree" << qint64(291935)
+            << "";
+        QTest::newRow("delete project, tasks refused") << "TASKS BEFORE DELETE AS BEGIN EXCEPTION E_TEST; END"
+                                                       << 100 << "delete" << qint64(291555) << "";
+        QTest::newRow("delete group, tasks refused") << "TASKS BEFORE DELETE AS BEGIN EXCEPTION E_TEST; END"
+                                                     << 110 << "delete" << qint64(291908) << "";
     }
     void failureRollsBackEverything()
     {
@@ -409,8 +429,8 @@ private slots:
         fixClock();
         ScriptedMessenger msg;
         Fixture f;
-        QVERIFY(f.prepare({"100:1", "110:1", "111:1"},
-                          {"CREATE EXCEPTION E_TEST 'odmowa testowa'", "CREATE TRIGGER TR_TEST FOR " + trigger}));
+        QVERIFY(f.prepare({"100:1", "110:1", "111:1"}, {"CREATE EXCEPTION E_TEST 'odmowa testowa'",
+                                                        "CREATE TRIGGER TR_TEST FOR " + trigger}));
         TProjectCommands c(*f.db, *f.rights, f.options);
         const QString start = f.statuses();
         const int tasks = f.tdb.scalar("SELECT COUNT(*) FROM TASKS").toInt();
@@ -468,7 +488,8 @@ private slots:
         QCOMPARE(c.Delete(f.node(key)), TCommandResult::Done);
         QList<int> present;
         for (int k : kElements)
-            if (f.tdb.scalar(QString("SELECT COUNT(*) FROM %1 WHERE %2=%3").arg(table(k), keyColumn(k)).arg(k))
+            if (f.tdb
+                    .scalar(QString("SELECT COUNT(*) FROM %1 WHERE %2=%3").arg(table(k), keyColumn(k)).arg(k))
                     .toInt() == 1)
                 present << k;
         QCOMPARE(present, left);
@@ -488,24 +509,42 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("error"); // empty: added
         QTest::addColumn<QString>("employee");
-        QTest::newRow("project") << "admin" << 0 << 0 << "Nowy projekt" << "Wprowadź nazwę nowego projektu" << ""
+        QTest::newRow("project") << "admin" << 0 << 0 << "Nowy projekt"
+                                 << "Wprowadź nazwę nowego projektu"
+                                 << ""
                                  << "";
-        QTest::newRow("project without name") << "admin" << 0 << 0 << "   " << "Wprowadź nazwę nowego projektu"
-                                              << "Nie podano nazwy projektu" << "";
-        QTest::newRow("group under a project") << "admin" << 100 << 1 << "Grupa" << "Wprowadź nazwę nowej grupy zadań"
-                                               << "" << "";
-        QTest::newRow("group beside a group") << "admin" << 120 << 1 << "Grupa" << "Wprowadź nazwę nowej grupy zadań"
-                                              << "" << "";
-        QTest::newRow("group without name") << "admin" << 100 << 1 << "" << "Wprowadź nazwę nowej grupy zadań"
-                                            << "Nie podano nazwy grupy" << "";
-        QTest::newRow("task in a group") << "admin" << 110 << 2 << "Zadanie" << "Wprowadź nazwę nowego zadania" << ""
+        QTest::newRow("project without name") << "admin" << 0 << 0 << "   "
+                                              << "Wprowadź nazwę nowego projektu"
+                                              << "Nie podano nazwy projektu"
+                                              << "";
+        QTest::newRow("group under a project") << "admin" << 100 << 1 << "Grupa"
+                                               << "Wprowadź nazwę nowej grupy zadań"
+                                               << ""
+                                               << "";
+        QTest::newRow("group beside a group") << "admin" << 120 << 1 << "Grupa"
+                                              << "Wprowadź nazwę nowej grupy zadań"
+                                              << ""
+                                              << "";
+        QTest::newRow("group without name") << "admin" << 100 << 1 << ""
+                                            << "Wprowadź nazwę nowej grupy zadań"
+                                            << "Nie podano nazwy grupy"
+                                            << "";
+        QTest::newRow("task in a group") << "admin" << 110 << 2 << "Zadanie"
+                                         << "Wprowadź nazwę nowego zadania"
+                                         << ""
                                          << "";
-        QTest::newRow("task beside a task goes to its group")
-            << "admin" << 121 << 2 << "Zadanie" << "Wprowadź nazwę nowego zadania" << "" << "";
-        QTest::newRow("task without name") << "admin" << 110 << 2 << " " << "Wprowadź nazwę nowego zadania"
-                                           << "Nie podano nazwy zadania" << "";
+        QTest::newRow("task beside a task goes to its group") << "admin" << 121 << 2 << "Zadanie"
+                                                              << "Wprowadź nazwę nowego zadania"
+                                                              << ""
+                                                              << "";
+        QTest::newRow("task without name") << "admin" << 110 << 2 << " "
+                                           << "Wprowadź nazwę nowego zadania"
+                                           << "Nie podano nazwy zadania"
+                                           << "";
         QTest::newRow("ordinary user's task is his own") << "jan" << 110 << 2 << "Moje"
-                                                          << "Wprowadź nazwę nowego zadania" << "" << "E1";
+                                                         << "Wprowadź nazwę nowego zadania"
+                                                         << ""
+                                                         << "E1";
     }
     void adding()
     {
@@ -520,10 +559,11 @@ private slots:
         fixClock();
         ScriptedMessenger msg;
         Fixture f;
-        QVERIFY(f.prepare({}, {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', "
-                               "'Kowalski', 'N')",
-                               "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'j', 'T')",
-                               "INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM15', 1)"}));
+        QVERIFY(f.prepare(
+            {}, {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', "
+                 "'Kowalski', 'N')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'j', 'T')",
+                 "INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM15', 1)"}));
         if (user == "jan") {
             QVERIFY(f.rights->LogIn("jan", "j"));
             f.rights->LoadGlobalParams();
@@ -553,21 +593,31 @@ private slots:
         QVERIFY(key > 0);
         const TNodeData parent = f.node(selected);
         if (level == 0) {
-            QCOMPARE(f.tdb.scalar(QString("SELECT NAME FROM PROJECTS WHERE IDPROJECT=%1").arg(key)).toString(), name);
-            QCOMPARE(f.tdb.scalar(QString("SELECT STATUS FROM PROJECTS WHERE IDPROJECT=%1").arg(key)).toInt(), 1);
-            QCOMPARE(f.tdb.scalar(QString("SELECT DEATHLINE FROM PROJECTS WHERE IDPROJECT=%1").arg(key)).toInt(), 0);
+            QCOMPARE(
+                f.tdb.scalar(QString("SELECT NAME FROM PROJECTS WHERE IDPROJECT=%1").arg(key)).toString(),
+                name);
+            QCOMPARE(f.tdb.scalar(QString("SELECT STATUS FROM PROJECTS WHERE IDPROJECT=%1").arg(key)).toInt(),
+                     1);
+            QCOMPARE(
+                f.tdb.scalar(QString("SELECT DEATHLINE FROM PROJECTS WHERE IDPROJECT=%1").arg(key)).toInt(),
+                0);
         } else if (level == 1) {
-            QCOMPARE(f.tdb.scalar(QString("SELECT IDPROJECT FROM MASTERTASKS WHERE IDMASTERTASK=%1").arg(key)).toInt(),
+            QCOMPARE(f.tdb.scalar(QString("SELECT IDPROJECT FROM MASTERTASKS WHERE IDMASTERTASK=%1").arg(key))
+                         .toInt(),
                      parent.projectKey);
-            QCOMPARE(f.tdb.scalar(QString("SELECT STATUS FROM MASTERTASKS WHERE IDMASTERTASK=%1").arg(key)).toInt(), 1);
+            QCOMPARE(f.tdb.scalar(QString("SELECT STATUS FROM MASTERTASKS WHERE IDMASTERTASK=%1").arg(key))
+                         .toInt(),
+                     1);
         } else {
             QCOMPARE(f.tdb.scalar(QString("SELECT IDMASTERTASK FROM TASKS WHERE IDTASK=%1").arg(key)).toInt(),
                      parent.groupKey);
             QCOMPARE(f.tdb.scalar(QString("SELECT IDPROJECT FROM TASKS WHERE IDTASK=%1").arg(key)).toInt(),
                      parent.projectKey);
-            QCOMPARE(f.tdb.scalar(QString("SELECT IDEMPLOYEE FROM TASKS WHERE IDTASK=%1").arg(key)).toString(),
-                     employee);
-            QCOMPARE(f.tdb.scalar(QString("SELECT STARTNOTIFY FROM TASKS WHERE IDTASK=%1").arg(key)).toInt(), 0);
+            QCOMPARE(
+                f.tdb.scalar(QString("SELECT IDEMPLOYEE FROM TASKS WHERE IDTASK=%1").arg(key)).toString(),
+                employee);
+            QCOMPARE(f.tdb.scalar(QString("SELECT STARTNOTIFY FROM TASKS WHERE IDTASK=%1").arg(key)).toInt(),
+                     0);
         }
     }
 
@@ -595,7 +645,8 @@ private slots:
         QTest::addColumn<int>("storedStatus");
         QTest::addColumn<QString>("storedEmployee");
         QTest::addColumn<QList<int>>("ended");
-        QTest::newRow("all editable, employee changed") << true << true << "E2" << 3 << "E2" << QList<int>{5001};
+        QTest::newRow("all editable, employee changed")
+            << true << true << "E2" << 3 << "E2" << QList<int>{5001};
         QTest::newRow("same employee") << true << true << "E1" << 3 << "E1" << QList<int>{};
         QTest::newRow("status field disabled") << false << true << "E1" << 2 << "E1" << QList<int>{};
         QTest::newRow("employee field disabled") << true << false << "E2" << 3 << "E1" << QList<int>{};
@@ -663,7 +714,8 @@ private slots:
         g.name = "Zmieniona";
         g.status = 3;
         QVERIFY(SaveGroupDetails(*f.db, 120, g, true));
-        QCOMPARE(f.tdb.scalar("SELECT NAME FROM MASTERTASKS WHERE IDMASTERTASK=120").toString(), QString("Zmieniona"));
+        QCOMPARE(f.tdb.scalar("SELECT NAME FROM MASTERTASKS WHERE IDMASTERTASK=120").toString(),
+                 QString("Zmieniona"));
         QCOMPARE(f.status(120), 3);
         QCOMPARE(LoadGroupDetails(*f.db, 999, &g), TLoadResult::Missing);
         QVERIFY(msg.calls.isEmpty());

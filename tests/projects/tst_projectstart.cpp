@@ -27,7 +27,8 @@
 
 // The trees in the organizer's start sequence: built after login for the user who
 // logged in, the remembered filter restored, rebuilt for the next user after log-out.
-class TestProjectStart : public QObject {
+class TestProjectStart : public QObject
+{
     Q_OBJECT
 private:
     // Types a login into the login window when it shows.
@@ -56,11 +57,14 @@ private slots:
         TestDatabase tdb;
         QVERIFY(tdb.ok());
         QVERIFY(tdb.exec(
-            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', 'N')",
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', "
+             "'N')",
              "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'haslo1', 'T')",
              "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (100, 'E1', 7)",
-             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (100, 'Alfa', 2, 0, 0, 0)",
-             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (200, 'Beta', 2, 0, 0, 0)",
+             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (100, "
+             "'Alfa', 2, 0, 0, 0)",
+             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) VALUES (200, "
+             "'Beta', 2, 0, 0, 0)",
              "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'G1', 2)",
              "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (120, 100, 'G2', 3)"}));
         {
@@ -77,7 +81,8 @@ private slots:
         main.setIni(&ini);
         TfManageDB manageDb(db, ini, main.remembered(), &main);
         TfLogin login(&main);
-        login.setLoginFunction([&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
+        login.setLoginFunction(
+            [&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
         TfOpcjeProgramu options(main.options(), rights, &ini, &main);
         main.setLoginDialog(&login);
         main.setManageDbDialog(&manageDb);

@@ -22,7 +22,8 @@
 //   400 "Delta" (4)     no groups
 //   500 "Archived" (2)  ISARCHIVED 'T'
 // Jan (E1) is a member of 100, 200 and 400; Ewa (E3) of nothing; Anna (E2) is a manager.
-class TestProjectTree : public QObject {
+class TestProjectTree : public QObject
+{
     Q_OBJECT
 private:
     TestEnv* m_env = nullptr;
@@ -61,9 +62,12 @@ private slots:
         QString err;
         QVERIFY2(
             m_tdb->exec(
-                {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', 'N')",
-                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', 'T')",
-                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E3', 'Ewa', 'Lis', 'N')",
+                {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', "
+                 "'Kowalski', 'N')",
+                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', "
+                 "'T')",
+                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E3', 'Ewa', 'Lis', "
+                 "'N')",
                  "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'j', 'T')",
                  "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna', 'E2', 'a', 'T')",
                  "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('ewa', 'E3', 'e', 'T')",
@@ -131,7 +135,7 @@ private slots:
     void visibility_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::addColumn<int>("showPrepared");   // switch 2
+        QTest::addColumn<int>("showPrepared");    // switch 2
         QTest::addColumn<int>("allowUnassigned"); // switch 14
         QTest::addColumn<QList<int>>("visible");
         const QList<int> all{100, 110, 111, 112, 113, 120, 121, 200, 210, 211, 300, 310, 311, 400};
@@ -160,7 +164,7 @@ private slots:
         QVERIFY(tree.Rebuild());
         QCOMPARE(sorted(keys(tree)), visible);
         QCOMPARE(tree.nodeCount(), visible.size()); // every element once
-        QVERIFY(!tree.ContainsKey(500));             // archived projects never
+        QVERIFY(!tree.ContainsKey(500));            // archived projects never
         QVERIFY(!tree.ContainsKey(311) || user == "admin" || user == "anna");
         QVERIFY(m_msg->calls.isEmpty());
     }
@@ -174,9 +178,10 @@ private slots:
         QTest::addColumn<int>("parentKey");
         QTest::newRow("project") << true << 100 << "Alfa" << QList<int>{100, 0, 0, 2, 0} << 0;
         QTest::newRow("group") << true << 120 << "G2" << QList<int>{100, 120, 0, 3, 1} << 100;
-        QTest::newRow("task with employee") << true << 111 << "T own (Kowalski Jan)"
-                                            << QList<int>{100, 110, 111, 1, 2} << 110;
-        QTest::newRow("unassigned task") << true << 113 << "T nobody ( )" << QList<int>{100, 110, 113, 2, 2} << 110;
+        QTest::newRow("task with employee")
+            << true << 111 << "T own (Kowalski Jan)" << QList<int>{100, 110, 111, 1, 2} << 110;
+        QTest::newRow("unassigned task")
+            << true << 113 << "T nobody ( )" << QList<int>{100, 110, 113, 2, 2} << 110;
         QTest::newRow("option off") << false << 111 << "T own" << QList<int>{100, 110, 111, 1, 2} << 110;
     }
     void nodeDataAndTexts()
@@ -194,7 +199,9 @@ private slots:
         const TTreeNode& n = tree.node(i);
         QCOMPARE(n.text, text);
         QCOMPARE(n.data.key, key);
-        QCOMPARE((QList<int>{n.data.projectKey, n.data.groupKey, n.data.taskKey, n.data.status, n.data.level}), data);
+        QCOMPARE(
+            (QList<int>{n.data.projectKey, n.data.groupKey, n.data.taskKey, n.data.status, n.data.level}),
+            data);
         QCOMPARE(n.parent < 0 ? 0 : tree.node(n.parent).data.key, parentKey);
     }
 
@@ -236,13 +243,15 @@ private slots:
         QTest::newRow("none") << QStringList{} << QList<int>{};
         QTest::newRow("projects in preparation") << QStringList{"pPrzygot"} << QList<int>{200, 210, 211};
         QTest::newRow("cancelled projects") << QStringList{"pAnulowane"} << QList<int>{400};
-        QTest::newRow("finished groups take their tasks") << QStringList{"mZamkniete"} << QList<int>{120, 121};
-        QTest::newRow("finished tasks keep group and project") << QStringList{"tZamkniete"} << QList<int>{121};
+        QTest::newRow("finished groups take their tasks")
+            << QStringList{"mZamkniete"} << QList<int>{120, 121};
+        QTest::newRow("finished tasks keep group and project")
+            << QStringList{"tZamkniete"} << QList<int>{121};
         QTest::newRow("prepared tasks") << QStringList{"tPrzygot"} << QList<int>{111, 211};
         QTest::newRow("prepared groups and active tasks")
             << QStringList{"mPrzygot", "tAktywne"} << QList<int>{112, 113, 210, 211, 311};
-        QTest::newRow("active projects") << QStringList{"pAktywne"}
-                                         << QList<int>{100, 110, 111, 112, 113, 120, 121, 300, 310, 311};
+        QTest::newRow("active projects")
+            << QStringList{"pAktywne"} << QList<int>{100, 110, 111, 112, 113, 120, 121, 300, 310, 311};
     }
     void statusFilter()
     {
@@ -294,9 +303,11 @@ private slots:
         QTest::addColumn<QString>("orderLine");
         QTest::addColumn<QList<int>>("projects");
         QTest::newRow("name") << 1 << "ORDER BY P.NAME,P.IDPROJECT" << QList<int>{100, 200, 400, 300};
-        QTest::newRow("start date") << 2 << "ORDER BY P.STARTDATE,P.IDPROJECT" << QList<int>{400, 200, 100, 300};
+        QTest::newRow("start date") << 2 << "ORDER BY P.STARTDATE,P.IDPROJECT"
+                                    << QList<int>{400, 200, 100, 300};
         QTest::newRow("end date") << 3 << "ORDER BY P.ENDDATE,P.IDPROJECT" << QList<int>{100, 400, 200, 300};
-        QTest::newRow("deadline") << 4 << "ORDER BY P.DEATHLINE,P.IDPROJECT" << QList<int>{400, 300, 200, 100};
+        QTest::newRow("deadline") << 4 << "ORDER BY P.DEATHLINE,P.IDPROJECT"
+                                  << QList<int>{400, 300, 200, 100};
     }
     void sortOrders()
     {
@@ -335,7 +346,8 @@ private slots:
         QCOMPARE(tree.expandedKeys(), (QSet<int>{100, 110}));
         QVERIFY(tree.ContainsKey(130));
         QVERIFY(!tree.node(tree.FindByKey(130)).expanded); // new nodes come collapsed
-        QVERIFY(m_tdb->exec({"DELETE FROM TASKS WHERE IDTASK=131", "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=130"}));
+        QVERIFY(m_tdb->exec(
+            {"DELETE FROM TASKS WHERE IDTASK=131", "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=130"}));
     }
 
     // --- search in tree order
@@ -399,34 +411,43 @@ private slots:
         const QList<int> none;
         QTest::newRow("no node") << false << 0 << 0 << 0 << -1 << true << none
                                  << QList<int>{kMenuAddProject, kMenuSearch} << none;
-        QTest::newRow("no node, ordinary user") << false << 0 << 0 << 0 << -1 << false << none
-                                                << QList<int>{kMenuAddProject, kMenuSearch}
-                                                << QList<int>{kMenuAddProject};
+        QTest::newRow("no node, ordinary user")
+            << false << 0 << 0 << 0 << -1 << false << none << QList<int>{kMenuAddProject, kMenuSearch}
+            << QList<int>{kMenuAddProject};
         QTest::newRow("prepared project, group copied")
             << true << 0 << 1 << 0 << 1 << true << none
-            << QList<int>{kMenuAddProject, kMenuAddGroup, kMenuDelProject, kMenuCopy, kMenuPaste, kMenuPasteSpecial,
-                          kMenuActivate, kMenuCancel, kMenuChangeStatusChildren, kMenuArchive, kMenuSearch,
-                          kMenuSendMessage}
+            << QList<int>{kMenuAddProject, kMenuAddGroup, kMenuDelProject,
+                          kMenuCopy,       kMenuPaste,    kMenuPasteSpecial,
+                          kMenuActivate,   kMenuCancel,   kMenuChangeStatusChildren,
+                          kMenuArchive,    kMenuSearch,   kMenuSendMessage}
             << none;
         QTest::newRow("active group, task copied")
             << true << 1 << 2 << 2 << 2 << true << none
-            << QList<int>{kMenuAddGroup, kMenuAddTask, kMenuDelGroup, kMenuCopy, kMenuPaste, kMenuPasteSpecial,
-                          kMenuClose, kMenuCancel, kMenuChangeStatusChildren, kMenuSearch, kMenuSendMessage}
+            << QList<int>{kMenuAddGroup, kMenuAddTask,    kMenuDelGroup,
+                          kMenuCopy,     kMenuPaste,      kMenuPasteSpecial,
+                          kMenuClose,    kMenuCancel,     kMenuChangeStatusChildren,
+                          kMenuSearch,   kMenuSendMessage}
             << none;
         QTest::newRow("active task, project copied")
             << true << 2 << 2 << 2 << 0 << true << none
-            << QList<int>{kMenuAddTask, kMenuDelTask, kMenuCopy, kMenuClose, kMenuCancel, kMenuChangeStatusChildren,
-                          kMenuSearch, kMenuSendMessage}
+            << QList<int>{kMenuAddTask, kMenuDelTask,    kMenuCopy,
+                          kMenuClose,   kMenuCancel,     kMenuChangeStatusChildren,
+                          kMenuSearch,  kMenuSendMessage}
             << none;
         QTest::newRow("finished project, project copied")
             << true << 0 << 3 << 0 << 0 << true << none
-            << QList<int>{kMenuAddProject, kMenuDelProject, kMenuCopy, kMenuPaste, kMenuPasteSpecial,
-                          kMenuChangeStatusChildren, kMenuArchive, kMenuSearch, kMenuSendMessage}
+            << QList<int>{kMenuAddProject, kMenuDelProject,   kMenuCopy,
+                          kMenuPaste,      kMenuPasteSpecial, kMenuChangeStatusChildren,
+                          kMenuArchive,    kMenuSearch,       kMenuSendMessage}
             << none;
         QTest::newRow("cancelled group in an active project, group copied")
-            << true << 1 << 4 << 2 << 1 << true << none
-            << QList<int>{kMenuDelGroup, kMenuCopy, kMenuPaste, kMenuPasteSpecial, kMenuChangeStatusChildren,
-                          kMenuSearch, kMenuSendMessage}
+            << true << 1 << 4 << 2 << 1 << true << none << QList<int>{kMenuDelGroup,
+                                                                      kMenuCopy,
+                                                                      kMenuPaste,
+                                                                      kMenuPasteSpecial,
+                                                                      kMenuChangeStatusChildren,
+                                                                      kMenuSearch,
+                                                                      kMenuSendMessage}
             << none;
         QTest::newRow("finished task in a finished group, task copied")
             << true << 2 << 3 << 3 << 2 << true << none
@@ -434,19 +455,24 @@ private slots:
             << none;
         QTest::newRow("ordinary user on a project")
             << true << 0 << 2 << 0 << 0 << false << QList<int>{4}
-            << QList<int>{kMenuAddProject, kMenuAddGroup, kMenuDelProject, kMenuCopy, kMenuClose, kMenuCancel,
-                          kMenuChangeStatusChildren, kMenuArchive, kMenuSearch, kMenuSendMessage}
-            << QList<int>{kMenuAddProject, kMenuDelProject, kMenuCopy, kMenuClose, kMenuCancel,
-                          kMenuChangeStatusChildren, kMenuArchive, kMenuSendMessage};
+            << QList<int>{kMenuAddProject, kMenuAddGroup,   kMenuDelProject,           kMenuCopy,
+                          kMenuClose,      kMenuCancel,     kMenuChangeStatusChildren, kMenuArchive,
+                          kMenuSearch,     kMenuSendMessage}
+            << QList<int>{kMenuAddProject, kMenuDelProject,           kMenuCopy,    kMenuClose,
+                          kMenuCancel,     kMenuChangeStatusChildren, kMenuArchive, kMenuSendMessage};
         QTest::newRow("ordinary user on a group")
             << true << 1 << 1 << 2 << 2 << false << QList<int>{13, 43, 1}
-            << QList<int>{kMenuAddGroup, kMenuAddTask, kMenuDelGroup, kMenuCopy, kMenuPaste, kMenuPasteSpecial,
-                          kMenuActivate, kMenuCancel, kMenuChangeStatusChildren, kMenuSearch, kMenuSendMessage}
-            << QList<int>{kMenuAddGroup, kMenuDelGroup, kMenuCancel, kMenuChangeStatusChildren, kMenuSendMessage};
+            << QList<int>{kMenuAddGroup, kMenuAddTask,    kMenuDelGroup,
+                          kMenuCopy,     kMenuPaste,      kMenuPasteSpecial,
+                          kMenuActivate, kMenuCancel,     kMenuChangeStatusChildren,
+                          kMenuSearch,   kMenuSendMessage}
+            << QList<int>{kMenuAddGroup, kMenuDelGroup, kMenuCancel, kMenuChangeStatusChildren,
+                          kMenuSendMessage};
         QTest::newRow("ordinary user on a task")
             << true << 2 << 2 << 2 << -1 << false << QList<int>{14, 11}
-            << QList<int>{kMenuAddTask, kMenuDelTask, kMenuCopy, kMenuClose, kMenuCancel, kMenuChangeStatusChildren,
-                          kMenuSearch, kMenuSendMessage}
+            << QList<int>{kMenuAddTask, kMenuDelTask,    kMenuCopy,
+                          kMenuClose,   kMenuCancel,     kMenuChangeStatusChildren,
+                          kMenuSearch,  kMenuSendMessage}
             << QList<int>{kMenuAddTask, kMenuCopy, kMenuCancel, kMenuChangeStatusChildren, kMenuSendMessage};
     }
     void menuRules()

@@ -34,7 +34,8 @@
 
 // The "Zadania" page as the user drives it: the tree menu, the detail tabs, the
 // filter dialog and the search window, over a real database.
-class TestProjectWindows : public QObject {
+class TestProjectWindows : public QObject
+{
     Q_OBJECT
 private:
     TestEnv* m_env = nullptr;
@@ -79,9 +80,10 @@ private slots:
         m_msg = new ScriptedMessenger;
         m_tdb = new TestDatabase;
         QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
-        QVERIFY(m_tdb->exec(
-            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', 'N')",
-             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', 'N')"}));
+        QVERIFY(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', "
+                             "'Jan', 'Kowalski', 'N')",
+                             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', "
+                             "'Anna', 'Nowak', 'N')"}));
         m_db = new TmyDataBase;
         QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         m_rights = new TUserRightsFactory(*m_db);
@@ -166,7 +168,8 @@ private slots:
         const QString task = "(SELECT IDTASK FROM TASKS WHERE NAME='Wykop pod fundament')";
         QCOMPARE(db("SELECT DEATHLINE FROM TASKS WHERE IDTASK=" + task).toInt(), 20270131);
         QCOMPARE(db("SELECT IDEMPLOYEE FROM TASKS WHERE IDTASK=" + task).toString(), QString("E1"));
-        QCOMPARE(db("SELECT DESCRIPTION FROM TASKS WHERE IDTASK=" + task).toString(), QString("Głębokość 2 m"));
+        QCOMPARE(db("SELECT DESCRIPTION FROM TASKS WHERE IDTASK=" + task).toString(),
+                 QString("Głębokość 2 m"));
         QCOMPARE(db("SELECT STARTNOTIFY FROM TASKS WHERE IDTASK=" + task).toInt(), 0);
         QCOMPARE(selectedText(), QString("Wykop pod fundament (Kowalski Jan)"));
         QCOMPARE(d->marker(), 0);
@@ -204,8 +207,9 @@ private slots:
         m_page->treePanel()->selectNode(project, false);
         QCOMPARE(m_msg->calls.size(), 1);
         QCOMPARE(m_msg->calls[0].caption, QString("Uwaga"));
-        QCOMPARE(m_msg->calls[0].text,
-                 QString("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"));
+        QCOMPARE(
+            m_msg->calls[0].text,
+            QString("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"));
         QCOMPARE(db("SELECT NAME FROM TASKS").toString(), QString("Wykop pod fundament!"));
         QCOMPARE(currentTab(), QString("tabProjekt"));
         const int task = m_page->treePanel()->FindByKey(db("SELECT IDTASK FROM TASKS").toInt());
@@ -241,7 +245,7 @@ private slots:
         QVERIFY(m_page->treePanel()->filterLabel()->isVisibleTo(m_page->treePanel()));
         QVERIFY(m_page->treeSelectPanel()->filterLabel()->isVisibleTo(m_page->treeSelectPanel()));
         QCOMPARE(m_page->treePanel()->tree().nodeCount(), 2); // the active task is hidden
-        QCOMPARE(visibleTabs(), QStringList{"Wstęp"});       // no node selected after filtering
+        QCOMPARE(visibleTabs(), QStringList{"Wstęp"});        // no node selected after filtering
 
         // closing with the window's button applies without storing
         QTimer::singleShot(0, this, [dlg] {

@@ -23,7 +23,8 @@ TfChangeStatus::TfChangeStatus(QWidget* parent) : QDialog(parent)
     label->setBuddy(m_status);
     l->addWidget(label);
     l->addWidget(m_status);
-    m_onlyChildren = new QCheckBox(QStringLiteral("Zmień tylko dla elementów potomnych (bez zaznaczonego)"), this);
+    m_onlyChildren =
+        new QCheckBox(QStringLiteral("Zmień tylko dla elementów potomnych (bez zaznaczonego)"), this);
     m_onlyChildren->setObjectName(QStringLiteral("cbTylkoPotomne"));
     l->addWidget(m_onlyChildren);
     auto* apply = new QPushButton(QStringLiteral("&Zastosuj"), this);
@@ -38,8 +39,10 @@ TfChangeStatus::TfChangeStatus(QWidget* parent) : QDialog(parent)
     l->addLayout(bl);
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setStatuses({{1, QStringLiteral("W przygotowaniu")}, {2, QStringLiteral("Aktywna")},
-                 {3, QStringLiteral("Zakończona")}, {4, QStringLiteral("Anulowana")}});
+    setStatuses({{1, QStringLiteral("W przygotowaniu")},
+                 {2, QStringLiteral("Aktywna")},
+                 {3, QStringLiteral("Zakończona")},
+                 {4, QStringLiteral("Anulowana")}});
 }
 
 void TfChangeStatus::setStatuses(const QList<QPair<int, QString>>& statuses)

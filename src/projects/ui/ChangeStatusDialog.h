@@ -6,7 +6,8 @@
 class QCheckBox;
 class QComboBox;
 
-class TfChangeStatus : public QDialog {
+class TfChangeStatus : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfChangeStatus(QWidget* parent = nullptr);

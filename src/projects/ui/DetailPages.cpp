@@ -65,7 +65,8 @@ void TDateField::setDateCode(int code)
         m_edit->setText(DateCodeToText(code));
 }
 
-namespace {
+namespace
+{
 QPlainTextEdit* description(const char* name, QWidget* parent)
 {
     auto* e = new QPlainTextEdit(parent);
@@ -186,17 +187,20 @@ TfProjectDetailPages::TfProjectDetailPages(TmyDataBase& db, QTabWidget* tabs) : 
     tabs->addTab(m_group, QStringLiteral("Grupa zadań"));
     tabs->addTab(m_task, QStringLiteral("Zadanie"));
 
-    for (QWidget* w : QList<QWidget*>{projNAME, projSTARTDATE->edit(), projENDDATE->edit(), projDEATHLINE->edit(),
-                                      projSTATUS, projDESCRIPTION})
+    for (QWidget* w : QList<QWidget*>{projNAME, projSTARTDATE->edit(), projENDDATE->edit(),
+                                      projDEATHLINE->edit(), projSTATUS, projDESCRIPTION})
         watch(w, ProjectChanged);
     for (QWidget* w : QList<QWidget*>{mtaskNAME, mtaskSTATUS, mtaskDESCRIPTION})
         watch(w, GroupChanged);
-    for (QWidget* w : QList<QWidget*>{taskNAME, taskSTARTNOTIFY->edit(), taskFINISHNOTIFY->edit(), taskDEATHLINE->edit(),
-                                      taskSTATUS, taskIDEMPLOYEE, taskDESCRIPTION})
+    for (QWidget* w : QList<QWidget*>{taskNAME, taskSTARTNOTIFY->edit(), taskFINISHNOTIFY->edit(),
+                                      taskDEATHLINE->edit(), taskSTATUS, taskIDEMPLOYEE, taskDESCRIPTION})
         watch(w, TaskChanged);
-    for (auto [field, m] : {std::pair{projSTARTDATE, ProjectChanged}, {projENDDATE, ProjectChanged},
-                            {projDEATHLINE, ProjectChanged}, {taskSTARTNOTIFY, TaskChanged},
-                            {taskFINISHNOTIFY, TaskChanged}, {taskDEATHLINE, TaskChanged}})
+    for (auto [field, m] : {std::pair{projSTARTDATE, ProjectChanged},
+                            {projENDDATE, ProjectChanged},
+                            {projDEATHLINE, ProjectChanged},
+                            {taskSTARTNOTIFY, TaskChanged},
+                            {taskFINISHNOTIFY, TaskChanged},
+                            {taskDEATHLINE, TaskChanged}})
         connect(field, &TDateField::picked, this, [this, m = m] { m_marker = m; });
     connect(taskNoEmployee, &QPushButton::clicked, this, [this] {
         taskIDEMPLOYEE->setCurrentIndex(-1);

@@ -15,14 +15,15 @@ class QToolButton;
 class TmyDataBase;
 
 // A masked day-month-year field with its calendar button.
-class TDateField : public QWidget {
+class TDateField : public QWidget
+{
     Q_OBJECT
 public:
     TDateField(const QString& name, QWidget* parent = nullptr);
     QLineEdit* edit() const { return m_edit; }
     QToolButton* calendarButton() const { return m_button; }
-    int dateCode() const;           // 0 when the text is no valid date
-    void setDateCode(int code);     // empty mask for 0
+    int dateCode() const;       // 0 when the text is no valid date
+    void setDateCode(int code); // empty mask for 0
 signals:
     void picked(); // a date was chosen from the calendar
 
@@ -31,7 +32,8 @@ private:
     QToolButton* m_button;
 };
 
-class TfProjectDetailPages : public QObject {
+class TfProjectDetailPages : public QObject
+{
     Q_OBJECT
 public:
     enum Marker { NoChange = 0, ProjectChanged = 1, GroupChanged = 2, TaskChanged = 3 };
@@ -66,7 +68,8 @@ public:
 
     // fields by their names
     QLineEdit *projNAME, *mtaskNAME, *taskNAME, *mtaskProject, *taskProject, *taskGroup;
-    TDateField *projSTARTDATE, *projENDDATE, *projDEATHLINE, *taskSTARTNOTIFY, *taskFINISHNOTIFY, *taskDEATHLINE;
+    TDateField *projSTARTDATE, *projENDDATE, *projDEATHLINE, *taskSTARTNOTIFY, *taskFINISHNOTIFY,
+        *taskDEATHLINE;
     QComboBox *projSTATUS, *mtaskSTATUS, *taskSTATUS, *taskIDEMPLOYEE;
     QPlainTextEdit *projDESCRIPTION, *mtaskDESCRIPTION, *taskDESCRIPTION;
     QPushButton* taskNoEmployee;

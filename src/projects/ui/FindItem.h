@@ -8,7 +8,8 @@ class QLineEdit;
 class QPushButton;
 class TfProjectTreePanel;
 
-class TfFindItem : public QDialog {
+class TfFindItem : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfFindItem(QWidget* parent = nullptr);

@@ -44,7 +44,8 @@ TfProjectFilters::TfProjectFilters(ProgramOptions& options, IniFile* ini, QWidge
     sort->setObjectName(QStringLiteral("rgSort"));
     auto* sl = new QVBoxLayout(sort);
     m_sort = new QButtonGroup(this);
-    static const char* const orders[] = {"brak", "nazwy", "daty rozpoczęcia", "daty zakończenia", "terminu wykonania"};
+    static const char* const orders[] = {"brak", "nazwy", "daty rozpoczęcia", "daty zakończenia",
+                                         "terminu wykonania"};
     for (int i = 0; i < 5; ++i) {
         auto* r = new QRadioButton(QString::fromUtf8(orders[i]), sort);
         r->setObjectName(QStringLiteral("rbSort%1").arg(i));
@@ -54,7 +55,8 @@ TfProjectFilters::TfProjectFilters(ProgramOptions& options, IniFile* ini, QWidge
     m_sort->button(0)->setChecked(true);
     l->addWidget(sort);
 
-    m_remember = new QCheckBox(QStringLiteral("Zapamiętaj filtr    (odtwórz podczas uruchamiania programu)"), this);
+    m_remember =
+        new QCheckBox(QStringLiteral("Zapamiętaj filtr    (odtwórz podczas uruchamiania programu)"), this);
     m_remember->setObjectName(QStringLiteral("cbZapamietajFiltr"));
     l->addWidget(m_remember);
     auto* apply = new QPushButton(QStringLiteral("&Zastosuj"), this);

@@ -11,7 +11,8 @@ class QCheckBox;
 class IniFile;
 struct ProgramOptions;
 
-class TfProjectFilters : public QDialog {
+class TfProjectFilters : public QDialog
+{
     Q_OBJECT
 public:
     TfProjectFilters(ProgramOptions& options, IniFile* ini, QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace {
+namespace
+{
 // Status colours: in preparation grey-yellow, active green, finished blue, cancelled red.
 const QColor kFill[4] = {QColor(0xe8, 0xc8, 0x4a), QColor(0x3c, 0xa5, 0x3c), QColor(0x3d, 0x6f, 0xc4),
                          QColor(0xc8, 0x3c, 0x3c)};

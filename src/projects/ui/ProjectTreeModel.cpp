@@ -2,7 +2,8 @@
 #include "ProjectIcons.h"
 #include "ProjectTree.h"
 
-TProjectTreeModel::TProjectTreeModel(TProjectTree& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree)
+TProjectTreeModel::TProjectTreeModel(TProjectTree& tree, QObject* parent)
+    : QAbstractItemModel(parent), m_tree(tree)
 {
 }
 
@@ -10,7 +11,8 @@ QModelIndex TProjectTreeModel::index(int row, int column, const QModelIndex& par
 {
     if (column != 0 || row < 0)
         return {};
-    const QList<int>& siblings = parent.isValid() ? m_tree.node(int(parent.internalId())).children : m_tree.topLevel();
+    const QList<int>& siblings =
+        parent.isValid() ? m_tree.node(int(parent.internalId())).children : m_tree.topLevel();
     if (row >= siblings.size())
         return {};
     return createIndex(row, 0, quintptr(siblings[row]));
@@ -28,7 +30,8 @@ int TProjectTreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return int(parent.isValid() ? m_tree.node(int(parent.internalId())).children.size() : m_tree.topLevel().size());
+    return int(parent.isValid() ? m_tree.node(int(parent.internalId())).children.size()
+                                : m_tree.topLevel().size());
 }
 
 int TProjectTreeModel::columnCount(const QModelIndex&) const

@@ -5,7 +5,8 @@
 
 class TProjectTree;
 
-class TProjectTreeModel : public QAbstractItemModel {
+class TProjectTreeModel : public QAbstractItemModel
+{
     Q_OBJECT
 public:
     static constexpr int KeyRole = Qt::UserRole + 1;

@@ -19,7 +19,7 @@ TfProjectTreePanel::TfProjectTreePanel(TmyDataBase& db, TUserRightsFactory& righ
     auto* tools = new QHBoxLayout;
     m_filterButton = new QToolButton(this);
     m_filterButton->setObjectName(treeName == QLatin1String("Tree") ? QStringLiteral("filterOpenCloseBtn")
-                                                                     : QStringLiteral("repOpenFilter"));
+                                                                    : QStringLiteral("repOpenFilter"));
     m_filterButton->setText(QStringLiteral("Filtr"));
     m_filterButton->setToolTip(QStringLiteral("Ustaw filtry i sposób sortowania"));
     m_filterLabel = new QLabel(QStringLiteral("Filtr aktywny "), this);
@@ -29,12 +29,12 @@ TfProjectTreePanel::TfProjectTreePanel(TmyDataBase& db, TUserRightsFactory& righ
     m_filterLabel->hide();
     m_expandButton = new QToolButton(this);
     m_expandButton->setObjectName(treeName == QLatin1String("Tree") ? QStringLiteral("SpeedButton18")
-                                                                     : QStringLiteral("SpeedButton26"));
+                                                                    : QStringLiteral("SpeedButton26"));
     m_expandButton->setText(QStringLiteral("±"));
     m_expandButton->setToolTip(QStringLiteral("Zwiń / rozwiń drzewo"));
     m_searchButton = new QToolButton(this);
     m_searchButton->setObjectName(treeName == QLatin1String("Tree") ? QStringLiteral("SpeedButton35")
-                                                                     : QStringLiteral("SpeedButton36"));
+                                                                    : QStringLiteral("SpeedButton36"));
     m_searchButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_searchButton->setToolTip(QStringLiteral("Szukaj elementu"));
     tools->addWidget(m_filterButton);

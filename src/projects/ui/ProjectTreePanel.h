@@ -11,7 +11,8 @@ class QToolButton;
 class QTreeView;
 class TProjectTreeModel;
 
-class TfProjectTreePanel : public QWidget {
+class TfProjectTreePanel : public QWidget
+{
     Q_OBJECT
 public:
     // treeName: "Tree" or "TreeSelect" (the view's object name)

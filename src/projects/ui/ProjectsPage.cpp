@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-namespace {
+namespace
+{
 struct MenuEntry {
     int entry;
     const char* name;
@@ -48,25 +49,27 @@ const MenuEntry kMenu[] = {
 };
 
 // Tabs by level, by object name (tabs that are not there are skipped).
-const char* const kProjectTabs[] = {"tabProjekt", "tabCzlonkowie", "tabNotatki", "tabTerminarz",
-                                    "tabSpotkania", "tabProblemy", "tabPostep"};
-const char* const kGroupTabs[] = {"tabGrupa", "tabNotatki", "tabTerminarz", "tabSpotkania", "tabProblemy",
-                                  "tabPostep"};
-const char* const kTaskTabs[] = {"tabZadanie", "tabCzasPracy", "tabNotatki", "tabTerminarz", "tabSpotkania",
-                                 "tabProblemy", "tabPostep"};
+const char* const kProjectTabs[] = {"tabProjekt",   "tabCzlonkowie", "tabNotatki", "tabTerminarz",
+                                    "tabSpotkania", "tabProblemy",   "tabPostep"};
+const char* const kGroupTabs[] = {"tabGrupa",     "tabNotatki",  "tabTerminarz",
+                                  "tabSpotkania", "tabProblemy", "tabPostep"};
+const char* const kTaskTabs[] = {"tabZadanie",   "tabCzasPracy", "tabNotatki", "tabTerminarz",
+                                 "tabSpotkania", "tabProblemy",  "tabPostep"};
 // The record tabs and the list kinds they show.
-const std::pair<const char*, const char*> kRecordTabs[] = {{"tabNotatki", "NOTES"},   {"tabSpotkania", "MEET"},
-                                                           {"tabTerminarz", "TERM"}, {"tabPostep", "MILES"},
-                                                           {"tabProblemy", "PROBL"}, {"tabCzlonkowie", "MEMBS"}};
+const std::pair<const char*, const char*> kRecordTabs[] = {
+    {"tabNotatki", "NOTES"}, {"tabSpotkania", "MEET"}, {"tabTerminarz", "TERM"},
+    {"tabPostep", "MILES"},  {"tabProblemy", "PROBL"}, {"tabCzlonkowie", "MEMBS"}};
 } // namespace
 
 TProjectsPage::TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini)
-    : QObject(&main), m_main(main), m_db(db), m_rights(rights), m_ini(ini), m_commands(db, rights, main.options())
+    : QObject(&main), m_main(main), m_db(db), m_rights(rights), m_ini(ini),
+      m_commands(db, rights, main.options())
 {
     RegisterProjectQueries(db);
     m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"), main.panelLewy());
     main.panelLewy()->layout()->addWidget(m_tree);
-    m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"), main.page(QStringLiteral("reports")));
+    m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"),
+                                          main.page(QStringLiteral("reports")));
     main.setPageContent(QStringLiteral("reports"), m_treeSelect);
     m_tabs = main.zadaniaZakladki();
     m_details = new TfProjectDetailPages(db, m_tabs);
@@ -264,7 +267,8 @@ void TProjectsPage::TreeChanging(int nodeIndex)
         if (m_currentKey == 0) // the element was gone
             return;
         // 4. stay on the record list the user was reading
-        if (previousTab && previousTab != detailTabOf(m_currentLevel) && previousTab != m_details->introTab()) {
+        if (previousTab && previousTab != detailTabOf(m_currentLevel) &&
+            previousTab != m_details->introTab()) {
             const int i = m_tabs->indexOf(previousTab);
             if (i >= 0 && m_tabs->isTabVisible(i))
                 m_tabs->setCurrentIndex(i);
@@ -531,7 +535,8 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
         const bool employeeEditable = m_details->employeeEditable();
         ok = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
         const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
-        text = TaskNodeText(d.name, m_details->employeeName(employee), m_main.options().dodajUseraDoNazwyTask);
+        text =
+            TaskNodeText(d.name, m_details->employeeName(employee), m_main.options().dodajUseraDoNazwyTask);
         status = d.status;
         break;
     }
@@ -581,7 +586,8 @@ void TProjectsPage::projektDetaleExit()
         return;
     if (!m_main.options().pytajGdyBylaZmiana || !m_save || !m_save->isEnabled())
         return;
-    if (Ask(QStringLiteral("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"),
+    if (Ask(QStringLiteral(
+                "Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"),
             QStringLiteral("Uwaga")))
         saveCurrent(true);
 }

@@ -25,7 +25,8 @@ class TfProjectDetailPages;
 class TfProjectFilters;
 class TfProjectTreePanel;
 
-class TProjectsPage : public QObject {
+class TProjectsPage : public QObject
+{
     Q_OBJECT
 public:
     TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini);
