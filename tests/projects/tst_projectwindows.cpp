@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -93,6 +94,10 @@ private slots:
         m_main = new TfMain(*m_db, *m_rights);
         m_main->setIni(m_ini);
         m_page = InstallProjectTree(*m_main, *m_db, *m_rights, m_ini);
+        // a record tab of the notes subsystem, as it will join the page
+        auto* notes = new QWidget;
+        notes->setObjectName("tabNotatki");
+        m_main->zadaniaZakladki()->addTab(notes, "Notatki");
         m_main->resize(1000, 700);
         m_main->show();
         m_main->ShowPage("Zadania");
@@ -194,6 +199,28 @@ private slots:
         m_page->UpdateTreeMenu();
         QVERIFY(m_page->menuAction(kMenuClose)->isVisible());
         QCOMPARE(m_page->treePanel()->view()->currentIndex().data(TProjectTreeModel::StatusRole).toInt(), 2);
+    }
+
+    void recordTabStaysWhileMovingThroughTheTree()
+    {
+        QSignalSpy shown(m_page, &TProjectsPage::recordTabShown);
+        QCOMPARE(visibleTabs(), (QStringList{"Zadanie", "Notatki"}));
+        const int taskKey = m_page->currentKey();
+        tabs()->setCurrentIndex(tabs()->indexOf(m_main->findChild<QWidget*>("tabNotatki")));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0], (QVariantList{"NOTES", taskKey, 2}));
+        // to the group: its own tabs, still on the notes
+        const int group = m_page->treePanel()->tree().node(m_page->treePanel()->FindByKey(taskKey)).parent;
+        m_page->treePanel()->selectNode(group, false);
+        QCOMPARE(visibleTabs(), (QStringList{"Grupa zadań", "Notatki"}));
+        QCOMPARE(currentTab(), QString("tabNotatki"));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1][1].toInt(), m_page->currentKey());
+        QCOMPARE(shown[1][2].toInt(), 1);
+        // the details are loaded all the same
+        QCOMPARE(m_page->details()->mtaskNAME->text(), QString("Fundamenty"));
+        m_page->treePanel()->selectNode(m_page->treePanel()->FindByKey(taskKey), false);
+        tabs()->setCurrentWidget(m_page->details()->taskTab());
     }
 
     void leavingChangedTabAsks()

@@ -316,6 +316,8 @@ void TProjectsPage::zadaniaZakladkiChange(int)
     for (const auto& [name, kind] : kRecordTabs)
         if (current && current->objectName() == QLatin1String(name))
             emit recordTabShown(QLatin1String(kind), m_currentKey, m_currentLevel);
+    if (current && current->objectName() == QLatin1String("tabCzasPracy"))
+        emit workTimeTabShown(m_currentKey);
     m_lastTab = current;
 }
 

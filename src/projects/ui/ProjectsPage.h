@@ -86,6 +86,7 @@ signals:
     void treeSelectChanged(int key, int level); // the reports page's element filter follows it
     void nodeRightsApplied(const TRecordButtons& buttons);
     void recordTabShown(const QString& kind, int nodeKey, int level);
+    void workTimeTabShown(int taskKey); // "Czas pracy" became the active tab
 
 private:
     void buildMenu();
