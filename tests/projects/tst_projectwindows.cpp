@@ -325,6 +325,26 @@ private slots:
         QVERIFY(!f->isVisible());
     }
 
+    void expandCollapseToggle()
+    {
+        TfProjectTreePanel* p = m_page->treePanel();
+        QTreeView* v = p->view();
+        const QModelIndex project = p->model()->index(0, 0);
+        const QModelIndex group = p->model()->index(0, 0, project);
+        v->collapseAll();
+        p->expandButton()->click(); // first press: everything open
+        QVERIFY(v->isExpanded(project) && v->isExpanded(group));
+        QCOMPARE(p->tree().expandedKeys().size(), 2);
+        p->expandButton()->click(); // second press: everything closed
+        QVERIFY(!v->isExpanded(project) && !v->isExpanded(group));
+        QVERIFY(p->tree().expandedKeys().isEmpty());
+        p->expandButton()->click();
+        QVERIFY(v->isExpanded(group));
+        // what is open stays open across a rebuild
+        m_page->RebuildAndSelect(m_page->currentKey());
+        QVERIFY(v->isExpanded(p->model()->index(0, 0, p->model()->index(0, 0))));
+    }
+
     void changeStatusForChildren()
     {
         const int project = m_page->treePanel()->FindByKey(db("SELECT IDPROJECT FROM PROJECTS").toInt());

@@ -75,7 +75,7 @@ TfProjectTreePanel::TfProjectTreePanel(TmyDataBase& db, TUserRightsFactory& righ
     });
     connect(m_filterButton, &QToolButton::clicked, this, &TfProjectTreePanel::filterClicked);
     connect(m_searchButton, &QToolButton::clicked, this, &TfProjectTreePanel::searchClicked);
-    connect(m_expandButton, &QToolButton::clicked, this, &TfProjectTreePanel::ExpandCollapseClick);
+    connect(m_expandButton, &QToolButton::clicked, this, &TfProjectTreePanel::expandClicked);
 }
 
 TfProjectTreePanel::~TfProjectTreePanel() = default;

@@ -55,6 +55,7 @@ signals:
     void nodeChanged(int nodeIndex); // the selection moved (never during a rebuild)
     void filterClicked();
     void searchClicked();
+    void expandClicked();
     void contextMenuWanted(const QPoint& globalPos);
 
 private:

@@ -89,6 +89,8 @@ TProjectsPage::TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& 
     connect(m_tree, &TfProjectTreePanel::filterClicked, this, &TProjectsPage::filterOpenCloseBtnClick);
     connect(m_treeSelect, &TfProjectTreePanel::filterClicked, this, &TProjectsPage::repOpenFilterClick);
     connect(m_tree, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::SpeedButton35Click);
+    connect(m_tree, &TfProjectTreePanel::expandClicked, this, &TProjectsPage::SpeedButton18Click);
+    connect(m_treeSelect, &TfProjectTreePanel::expandClicked, this, &TProjectsPage::SpeedButton26Click);
     connect(m_treeSelect, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::SpeedButton36Click);
     connect(m_tree, &TfProjectTreePanel::contextMenuWanted, this, &TProjectsPage::TreeMenuPopup);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TProjectsPage::zadaniaZakladkiChange);
@@ -405,6 +407,16 @@ void TProjectsPage::filterOpenCloseBtnClick()
 void TProjectsPage::repOpenFilterClick()
 {
     runFilterDialog(m_treeSelect);
+}
+
+void TProjectsPage::SpeedButton18Click()
+{
+    m_tree->ExpandCollapseClick();
+}
+
+void TProjectsPage::SpeedButton26Click()
+{
+    m_treeSelect->ExpandCollapseClick();
 }
 
 void TProjectsPage::SpeedButton35Click()

@@ -63,6 +63,8 @@ public slots:
     void UpdateTreeMenu();
     void filterOpenCloseBtnClick();
     void repOpenFilterClick();
+    void SpeedButton18Click(); // expand / collapse the main tree
+    void SpeedButton26Click(); // expand / collapse the reports tree
     void SpeedButton35Click(); // search on the main tree
     void SpeedButton36Click(); // search on the reports tree
     void Szukaj1Click();
