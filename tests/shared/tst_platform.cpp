@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -104,7 +105,15 @@ private slots:
         const QByteArray shipped = ReadAll(TestEnv::binDir() + "/data/" + name + ".dat");
         QVERIFY(!clear.isEmpty());
         QVERIFY(shipped != clear);
-        QCOMPARE(EncryptIt(shipped, 40263), clear);
+        QByteArray deciphered = EncryptIt(shipped, 40263);
+        // The build fills in the administrator's initial password as an argon2id string.
+        const QRegularExpression hash(QStringLiteral("\\$argon2id\\$[^']*"));
+        QString text = QString::fromUtf8(deciphered);
+        if (clear.contains("@ADMIN_PASSWORD_HASH@")) {
+            QVERIFY(text.contains(hash));
+            text.replace(hash, QStringLiteral("@ADMIN_PASSWORD_HASH@"));
+        }
+        QCOMPARE(text, QString::fromUtf8(clear));
     }
 };
 
