@@ -18,6 +18,7 @@
 #include "UserRightsFactory.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -221,6 +222,23 @@ private slots:
         QCOMPARE(m_page->details()->mtaskNAME->text(), QString("Fundamenty"));
         m_page->treePanel()->selectNode(m_page->treePanel()->FindByKey(taskKey), false);
         tabs()->setCurrentWidget(m_page->details()->taskTab());
+    }
+
+    void calendarButtonFillsTheDate()
+    {
+        TfProjectDetailPages* d = m_page->details();
+        QCOMPARE(d->marker(), 0);
+        QTimer::singleShot(0, this, [] {
+            auto* cal = QApplication::activeModalWidget()->findChild<QCalendarWidget*>("calendar");
+            cal->setSelectedDate(QDate(2026, 12, 20));
+            emit cal->activated(cal->selectedDate());
+        });
+        d->taskFINISHNOTIFY->calendarButton()->click();
+        QCOMPARE(d->taskFINISHNOTIFY->edit()->text(), QString("20-12-2026"));
+        QCOMPARE(d->marker(), int(TfProjectDetailPages::TaskChanged));
+        m_page->CancelDetails(); // "Anuluj zmiany" reads the tab again
+        QCOMPARE(d->taskFINISHNOTIFY->dateCode(), 0);
+        QCOMPARE(d->marker(), 0);
     }
 
     void leavingChangedTabAsks()
