@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -540,6 +541,40 @@ private slots:
         o.main.Wyloguj1Click(); // an ordinary user without the switches
         QVERIFY(!o.main.findChild<QPushButton*>("SBOsobowa")->isEnabled());
         QVERIFY(!o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
+    }
+
+    void savedSplitAppliedOnTheTasksPage_data()
+    {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("kept") << 500 << 500;
+        QTest::newRow("raised to 460") << 300 << 460;
+    }
+    void savedSplitAppliedOnTheTasksPage()
+    {
+        QFETCH(int, saved);
+        QFETCH(int, shown);
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        configure(tdb);
+        {
+            IniFile ini(PlenmarkIniPath());
+            ini.writeInteger("OPTIONS", "mainWinWidth", 1200);
+            ini.writeInteger("OPTIONS", "mainWinHeight", 700);
+            ini.writeInteger("OPTIONS", "splitPosition", saved);
+        }
+        Organizer o;
+        ModalScript user;
+        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        o.main.show();
+        o.main.moduleButton("SBZadania")->click();
+        auto* splitter = o.main.findChild<QSplitter*>("Splitter1");
+        QTRY_COMPARE(splitter->sizes().value(1), shown);
+        QVERIFY(splitter->sizes().value(0) >= 240);
     }
 
     void errorLogMenuWritesLocationFirst()

@@ -289,7 +289,7 @@ void TestArchiwizacjaWindow::browseButtonsProposeNames()
                 // (the checks after the click tell when this did not take)
                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                     name->setText(file);
-                QTest::qWaitFor([&] { return dialog->selectedFiles().value(0) == file; }, 5000);
+                (void)QTest::qWaitFor([&] { return dialog->selectedFiles().value(0) == file; }, 5000);
             }
             // the name as typed, without the dialog's own file checks
             static_cast<QDialog*>(dialog)->done(QDialog::Accepted);

@@ -290,7 +290,7 @@ void TestListaBankow::exportCurrentTab()
         // typed into the name field without the extension
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name->setText(target);
-        QTest::qWaitFor([&] { return dialog->selectedFiles().value(0).startsWith(target); }, 5000);
+        (void)QTest::qWaitFor([&] { return dialog->selectedFiles().value(0).startsWith(target); }, 5000);
         // the name as typed, without the dialog's own file checks
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });

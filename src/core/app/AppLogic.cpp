@@ -5,6 +5,8 @@
 #include "Messenger.h"
 #include "UserRightsFactory.h"
 
+#include <algorithm>
+
 void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
 {
     const int mode = rights.GetGlobalParam(1); // RCPONCLOSE
@@ -52,7 +54,7 @@ int ApplySplitterRules(const TSplitterState& s)
         prawy = s.zakladkiWidth - 240;
     if (s.windowWidth < 240 + prawy)
         prawy = 460;
-    return prawy;
+    return std::max(0, prawy);
 }
 
 QString UncaughtExceptionText(const QString& message, const QString& senderClass, int osError)

@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -354,6 +355,8 @@ void TfMain::ShowPage(const QString& name, QPushButton* button)
 {
     if (QWidget* p = page(name))
         m_zakladki->setCurrentWidget(p);
+    if (name == QLatin1String("Zadania"))
+        QTimer::singleShot(0, this, &TfMain::applyPendingSplit);
     ResetModuleButtons(button);
     m_bottomEditPanel->hide(); // a table page shows it again
     emit pageShown(name);
@@ -373,12 +376,9 @@ bool TfMain::FormShow()
         resize(m_options.mainWinWidth, m_options.mainWinHeight);
     else if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    if (m_options.splitPosition >= 0) {
-        const int total = m_splitter->width();
-        const int prawy = m_options.splitPosition;
-        m_splitter->setSizes({std::max(0, total - prawy), prawy});
-        Splitter1Moved();
-    }
+    // The saved split waits until the Zadania page is laid out: a hidden splitter has no width.
+    m_pendingSplit = m_options.splitPosition;
+    applyPendingSplit();
     m_initialising = false;
     setWindowTitle(QStringLiteral("Plenmark ") + m_options.version);
 
@@ -554,12 +554,28 @@ void TfMain::HideDictionaryShortcuts()
     emit dictionaryShortcutsHidden(!m_rights.IsAllowed(7));
 }
 
+void TfMain::applyPendingSplit()
+{
+    if (m_pendingSplit < 0 || !m_splitter->isVisible() || m_splitter->width() <= 0)
+        return;
+    const int total = m_splitter->width() - m_splitter->handleWidth();
+    const int prawy = m_pendingSplit;
+    m_pendingSplit = -1;
+    m_splitter->setSizes({std::max(0, total - prawy), prawy});
+    const bool was = m_initialising;
+    m_initialising = true; // applying the saved value is no move of the user's
+    Splitter1Moved();
+    m_initialising = was;
+}
+
 void TfMain::Splitter1Moved()
 {
     const QList<int> sizes = m_splitter->sizes();
-    if (sizes.size() != 2)
-        return;
+    if (sizes.size() != 2 || !m_splitter->isVisible())
+        return; // a hidden page has no sizes to keep
     const int total = sizes[0] + sizes[1];
+    if (total <= 0)
+        return;
     const int prawy = ApplySplitterRules({total, width(), sizes[1]});
     if (prawy != sizes[1])
         m_splitter->setSizes({std::max(0, total - prawy), prawy});

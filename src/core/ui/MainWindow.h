@@ -125,6 +125,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void saveGeometryOptions();
+    void applyPendingSplit();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {},
                       bool built = true);
 
@@ -159,4 +160,5 @@ private:
     bool m_initialising = true;
     bool m_startOk = false;
     bool m_closing = false;
+    int m_pendingSplit = -1;
 };
