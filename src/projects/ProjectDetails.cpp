@@ -205,7 +205,8 @@ QList<QPair<int, QString>> LoadStatusNames(TmyDataBase& db)
 {
     QList<QPair<int, QString>> r;
     TDataSet* ds = db.dataSet(QStringLiteral("DBFStatuses"));
-    if (ds && db.OpenList(ds, 0)) {
+    // The windows are built before the connection; their lists fill after the login.
+    if (ds && db.Connected() && db.OpenList(ds, 0)) {
         for (int i = 0; i < ds->RecordCount(); ++i)
             r.append({ds->value(i, 0).toInt(), ds->value(i, 1).toString()});
     }

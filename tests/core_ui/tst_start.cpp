@@ -14,6 +14,7 @@
 #include "PlenmarkApplication.h"
 #include "SqlScript.h"
 #include "TablePages.h"
+#include "ProjectsPage.h"
 #include "PersonnelPage.h"
 #include "TablePageDispatcher.h"
 #include "ScriptedMessenger.h"
@@ -90,6 +91,7 @@ struct Organizer {
         main.setLoginDialog(&login);
         main.setManageDbDialog(&manageDb);
         main.setOptionsDialog(&options);
+        InstallProjectTree(main, db, rights, &ini);
     }
     ~Organizer() { db.CloseDatabase(); }
 };
@@ -124,6 +126,8 @@ private slots:
         QVERIFY(o.main.FormShow());
         QVERIFY(user.done());
         QVERIFY(msg.texts().contains("Baza danych została utworzona. Możesz rozpocząć już pracę z programem."));
+        for (const auto& call : msg.calls) // nothing touched the database before it was there
+            QVERIFY2(call.caption != "Błąd bazy danych", qPrintable(call.text));
         QCOMPARE(o.main.windowTitle(), QString("Plenmark 2.1"));
         QCOMPARE(o.main.statusPanel(2)->text(), QString("Administrator"));
         QCOMPARE(o.main.statusPanel(1)->text(), DateCodeToText(20261216));

@@ -1,3 +1,4 @@
+#include "DataBase.h"
 #include "DetailPages.h"
 #include "DateUtils.h"
 
@@ -242,6 +243,8 @@ bool TfProjectDetailPages::eventFilter(QObject* watched, QEvent* event)
 
 void TfProjectDetailPages::reloadLists()
 {
+    if (!m_db.Connected())
+        return; // built before the connection; filled again after the login
     const QList<QPair<int, QString>> statuses = LoadStatusNames(m_db);
     for (QComboBox* c : {projSTATUS, mtaskSTATUS, taskSTATUS}) {
         c->clear();

@@ -150,6 +150,7 @@ void TProjectsPage::buildMenu()
 
 void TProjectsPage::BuildTrees()
 {
+    m_details->reloadLists(); // the status and employee lists of the connected database
     for (TfProjectTreePanel* p : {m_treeSelect, m_tree}) {
         p->tree().Attach();
         p->tree().textOptions().addEmployeeToTaskName = m_main.options().dodajUseraDoNazwyTask;
