@@ -501,7 +501,8 @@ void TfMain::ResetModuleButtons(QPushButton* chosen)
     for (QPushButton* b : m_moduleButtons) {
         b->setFlat(true);
         const bool on = b == chosen;
-        b->setStyleSheet(on ? QStringLiteral("color: white; background-color: #2a5c9a;")
+        // a border makes the style sheet paint the background of a flat button
+        b->setStyleSheet(on ? QStringLiteral("color: white; background-color: #2a5c9a; border: 1px solid #2a5c9a;")
                             : QStringLiteral("color: black;"));
     }
 }
