@@ -546,6 +546,14 @@ private slots:
         QVERIFY(!file.Edit(edit));
         QVERIFY(msg.calls.isEmpty());
         QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("Jerzy"));
+
+        // an edit never writes USERID and PWD: another workstation's values stay
+        QVERIFY(m_tdb->exec({"UPDATE EMPLOYEES SET USERID='z innego', PWD='p' WHERE IDEMPLOYEE='3'"}));
+        edit.steps << person("3", "Kowalski", "Jerzy Jan");
+        QVERIFY(file.Edit(edit));
+        QCOMPARE(m_tdb->scalar("SELECT USERID FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("z innego"));
+        QCOMPARE(m_tdb->scalar("SELECT PWD FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("p"));
+        QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("Jerzy Jan"));
     }
 
     void personnelCopyAndDelete()
