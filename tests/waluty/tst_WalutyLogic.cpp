@@ -166,7 +166,7 @@ private slots:
         QTest::newRow("one-line position")
             << head + "<pozycja><nazwa_waluty>euro</nazwa_waluty></pozycja>\r\n" << true << 1 << "1/C/NBP/2024"
             << "euro";
-        QTest::newRow("random bytes") << QByteArray("\x8f\x01\xff<<>>\x00\x13 ziarno\xfe", 20) << false << 0
+        QTest::newRow("random bytes") << QByteArray("\x8f\x01\xff<<>>\x00\x13 ziarno\xfe", 17) << false << 0
                                       << QString() << QString();
         QTest::newRow("html error page") << QByteArray("<html><body>Serwis niedostępny</body></html>") << false << 0
                                          << QString() << QString();
