@@ -70,9 +70,13 @@ QList<int> TProjectCommands::keys(const QString& sql, int key)
 void TProjectCommands::deactivateOrThrow(int level, const QList<int>& keys)
 {
     try {
-        for (int k : keys)
-            exec(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"),
-                 {{QStringLiteral("K"), k}});
+        // prepared once, executed for every key
+        TDbStatement& q = m_db.mySQL;
+        q.setSQL(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"));
+        for (int k : keys) {
+            q.setInteger(QStringLiteral("K"), k);
+            q.execute();
+        }
     } catch (const TDbError& e) {
         throw TDbError(termsPrefix(level) + e.message(), e.sqlCode(), e.gdsCode());
     }
@@ -84,12 +88,14 @@ void TProjectCommands::endWorkOrThrow(const QList<int>& taskKeys)
     const int today = Clock::todayCode();
     const int now = Clock::nowTimeCode();
     try {
-        for (int k : taskKeys)
-            exec(QStringLiteral(
-                     "UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"),
-                 {{QStringLiteral("DATEEND"), today},
-                  {QStringLiteral("TIMEEND"), now},
-                  {QStringLiteral("K"), k}});
+        TDbStatement& q = m_db.mySQL;
+        q.setSQL(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"));
+        q.setInteger(QStringLiteral("DATEEND"), today);
+        q.setInteger(QStringLiteral("TIMEEND"), now);
+        for (int k : taskKeys) {
+            q.setInteger(QStringLiteral("K"), k);
+            q.execute();
+        }
     } catch (const TDbError& e) {
         throw TDbError(kWorkPrefix + e.message(), e.sqlCode(), e.gdsCode());
     }
@@ -260,6 +266,30 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
     }
 }
 
+// Deactivates the terms of the element and of everything below it and ends the
+// running work on its tasks: the first steps of closing and cancelling.
+void TProjectCommands::stopSubtree(const TNodeData& n)
+{
+    if (n.level == kLevelTask) {
+        deactivateOrThrow(kLevelTask, {n.taskKey});
+        endWorkOrThrow({n.taskKey});
+        return;
+    }
+    if (n.level == kLevelGroup) {
+        const QList<int> tasks = keys(kTasksOfGroup, n.groupKey);
+        deactivateOrThrow(kLevelGroup, {n.groupKey});
+        deactivateOrThrow(kLevelTask, tasks);
+        endWorkOrThrow(tasks);
+        return;
+    }
+    const QList<int> groups = keys(kGroupsOfProject, n.projectKey);
+    const QList<int> tasks = keys(kTasksOfProject, n.projectKey);
+    deactivateOrThrow(kLevelProject, {n.projectKey});
+    deactivateOrThrow(kLevelGroup, groups);
+    deactivateOrThrow(kLevelTask, tasks);
+    endWorkOrThrow(tasks);
+}
+
 TCommandResult TProjectCommands::Close(const TNodeData& n)
 {
     const int today = Clock::todayCode();
@@ -268,8 +298,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy zamknąć zadanie?"), false))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::CloseTask, [&] {
-            deactivateOrThrow(kLevelTask, {n.taskKey});
-            endWorkOrThrow({n.taskKey});
+            stopSubtree(n);
             exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
             exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDTASK=:T AND FINISHNOTIFY=0"),
@@ -279,10 +308,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy zamknąć grupę i wszystkie zadania?"), false))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::CloseGroup, [&] {
-            const QList<int> tasks = keys(kTasksOfGroup, n.groupKey);
-            deactivateOrThrow(kLevelGroup, {n.groupKey});
-            deactivateOrThrow(kLevelTask, tasks);
-            endWorkOrThrow(tasks);
+            stopSubtree(n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
             exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDMASTERTASK=:G"), g);
             exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
@@ -295,12 +321,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy zamknąć projekt oraz wszystkie grupy i zadania?"), true))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::CloseProject, [&] {
-            const QList<int> groups = keys(kGroupsOfProject, n.projectKey);
-            const QList<int> tasks = keys(kTasksOfProject, n.projectKey);
-            deactivateOrThrow(kLevelProject, {n.projectKey});
-            deactivateOrThrow(kLevelGroup, groups);
-            deactivateOrThrow(kLevelTask, tasks);
-            endWorkOrThrow(tasks);
+            stopSubtree(n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
             exec(QStringLiteral("UPDATE PROJECTS SET ENDDATE=:TODAY WHERE IDPROJECT=:P AND ENDDATE<1"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
@@ -323,8 +344,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy anulować zadanie?"), false))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::CancelTask, [&] {
-            deactivateOrThrow(kLevelTask, {n.taskKey});
-            endWorkOrThrow({n.taskKey});
+            stopSubtree(n);
             exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
         });
@@ -332,10 +352,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy anulować grupę i wszystkie zadania?"), false))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::CancelGroup, [&] {
-            const QList<int> tasks = keys(kTasksOfGroup, n.groupKey);
-            deactivateOrThrow(kLevelGroup, {n.groupKey});
-            deactivateOrThrow(kLevelTask, tasks);
-            endWorkOrThrow(tasks);
+            stopSubtree(n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
             exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
             exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
@@ -344,12 +361,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy anulować projekt oraz wszystkie grupy i zadania?"), true))
             return TCommandResult::Cancelled;
         return cascade(ProjectCodes::CancelProject, [&] {
-            const QList<int> groups = keys(kGroupsOfProject, n.projectKey);
-            const QList<int> tasks = keys(kTasksOfProject, n.projectKey);
-            deactivateOrThrow(kLevelProject, {n.projectKey});
-            deactivateOrThrow(kLevelGroup, groups);
-            deactivateOrThrow(kLevelTask, tasks);
-            endWorkOrThrow(tasks);
+            stopSubtree(n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
             exec(QStringLiteral("UPDATE PROJECTS SET STATUS=4 WHERE IDPROJECT=:P"), p);
             exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);

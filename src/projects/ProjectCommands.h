@@ -80,6 +80,7 @@ private:
     // Raise TDbError with the prefixed text of their step.
     void deactivateOrThrow(int level, const QList<int>& keys);
     void endWorkOrThrow(const QList<int>& taskKeys);
+    void stopSubtree(const TNodeData& n);
 
     TmyDataBase& m_db;
     TUserRightsFactory& m_rights;

@@ -3,6 +3,8 @@
 #include "ErrorLog.h"
 #include "PasswordHash.h"
 
+#include <QHash>
+
 namespace {
 const QString kAdminRow = QStringLiteral("admin");
 
@@ -232,27 +234,26 @@ void TUserRightsFactory::LoadGlobalParams()
     try {
         TTransactionGuard tr(m_db.DBFMySqlTransaction);
         TDbStatement& q = m_db.mySQL;
+        // All switch and text rows in one read; the missing ones are created below.
+        QHash<QString, QPair<QVariant, QVariant>> stored;
+        q.setSQL(QStringLiteral("SELECT ID, IVALUE, SVALUE FROM SYSTEMPARAMS WHERE ID STARTING WITH \"GLOBAL\""));
+        q.execute();
+        while (q.fetch())
+            stored.insert(q.value(0).toString(), {q.value(1), q.value(2)});
+        q.close();
         for (int n = 1; n <= kGlobalParams; ++n) {
-            q.setSQL(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=:ID"));
-            q.setString(QStringLiteral("ID"), paramId(n));
-            q.execute();
-            const bool found = q.fetch();
-            m_params[n] = found ? q.value(0).toInt() : 0;
-            q.close();
-            if (!found) {
+            const auto it = stored.constFind(paramId(n));
+            m_params[n] = it != stored.cend() ? it->first.toInt() : 0;
+            if (it == stored.cend()) {
                 q.setSQL(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES (:ID, 0)"));
                 q.setString(QStringLiteral("ID"), paramId(n));
                 q.execute();
             }
         }
         for (int n = 1; n <= kGlobalStringParams; ++n) {
-            q.setSQL(QStringLiteral("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID=:ID"));
-            q.setString(QStringLiteral("ID"), stringParamId(n));
-            q.execute();
-            const bool found = q.fetch();
-            m_sparams[n] = found ? q.value(0).toString().left(255) : QString();
-            q.close();
-            if (!found) {
+            const auto it = stored.constFind(stringParamId(n));
+            m_sparams[n] = it != stored.cend() ? it->second.toString().left(255) : QString();
+            if (it == stored.cend()) {
                 q.setSQL(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, SVALUE) VALUES (:ID, :SVALUE)"));
                 q.setString(QStringLiteral("ID"), stringParamId(n));
                 q.setString(QStringLiteral("SVALUE"), QString());

@@ -42,6 +42,8 @@ class ModalScript : public QObject {
 public:
     using Step = std::pair<QString, std::function<void(QWidget*)>>;
     void add(const QString& window, std::function<void(QWidget*)> act) { m_steps.push_back({window, act}); }
+    // The login window: type the user and password and press Enter.
+    void login(const QString& user, const QString& password);
     void start()
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -71,6 +73,16 @@ static void typeLogin(QWidget* w, const QString& user, const QString& password)
     p->setText(password);
     QTest::keyClick(p, Qt::Key_Return);
 }
+
+void ModalScript::login(const QString& user, const QString& password)
+{
+    add("fLogin", [user, password](QWidget* w) { typeLogin(w, user, password); });
+}
+
+// An ordinary employee with an active account, used by several cases.
+const QStringList kJanRows{
+    "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
+    "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"};
 
 // Everything the program entry builds, over one test data folder.
 struct Organizer {
@@ -223,9 +235,7 @@ private slots:
         configure(tdb);
         Organizer o;
         ModalScript user;
-        user.add("fLogin", [&](QWidget* w) {
-            typeLogin(w, login, password == "@" ? InitialAdminPassword() : password);
-        });
+        user.login(login, password == "@" ? InitialAdminPassword() : password);
         user.start();
         QVERIFY(o.main.FormShow());
         QCOMPARE(o.main.moduleButton("SBRaporty")->isEnabled(), raporty);
@@ -416,7 +426,7 @@ private slots:
         {
             Organizer o;
             ModalScript user;
-            user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+            user.login("admin", InitialAdminPassword());
             user.start();
             QVERIFY(o.main.FormShow());
             o.main.show();
@@ -446,13 +456,12 @@ private slots:
         ScriptedMessenger msg;
         TestDatabase tdb;
         QVERIFY(tdb.ok());
-        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
-                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"}));
+        QVERIFY(tdb.exec(kJanRows));
         configure(tdb);
         Organizer o;
         ModalScript user;
-        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
-        user.add("fLogin", [](QWidget* w) { typeLogin(w, "jan", "haslo1"); });
+        user.login("admin", InitialAdminPassword());
+        user.login("jan", "haslo1");
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
@@ -474,7 +483,7 @@ private slots:
         configure(tdb);
         Organizer o;
         ModalScript user;
-        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+        user.login("admin", InitialAdminPassword());
         user.start();
         QVERIFY(o.main.FormShow());
         // the database goes away
@@ -519,13 +528,12 @@ private slots:
         ScriptedMessenger msg;
         TestDatabase tdb;
         QVERIFY(tdb.ok());
-        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
-                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"}));
+        QVERIFY(tdb.exec(kJanRows));
         configure(tdb);
         Organizer o;
         ModalScript user;
-        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
-        user.add("fLogin", [](QWidget* w) { typeLogin(w, "jan", "haslo1"); });
+        user.login("admin", InitialAdminPassword());
+        user.login("jan", "haslo1");
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
@@ -571,7 +579,7 @@ private slots:
         }
         Organizer o;
         ModalScript user;
-        user.add("fLogin", [](QWidget* w) { typeLogin(w, "admin", InitialAdminPassword()); });
+        user.login("admin", InitialAdminPassword());
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
