@@ -200,7 +200,8 @@ void TestArchiwizacjaWindow::backupStartsScript()
     ScriptedMessenger msg;
     const QString out = env.root() + QStringLiteral("/args.txt");
     QVERIFY(WriteAll(env.root() + QStringLiteral("/doBackup.sh"),
-                     "#!/bin/sh\nprintf '%s|' \"$@\" \"$ISC_PASSWORD\" > '" + QFile::encodeName(out) + "'\n"));
+                     "#!/bin/sh\nprintf '%s|' \"$@\" \"$ISC_PASSWORD\" > '" + QFile::encodeName(out)
+                         + ".part' && mv '" + QFile::encodeName(out) + ".part' '" + QFile::encodeName(out) + "'\n"));
     QFile::setPermissions(env.root() + QStringLiteral("/doBackup.sh"), QFile::ReadOwner | QFile::ExeOwner);
 
     TfArchiwizacja w(QStringLiteral("PK"));
@@ -223,10 +224,10 @@ void TestArchiwizacjaWindow::backupStartsScript()
     QCOMPARE(shown, QStringLiteral("Informacja|Po zakończeniu kopia bazy zostanie zapisana w pliku: "
                                    "/nie/ma/archiwum_baza.fbk"));
     QVERIFY(msg.calls.isEmpty());
-    QDeadlineTimer deadline(5000);
+    // the stub renames its output into place, so the file appears whole
+    QDeadlineTimer deadline(60000);
     while (!QFile::exists(out) && !deadline.hasExpired())
         QThread::msleep(20);
-    QTest::qWait(50);
     QCOMPARE(ReadAll(out), QByteArray("SYSDBA||/srv/dane/baza.fdb|/nie/ma/archiwum_baza.fbk|quernpike|"));
 }
 

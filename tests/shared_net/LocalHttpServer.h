@@ -22,7 +22,9 @@ public:
         Answer,      // status line, headers, Content-Length, body, close
         Silent,      // accepts the connection and never answers
         CutShort,    // announces more bytes than it sends, then closes
+        CutShortHold, // announces more bytes than it sends, then keeps the connection open
         CloseAtOnce, // closes the connection without a word
+        Chunked,     // the body in chunked encoding, then closes
     };
     struct Route {
         int status = 200;
@@ -136,14 +138,27 @@ private:
             return;
         }
         QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\n";
-        const qsizetype announced = r.mode == CutShort ? r.body.size() + 1000 : r.body.size();
+        if (r.mode == Chunked) {
+            out += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+            const qsizetype half = r.body.size() / 2;
+            for (const QByteArray& part : {r.body.left(half), r.body.mid(half)})
+                if (!part.isEmpty())
+                    out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+            out += "0\r\n\r\n";
+            sock->write(out);
+            sock->disconnectFromHost();
+            return;
+        }
+        const bool shortBody = r.mode == CutShort || r.mode == CutShortHold;
+        const qsizetype announced = shortBody ? r.body.size() + 1000 : r.body.size();
         out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
         out += "Connection: close\r\n";
         for (const auto& h : r.headers)
             out += h.first + ": " + h.second + "\r\n";
         out += "\r\n" + r.body;
         sock->write(out);
-        sock->disconnectFromHost();
+        if (r.mode != CutShortHold)
+            sock->disconnectFromHost();
     }
 
     QTcpServer* m_server = nullptr;

@@ -144,23 +144,45 @@ private slots:
     void transportFailures_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("cut short") << int(LocalHttpServer::CutShort);
-        QTest::newRow("closed at once") << int(LocalHttpServer::CloseAtOnce);
+        QTest::addColumn<QString>("error"); // empty: any message
+        const QString shortfall = QStringLiteral("Odpowiedź serwera jest niepełna: otrzymano 7 z 1007 bajtów");
+        QTest::newRow("cut short, closed") << int(LocalHttpServer::CutShort) << shortfall;
+        // the client gives up waiting for the rest; what it reports is still the shortfall
+        QTest::newRow("cut short, held open") << int(LocalHttpServer::CutShortHold) << shortfall;
+        QTest::newRow("closed at once") << int(LocalHttpServer::CloseAtOnce) << QString();
     }
     void transportFailures()
     {
         QFETCH(int, mode);
+        QFETCH(QString, error);
         LocalHttpServer srv;
         LocalHttpServer::Route r;
         r.body = "partial";
         r.mode = LocalHttpServer::Mode(mode);
         srv.route("/t", r);
         HttpFetch fetch;
-        fetch.setTimeout(5000);
+        fetch.setTimeout(mode == LocalHttpServer::CutShortHold ? 300 : 5000);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QVERIFY(!fetch.get(srv.url("/t"), &out));
-        QVERIFY(!fetch.errorString().isEmpty());
+        if (error.isEmpty())
+            QVERIFY(!fetch.errorString().isEmpty());
+        else
+            QCOMPARE(fetch.errorString(), error);
+    }
+
+    void chunkedBodyArrivesWhole()
+    {
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.body = bigBody();
+        r.mode = LocalHttpServer::Chunked;
+        srv.route("/c", r);
+        HttpFetch fetch;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QVERIFY2(fetch.get(srv.url("/c"), &out), qPrintable(fetch.errorString()));
+        QCOMPARE(out.data(), r.body);
     }
 
     void refusedConnection()

@@ -189,6 +189,37 @@ private slots:
         QCOMPARE(ReadAll(folder + "/archiwum.dat").size(), 63);
     }
 
+    // A table cut short by the server is a failed download: the table on disk, the
+    // archive and what the window shows stay as they were.
+    void cutShortTableKeepsTableAndArchive()
+    {
+        TestEnv env;
+        LocalHttpServer srv;
+        srv.route("/Kursy/KursyC.html", fixture("KursyC.html"));
+        srv.route("/Kursy/xml/c073z070413.xml", fixture("c073z070413.xml"));
+        const QString folder = makeFolder(env, srv.base());
+        TfWaluty w(folder);
+        w.show();
+        InfoAnswerer info(w);
+        QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
+        QCOMPARE(info.shown.size(), 1);
+        const QByteArray archive = ReadAll(folder + "/archiwum.dat");
+        QCOMPARE(archive.size(), 63);
+
+        LocalHttpServer::Route cut;
+        cut.mode = LocalHttpServer::CutShort;
+        cut.body = fixture("c073z070413.xml").left(300);
+        srv.route("/Kursy/xml/c073z070413.xml", cut);
+        QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
+        QCOMPARE(info.shown.size(), 2);
+        QCOMPARE(info.shown[1].second, QStringLiteral("Wystąpił błąd podczas pobierania danych"));
+        QCOMPARE(child<QLabel>(w, "uwagi")->text(), TWalutyEngine::StatusText(5));
+        QCOMPARE(ReadAll(folder + "/download/c073z070413.xml"), fixture("c073z070413.xml"));
+        QCOMPARE(ReadAll(folder + "/archiwum.dat"), archive);
+        QCOMPARE(w.gridModel()->rowCount(), 14);
+        QCOMPARE(child<QComboBox>(w, "archiwumList")->count(), 1);
+    }
+
     void refreshFailure_data()
     {
         QTest::addColumn<int>("status");

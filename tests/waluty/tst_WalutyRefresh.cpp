@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("settings cannot be written") << "inidir" << 1 << 1;
         QTest::newRow("table 404") << "table404" << 5 << 2;
         QTest::newRow("table never answers") << "tablesilent" << 5 << 2;
+        QTest::newRow("table cut short, held open") << "tablecuthold" << 5 << 2;
         QTest::newRow("table of random bytes") << "random" << 3 << 2;
         QTest::newRow("table of one 10 MB line") << "hugeline" << 3 << 2;
     }
@@ -116,6 +117,12 @@ private slots:
             srv.route("/Kursy/xml/c073z070413.xml", "brak", 404);
         if (scenario == "tablesilent")
             srv.route("/Kursy/xml/c073z070413.xml", silent);
+        if (scenario == "tablecuthold") {
+            LocalHttpServer::Route held;
+            held.mode = LocalHttpServer::CutShortHold;
+            held.body = fixture("c073z070413.xml").left(300);
+            srv.route("/Kursy/xml/c073z070413.xml", held);
+        }
         if (scenario == "random") {
             QByteArray junk;
             for (int i = 0; i < 4096; ++i)

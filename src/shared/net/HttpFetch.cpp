@@ -160,6 +160,17 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
 
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_finalUrl = reply->url();
+    // Qt may finish a reply whose connection closed early without an error, so the
+    // announced length is checked against what was written. A compressed body is
+    // announced in its compressed size; Qt checks those streams itself.
+    qint64 announced = -1;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding.isEmpty() || encoding == "identity") {
+        bool lengthOk = false;
+        const qint64 n = reply->rawHeader("Content-Length").trimmed().toLongLong(&lengthOk);
+        if (lengthOk && n >= 0)
+            announced = n;
+    }
     const QNetworkReply::NetworkError err = reply->error();
     const QString qtError = reply->errorString();
     m_reply = nullptr;
@@ -176,6 +187,12 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
     if (m_status > 0) {
         if (!completesNormally(m_status)) {
             m_error = QStringLiteral("Serwer odpowiedział kodem %1").arg(m_status);
+            return false;
+        }
+        if (announced >= 0 && m_written != announced) {
+            m_error = QStringLiteral("Odpowiedź serwera jest niepełna: otrzymano %1 z %2 bajtów")
+                          .arg(m_written)
+                          .arg(announced);
             return false;
         }
         // 401/407 end as authentication errors in Qt; here they are ordinary answers.

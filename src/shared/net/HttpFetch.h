@@ -21,7 +21,8 @@ class QSslCertificate;
 //  - http and https; redirections are followed (at most 10, never from https
 //    down to http);
 //  - no proxy, no authentication: a 401 or 407 completes normally with its body;
-//  - fails on a transport error, on a time-out and on any other status >= 400
+//  - fails on a transport error, on a time-out, on a body shorter or longer than
+//    its Content-Length announced, and on any other status >= 400
 //    (the body of such a response is not written);
 //  - the time-out is the longest wait for the next byte of the response;
 //  - request headers: User-Agent "Mozilla/4.0 (compatible; ICS)" and
