@@ -1,20 +1,11 @@
-#include "ConnectionConfig.h"
-#include "DataBase.h"
 #include "FirebirdRoot.h"
-#include "IniFile.h"
-#include "LoginDialog.h"
-#include "ManageDB.h"
-#include "Options.h"
-#include "QBUtilities.h"
-#include "UserRightsFactory.h"
-#include "platform/SingleInstance.h"
 #include "MainWindow.h"
-#include "ui/MessageForms.h"
-#include "OptionsDialog.h"
+#include "Organizer.h"
 #include "PlenmarkApplication.h"
+#include "QBUtilities.h"
 #include "SplashScreen.h"
-#include "ProjectsPage.h"
-#include "TablePages.h"
+#include "platform/SingleInstance.h"
+#include "ui/MessageForms.h"
 
 int main(int argc, char** argv)
 {
@@ -39,24 +30,10 @@ int main(int argc, char** argv)
     }
     InstallQtMessenger();
 
-    IniFile ini(PlenmarkIniPath());
-    TmyDataBase db;
-    TUserRightsFactory rights(db);
-    TfMain w(db, rights);
-    w.setIni(&ini);
-    w.setProgramFolder(QCoreApplication::applicationDirPath());
-    TfManageDB manageDb(db, ini, w.remembered(), &w);
-    TfLogin login(&w);
-    login.setLoginFunction([&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
-    login.setConfigureDatabase([&manageDb] { manageDb.exec(); });
-    TfOpcjeProgramu options(w.options(), rights, &ini, &w);
-    w.setLoginDialog(&login);
-    w.setManageDbDialog(&manageDb);
-    w.setOptionsDialog(&options);
-    InstallProjectTree(w, db, rights, &ini);
-    TTablePages tablePages(w, db, rights);
+    TOrganizer organizer(QCoreApplication::applicationDirPath());
     splash->finishLater();
 
+    TfMain& w = organizer.main();
     if (!w.FormShow())
         return 0;
     w.show();

@@ -14,6 +14,8 @@
 #include "PlenmarkApplication.h"
 #include "SqlScript.h"
 #include "TablePages.h"
+#include "Organizer.h"
+#include "PeopleModule.h"
 #include "ProjectsPage.h"
 #include "PersonnelPage.h"
 #include "TablePageDispatcher.h"
@@ -85,27 +87,19 @@ const QStringList kJanRows{
     "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"};
 
 // Everything the program entry builds, over one test data folder.
+// The organizer as the program entry builds it, with its parts at hand.
 struct Organizer {
-    IniFile ini{PlenmarkIniPath()};
-    TmyDataBase db;
-    TUserRightsFactory rights{db};
-    TfMain main{db, rights};
-    TfManageDB manageDb{db, ini, main.remembered(), &main};
-    TfLogin login{&main};
-    TfOpcjeProgramu options{main.options(), rights, &ini, &main};
-    TTablePages pages{main, db, rights};
-    Organizer()
-    {
-        SetNoMoreSettingsWrites(false);
-        main.setIni(&ini);
-        main.setProgramFolder("/opt/plenmark");
-        login.setLoginFunction([this](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
-        main.setLoginDialog(&login);
-        main.setManageDbDialog(&manageDb);
-        main.setOptionsDialog(&options);
-        InstallProjectTree(main, db, rights, &ini);
-    }
-    ~Organizer() { db.CloseDatabase(); }
+    TOrganizer root{QStringLiteral("/opt/plenmark")};
+    IniFile& ini = root.ini();
+    TmyDataBase& db = root.db();
+    TUserRightsFactory& rights = root.rights();
+    TfMain& main = root.main();
+    TfManageDB& manageDb = root.manageDb();
+    TfLogin& login = root.login();
+    TfOpcjeProgramu& options = root.optionsDialog();
+    TTablePages& pages = root.tablePages();
+    TPeopleModule& people = *root.people();
+    Organizer() { SetNoMoreSettingsWrites(false); }
 };
 
 class TestStart : public QObject {
@@ -544,8 +538,8 @@ private slots:
         osobowa->click();
         QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QString("Slowniki"));
         QVERIFY(o.main.bottomEditPanel()->isVisible());
-        QVERIFY(o.pages.personnelPage()->isVisible());
-        QCOMPARE(o.pages.dispatcher().currentPage(), static_cast<TTablePage*>(o.pages.personnelPage()));
+        QVERIFY(o.people.personnelPage()->isVisible());
+        QCOMPARE(o.pages.dispatcher().currentPage(), static_cast<TTablePage*>(o.people.personnelPage()));
         o.main.moduleButton("SBZadania")->click();
         QVERIFY(!o.main.bottomEditPanel()->isVisible());
         QVERIFY(o.pages.dispatcher().currentPage() == nullptr);

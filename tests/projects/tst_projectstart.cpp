@@ -9,6 +9,7 @@
 #include "OptionsDialog.h"
 #include "ProjectFiltersDialog.h"
 #include "ProjectTreePanel.h"
+#include "Organizer.h"
 #include "ProjectsPage.h"
 #include "ScriptedMessenger.h"
 #include "SqlScript.h"
@@ -74,20 +75,9 @@ private slots:
             ini.writeBool("FILTERS", "mZamkniete", true);
         }
         SetNoMoreSettingsWrites(false);
-        IniFile ini(PlenmarkIniPath());
-        TmyDataBase db;
-        TUserRightsFactory rights(db);
-        TfMain main(db, rights);
-        main.setIni(&ini);
-        TfManageDB manageDb(db, ini, main.remembered(), &main);
-        TfLogin login(&main);
-        login.setLoginFunction(
-            [&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
-        TfOpcjeProgramu options(main.options(), rights, &ini, &main);
-        main.setLoginDialog(&login);
-        main.setManageDbDialog(&manageDb);
-        main.setOptionsDialog(&options);
-        TProjectsPage* page = InstallProjectTree(main, db, rights, &ini);
+        TOrganizer organizer(QStringLiteral("/opt/plenmark"));
+        TfMain& main = organizer.main();
+        TProjectsPage* page = organizer.projects();
 
         QTimer user;
         loginWhenAsked(&user, "jan", "haslo1");

@@ -11,6 +11,7 @@
 #include "ProjectFiltersDialog.h"
 #include "ProjectTreeModel.h"
 #include "ProjectTreePanel.h"
+#include "Organizer.h"
 #include "ProjectsPage.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
@@ -43,6 +44,7 @@ private:
     TestEnv* m_env = nullptr;
     ScriptedMessenger* m_msg = nullptr;
     TestDatabase* m_tdb = nullptr;
+    TOrganizer* m_organizer = nullptr;
     TmyDataBase* m_db = nullptr;
     TUserRightsFactory* m_rights = nullptr;
     IniFile* m_ini = nullptr;
@@ -86,15 +88,16 @@ private slots:
                              "'Jan', 'Kowalski', 'N')",
                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', "
                              "'Anna', 'Nowak', 'N')"}));
-        m_db = new TmyDataBase;
+        // the organizer as the program builds it, logged in without the start sequence
+        m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));
+        m_db = &m_organizer->db();
+        m_rights = &m_organizer->rights();
+        m_ini = &m_organizer->ini();
+        m_main = &m_organizer->main();
+        m_page = m_organizer->projects();
         QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
-        m_rights = new TUserRightsFactory(*m_db);
         QVERIFY(m_rights->LogIn("admin", InitialAdminPassword()));
         m_rights->LoadGlobalParams();
-        m_ini = new IniFile(PlenmarkIniPath());
-        m_main = new TfMain(*m_db, *m_rights);
-        m_main->setIni(m_ini);
-        m_page = InstallProjectTree(*m_main, *m_db, *m_rights, m_ini);
         // a record tab of the notes subsystem, as it will join the page
         auto* notes = new QWidget;
         notes->setObjectName("tabNotatki");
@@ -108,10 +111,7 @@ private slots:
     void cleanupTestCase()
     {
         m_page->findItem()->hide();
-        delete m_main;
-        delete m_ini;
-        delete m_rights;
-        delete m_db;
+        delete m_organizer;
         delete m_tdb;
         delete m_msg;
         Clock::reset();
@@ -168,7 +168,7 @@ private slots:
         d->taskIDEMPLOYEE->setCurrentIndex(d->taskIDEMPLOYEE->findData("E1"));
         QTest::keyClicks(d->taskDESCRIPTION, "G");
         d->taskDESCRIPTION->setPlainText("Głębokość 2 m");
-        auto* save = m_main->findChild<QPushButton*>("SBZapiszProjekt");
+        auto* save = m_page->saveButton();
         QVERIFY(save->isEnabled());
         save->click();
         const QString task = "(SELECT IDTASK FROM TASKS WHERE NAME='Wykop pod fundament')";
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(db("SELECT COUNT(*) FROM TASKS").toInt(), 0);
         QCOMPARE(m_page->treePanel()->tree().nodeCount(), 0);
         QCOMPARE(visibleTabs(), QStringList{"Wstęp"});
-        QVERIFY(!m_main->findChild<QPushButton*>("SBZapiszProjekt")->isEnabled());
+        QVERIFY(!m_page->saveButton()->isEnabled());
     }
 };
 

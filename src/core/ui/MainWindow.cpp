@@ -76,13 +76,17 @@ ConnectionSettings& TfMain::remembered()
 
 void TfMain::addHook(TStartHook hook, std::function<void()> fn)
 {
-    m_hooks[int(hook)].append(std::move(fn));
+    m_shell.addHook(hook, std::move(fn));
 }
 
 void TfMain::runHook(TStartHook hook)
 {
-    for (const auto& fn : m_hooks.value(int(hook)))
-        fn();
+    m_shell.runHook(hook);
+}
+
+QTabWidget* TfMain::zadaniaZakladki() const
+{
+    return qobject_cast<QTabWidget*>(m_shell.place(QStringLiteral("zadaniaZakladki")));
 }
 
 QAction* TfMain::addEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
@@ -94,6 +98,7 @@ QAction* TfMain::addEntry(QMenu* menu, const QString& name, const QString& capti
         a->setShortcut(key);
     a->setEnabled(built); // commands still to come stay visible but disabled
     m_actions.insert(name, a);
+    m_shell.addAction(a);
     return a;
 }
 
@@ -202,6 +207,7 @@ void TfMain::buildBody()
         connect(b, &QPushButton::clicked, this, [this, b, page] { ShowPage(page, b); });
         ml->addWidget(b);
         m_moduleButtons << b;
+        m_shell.addButton(b);
     }
     ml->addStretch();
     outer->addWidget(modules);
@@ -215,6 +221,7 @@ void TfMain::buildBody()
         new QVBoxLayout(w);
         m_zakladki->addWidget(w);
         m_pages.insert(QLatin1String(p), w);
+        m_shell.addPlace(QLatin1String(p), w);
     }
     right->addWidget(m_zakladki, 1);
 
@@ -224,6 +231,7 @@ void TfMain::buildBody()
     m_bottomEditPanel->layout()->setContentsMargins(0, 0, 0, 0);
     m_bottomEditPanel->hide();
     right->addWidget(m_bottomEditPanel);
+    m_shell.addPlace(QStringLiteral("bottomEditPanel"), m_bottomEditPanel);
     outer->addLayout(right, 1);
     setCentralWidget(central);
 
@@ -261,6 +269,7 @@ void TfMain::buildBody()
         b->setObjectName(QLatin1String(name));
         b->setEnabled(false); // their windows come with their subsystems
         column->addWidget(b);
+        m_shell.addButton(b);
     }
     column->addStretch();
     row->addLayout(column);
@@ -269,8 +278,10 @@ void TfMain::buildBody()
     new QVBoxLayout(m_slownikiArea);
     m_slownikiArea->layout()->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_slownikiArea, 1);
+    m_shell.addPlace(QStringLiteral("slownikiArea"), m_slownikiArea);
 
-    // Zadania page: tree on the left, detail tabs on the right
+    // Zadania page: the tree on the left, the detail side on the right (the project
+    // tree fills both); the split position is the window's geometry.
     QWidget* zadania = m_pages.value(QStringLiteral("Zadania"));
     zadania->layout()->setContentsMargins(0, 0, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal, zadania);
@@ -280,25 +291,17 @@ void TfMain::buildBody()
     new QVBoxLayout(m_panelLewy);
     m_panelPrawy = new QWidget(m_splitter);
     m_panelPrawy->setObjectName(QStringLiteral("panelPrawy"));
-    auto* pl = new QVBoxLayout(m_panelPrawy);
-    m_zadaniaZakladki = new QTabWidget(m_panelPrawy);
-    m_zadaniaZakladki->setObjectName(QStringLiteral("zadaniaZakladki"));
-    pl->addWidget(m_zadaniaZakladki, 1);
-    auto* projectButtons = new QHBoxLayout;
-    m_saveProject = new QPushButton(QStringLiteral("Zapisz zmiany"), m_panelPrawy);
-    m_saveProject->setObjectName(QStringLiteral("SBZapiszProjekt"));
-    m_cancelProject = new QPushButton(QStringLiteral("Anuluj zmiany"), m_panelPrawy);
-    m_cancelProject->setObjectName(QStringLiteral("SBAnulujProjekt"));
-    projectButtons->addStretch();
-    projectButtons->addWidget(m_saveProject);
-    projectButtons->addWidget(m_cancelProject);
-    pl->addLayout(projectButtons);
+    new QVBoxLayout(m_panelPrawy);
     m_splitter->addWidget(m_panelLewy);
     m_splitter->addWidget(m_panelPrawy);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    // the detail side is never squeezed away
+    m_splitter->setCollapsible(1, false);
     connect(m_splitter, &QSplitter::splitterMoved, this, &TfMain::Splitter1Moved);
     zadania->layout()->addWidget(m_splitter);
+    m_shell.addPlace(QStringLiteral("panelLewy"), m_panelLewy);
+    m_shell.addPlace(QStringLiteral("panelPrawy"), m_panelPrawy);
 
     // status bar: date, user, hint
     for (int i = 0; i < 3; ++i) {
@@ -311,7 +314,17 @@ void TfMain::buildBody()
     statusBar()->addWidget(m_status[0]);
     statusBar()->addWidget(m_status[1]);
     statusBar()->addWidget(m_status[2], 1);
+    m_shell.setStatusPanels(m_status[0], m_status[1], m_status[2]);
     m_zakladki->setCurrentWidget(start);
+
+    connect(this, &TfMain::pageShown, &m_shell, &TShell::pageShown);
+    connect(this, &TfMain::programRightsApplied, &m_shell, &TShell::programRightsApplied);
+    connect(this, &TfMain::dictionaryShortcutsHidden, &m_shell, &TShell::dictionaryShortcutsHidden);
+    connect(m_zakladki, &QStackedWidget::currentChanged, this,
+            [this] { emit m_shell.pageChanged(m_zakladki->currentWidget()->objectName()); });
+    m_shell.setPageShower([this](const QString& page, const QString& button) {
+        ShowPage(page, button.isEmpty() ? nullptr : moduleButton(button));
+    });
 }
 
 QAction* TfMain::action(const QString& objectName) const
@@ -326,10 +339,7 @@ QWidget* TfMain::page(const QString& name) const
 
 QPushButton* TfMain::moduleButton(const QString& objectName) const
 {
-    for (QPushButton* b : m_moduleButtons)
-        if (b->objectName() == objectName)
-            return b;
-    return findChild<QPushButton*>(objectName);
+    return m_shell.button(objectName);
 }
 
 QLabel* TfMain::statusPanel(int i) const
@@ -339,11 +349,7 @@ QLabel* TfMain::statusPanel(int i) const
 
 void TfMain::setPageContent(const QString& pageName, QWidget* content)
 {
-    QWidget* p = page(pageName);
-    if (!p || !content)
-        return;
-    content->setParent(p);
-    p->layout()->addWidget(content);
+    m_shell.setPlaceContent(pageName, content);
 }
 
 bool TfMain::SkipScheduleCheck() const
@@ -509,8 +515,7 @@ void TfMain::ResetModuleButtons(QPushButton* chosen)
 
 void TfMain::SetProjectButtons(bool enabled)
 {
-    m_saveProject->setEnabled(enabled);
-    m_cancelProject->setEnabled(enabled);
+    m_shell.setProjectButtons(enabled);
 }
 
 void TfMain::ApplyProgramRights()
@@ -527,21 +532,21 @@ void TfMain::ApplyProgramRights()
     enable(QStringLiteral("SBTodo"), QStringLiteral("Sprawy1"), true);
     enable(QStringLiteral("SBZlecenia"), QStringLiteral("Zlecenia1"), m_rights.HasUserRight(2));
     const bool dictionaries = m_rights.IsAllowed(7);
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBBiblioteka")))
+    if (QPushButton* b = m_shell.button(QStringLiteral("SBBiblioteka")))
         b->setProperty("rightAllowed", dictionaries);
     const bool people = m_rights.IsAllowed(6);
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBOsobowa")))
+    if (QPushButton* b = m_shell.button(QStringLiteral("SBOsobowa")))
         b->setProperty("rightAllowed", people);
     if (QAction* a = action(QStringLiteral("Importujpracownikw1")))
         a->setProperty("rightAllowed", people);
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBUprawnienia")))
+    if (QPushButton* b = m_shell.button(QStringLiteral("SBUprawnienia")))
         b->setProperty("rightAllowed",
                        m_rights.IsBuiltInAdmin() || (m_rights.IsManager() && m_rights.GetGlobalParam(8) == 1));
-    if (QPushButton* b = findChild<QPushButton*>(QStringLiteral("SBMessageDef")))
+    if (QPushButton* b = m_shell.button(QStringLiteral("SBMessageDef")))
         b->setProperty("rightAllowed", m_rights.IsAdminOrManager() || m_rights.GetGlobalParam(11) == 1);
     // A button whose window has arrived is enabled by its right; the rest stay off.
     for (const char* name : {"SBBiblioteka", "SBOsobowa", "SBUprawnienia", "SBMessageDef"}) {
-        QPushButton* b = findChild<QPushButton*>(QLatin1String(name));
+        QPushButton* b = m_shell.button(QLatin1String(name));
         if (b && b->property("hasWindow").toBool())
             b->setEnabled(b->property("rightAllowed").toBool());
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Options.h"
+#include "Shell.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,27 +26,6 @@ class TfManageDB;
 class TfOpcjeProgramu;
 struct ConnectionSettings;
 
-// Points in the start and log-in sequence where subsystems plug in their work.
-enum class TStartHook {
-    RegisterGrids,      // FormShow 1
-    ClearTreeFilters,   // FormShow 5
-    ClearIndexCard,     // FormShow 12
-    RecordFilterDefaults, // FormShow 13
-    PasteSpecialDefaults, // FormShow 14
-    ReportsPageDefaults,  // FormShow 15
-    FillToolsMenu,        // FormShow 16
-    DatePickersToday,     // FormShow 17
-    BuildTrees,           // FormShow 19
-    RestoreFilters,       // FormShow 20
-    ClearOrderNumber,     // FormShow 21
-    TipOfTheDay,          // first paint 1
-    DeadlineCheck,        // first paint 2
-    NoteReminders,        // first paint 3
-    SaveGrids,            // FormClose
-    ClearMainTree,        // log-out
-    RestoreGridDefaults,  // menu "Przywróć domyślne szerokości tabel"
-};
-
 // The organizer's main window. It owns the pages (widgets of their subsystems),
 // routes menu commands and runs the start, log-out and close sequences.
 class TfMain : public QMainWindow {
@@ -53,6 +33,9 @@ class TfMain : public QMainWindow {
 public:
     TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent = nullptr);
     ~TfMain() override;
+
+    // What the subsystems see of this window.
+    TShell& shell() { return m_shell; }
 
     // --- parts the program entry hands in
     void setIni(IniFile* ini) { m_ini = ini; }
@@ -74,7 +57,8 @@ public:
     QWidget* bottomEditPanel() const { return m_bottomEditPanel; }
     QWidget* panelLewy() const { return m_panelLewy; }
     QWidget* panelPrawy() const { return m_panelPrawy; }
-    QTabWidget* zadaniaZakladki() const { return m_zadaniaZakladki; }
+    // The tabs beside the tree (the project tree's, once it is installed).
+    QTabWidget* zadaniaZakladki() const;
     QLabel* statusPanel(int i) const; // 1..3
     QLabel* urlMain() const { return m_urlMain; }
     // Puts a subsystem's widget onto a page (replacing what was there).
@@ -135,7 +119,7 @@ private:
     QString m_programFolder;
     ProgramOptions m_options;
     std::unique_ptr<ConnectionSettings> m_remembered;
-    QHash<int, QList<std::function<void()>>> m_hooks;
+    TShell m_shell;
     TfLogin* m_login = nullptr;
     TfManageDB* m_manageDb = nullptr;
     TfOpcjeProgramu* m_optionsDialog = nullptr;
@@ -149,12 +133,9 @@ private:
     QSplitter* m_splitter = nullptr;
     QWidget* m_panelLewy = nullptr;
     QWidget* m_panelPrawy = nullptr;
-    QTabWidget* m_zadaniaZakladki = nullptr;
     QWidget* m_slownikiArea = nullptr;
     QLabel* m_status[3] = {nullptr, nullptr, nullptr};
     QLabel* m_urlMain = nullptr;
-    QPushButton* m_saveProject = nullptr;
-    QPushButton* m_cancelProject = nullptr;
 
     bool m_firstPaintPending = true;
     bool m_initialising = true;

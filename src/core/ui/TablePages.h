@@ -4,45 +4,36 @@
 #include <memory>
 
 class QWidget;
-class TfMain;
-class TmyDataBase;
-class TUserRightsFactory;
+class TShell;
 class TTablePageDispatcher;
 class TbottomEditPanel;
 class TFindTextDialog;
-class TfBiblioteka;
-class TPersonnelPage;
 class TQBGridStorage;
+struct ProgramOptions;
 
-// The table pages of the main window and what they share: the command bar, the
-// find window, the grid layouts, the dictionaries window and the personnel file.
+// What the table pages share: the command bar in the main window's bottomEditPanel,
+// the find window, the dispatcher of the common commands and the grid layouts.
+// The pages themselves come with their subsystems.
 class TTablePages : public QObject {
     Q_OBJECT
 public:
-    TTablePages(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights);
+    TTablePages(TShell& shell, ProgramOptions& options, QWidget* window);
     ~TTablePages() override;
 
     TTablePageDispatcher& dispatcher() { return *m_dispatcher; }
-    TPersonnelPage* personnelPage() const { return m_personnel; }
-    TfBiblioteka* biblioteka() const { return m_biblioteka; }
     TQBGridStorage& grids() { return *m_grids; }
+    TbottomEditPanel* bar() const { return m_bar; }
 
-public slots:
-    void SBOsobowaClick();
-    void SBBibliotekaClick();
+    // Loads the layouts of every grid registered before (once); the composition
+    // root adds it to the start sequence after the subsystems' registrations.
+    void LoadGrids();
 
 private:
-    void pageShown(const QString& name);
-    void rightsApplied();
-
-    TfMain& m_main;
-    TmyDataBase& m_db;
-    TUserRightsFactory& m_rights;
+    TShell& m_shell;
+    QWidget* m_window;
     std::unique_ptr<TTablePageDispatcher> m_dispatcher;
     std::unique_ptr<TQBGridStorage> m_grids;
     TbottomEditPanel* m_bar = nullptr;
     TFindTextDialog* m_find = nullptr;
-    TfBiblioteka* m_biblioteka = nullptr;
-    TPersonnelPage* m_personnel = nullptr;
     bool m_gridsLoaded = false;
 };

@@ -4,13 +4,15 @@
 #include "DetailPages.h"
 #include "FindItem.h"
 #include "IniFile.h"
-#include "MainWindow.h"
+#include "Options.h"
+#include "Shell.h"
 #include "Messenger.h"
 #include "ProjectFiltersDialog.h"
 #include "ProjectTreeModel.h"
 #include "ProjectTreePanel.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -61,27 +63,47 @@ const std::pair<const char*, const char*> kRecordTabs[] = {
     {"tabPostep", "MILES"},  {"tabProblemy", "PROBL"}, {"tabCzlonkowie", "MEMBS"}};
 } // namespace
 
-TProjectsPage::TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini)
-    : QObject(&main), m_main(main), m_db(db), m_rights(rights), m_ini(ini),
-      m_commands(db, rights, main.options())
+TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
+    : QObject(&ctx.shell), m_shell(ctx.shell), m_options(ctx.options), m_db(ctx.db), m_rights(ctx.rights),
+      m_ini(ctx.ini), m_commands(ctx.db, ctx.rights, ctx.options)
 {
+    TmyDataBase& db = ctx.db;
+    TUserRightsFactory& rights = ctx.rights;
+    QWidget* window = ctx.window;
     RegisterProjectQueries(db);
-    m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"), main.panelLewy());
-    main.panelLewy()->layout()->addWidget(m_tree);
+    m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"), m_shell.place(QStringLiteral("panelLewy")));
+    m_shell.setPlaceContent(QStringLiteral("panelLewy"), m_tree);
     m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"),
-                                          main.page(QStringLiteral("reports")));
-    main.setPageContent(QStringLiteral("reports"), m_treeSelect);
-    m_tabs = main.zadaniaZakladki();
+                                          m_shell.place(QStringLiteral("reports")));
+    m_shell.setPlaceContent(QStringLiteral("reports"), m_treeSelect);
+
+    // the detail side: the tabs of the node (other subsystems add theirs) and the
+    // buttons that save or drop the edits of the detail tabs
+    QWidget* prawy = m_shell.place(QStringLiteral("panelPrawy"));
+    m_tabs = new QTabWidget(prawy);
+    m_tabs->setObjectName(QStringLiteral("zadaniaZakladki"));
+    prawy->layout()->addWidget(m_tabs);
+    static_cast<QBoxLayout*>(prawy->layout())->setStretchFactor(m_tabs, 1);
+    auto* projectButtons = new QHBoxLayout;
+    m_save = new QPushButton(QStringLiteral("Zapisz zmiany"), prawy);
+    m_save->setObjectName(QStringLiteral("SBZapiszProjekt"));
+    m_cancel = new QPushButton(QStringLiteral("Anuluj zmiany"), prawy);
+    m_cancel->setObjectName(QStringLiteral("SBAnulujProjekt"));
+    projectButtons->addStretch();
+    projectButtons->addWidget(m_save);
+    projectButtons->addWidget(m_cancel);
+    static_cast<QBoxLayout*>(prawy->layout())->addLayout(projectButtons);
+    m_shell.addPlace(QStringLiteral("zadaniaZakladki"), m_tabs);
+    m_shell.addButton(m_save);
+    m_shell.addButton(m_cancel);
+    SetProjectButtons(false);
+    connect(&m_shell, &TShell::projectButtonsEnabled, this, &TProjectsPage::SetProjectButtons);
+
     m_details = new TfProjectDetailPages(db, m_tabs);
-    // The detail side must never be squeezed away by the splitter.
-    if (auto* splitter = main.findChild<QSplitter*>(QStringLiteral("Splitter1")))
-        splitter->setCollapsible(splitter->indexOf(main.panelPrawy()), false);
     m_tree->setDetailControl(m_tabs);
-    m_filters = new TfProjectFilters(main.options(), ini, &main);
-    m_changeStatus = new TfChangeStatus(&main);
-    m_find = new TfFindItem(&main);
-    m_save = main.findChild<QPushButton*>(QStringLiteral("SBZapiszProjekt"));
-    m_cancel = main.findChild<QPushButton*>(QStringLiteral("SBAnulujProjekt"));
+    m_filters = new TfProjectFilters(ctx.options, ctx.ini, window);
+    m_changeStatus = new TfChangeStatus(window);
+    m_find = new TfFindItem(window);
     buildMenu();
 
     connect(m_tree, &TfProjectTreePanel::nodeChanged, this, &TProjectsPage::TreeChanging);
@@ -96,20 +118,18 @@ TProjectsPage::TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& 
     connect(m_tabs, &QTabWidget::currentChanged, this, &TProjectsPage::zadaniaZakladkiChange);
     connect(m_details, &TfProjectDetailPages::saveWanted, this, &TProjectsPage::SaveDetails);
     connect(m_details, &TfProjectDetailPages::cancelWanted, this, &TProjectsPage::CancelDetails);
-    if (m_save)
-        connect(m_save, &QPushButton::clicked, this, &TProjectsPage::SaveDetails);
-    if (m_cancel)
-        connect(m_cancel, &QPushButton::clicked, this, &TProjectsPage::CancelDetails);
+    connect(m_save, &QPushButton::clicked, this, &TProjectsPage::SaveDetails);
+    connect(m_cancel, &QPushButton::clicked, this, &TProjectsPage::CancelDetails);
     // Opening the module re-reads the tree (after the main window reloaded the memberships).
-    connect(main.zakladki(), &QStackedWidget::currentChanged, this, [this] {
-        if (m_main.zakladki()->currentWidget() == m_main.page(QStringLiteral("Zadania")))
+    connect(&m_shell, &TShell::pageChanged, this, [this](const QString& page) {
+        if (page == QLatin1String("Zadania"))
             QTimer::singleShot(0, this, [this] { RebuildAndSelect(m_currentKey); });
     });
 
-    main.addHook(TStartHook::ClearTreeFilters, [this] { ClearTreeFilters(); });
-    main.addHook(TStartHook::BuildTrees, [this] { BuildTrees(); });
-    main.addHook(TStartHook::RestoreFilters, [this] { RestoreFilters(); });
-    main.addHook(TStartHook::ClearMainTree, [this] { ClearMainTree(); });
+    m_shell.addHook(TStartHook::ClearTreeFilters, [this] { ClearTreeFilters(); });
+    m_shell.addHook(TStartHook::BuildTrees, [this] { BuildTrees(); });
+    m_shell.addHook(TStartHook::RestoreFilters, [this] { RestoreFilters(); });
+    m_shell.addHook(TStartHook::ClearMainTree, [this] { ClearMainTree(); });
     showTabsFor(-1);
 }
 
@@ -153,7 +173,7 @@ void TProjectsPage::BuildTrees()
     m_details->reloadLists(); // the status and employee lists of the connected database
     for (TfProjectTreePanel* p : {m_treeSelect, m_tree}) {
         p->tree().Attach();
-        p->tree().textOptions().addEmployeeToTaskName = m_main.options().dodajUseraDoNazwyTask;
+        p->tree().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
         p->setFilterActive(false);
         p->Rebuild();
     }
@@ -162,7 +182,7 @@ void TProjectsPage::BuildTrees()
 
 void TProjectsPage::RestoreFilters()
 {
-    if (!m_main.options().zapamietajFilty || !m_ini)
+    if (!m_options.zapamietajFilty || !m_ini)
         return;
     const TProjectFilterState s = ReadProjectFilters(*m_ini);
     m_filters->setState(s);
@@ -187,7 +207,7 @@ void TProjectsPage::ClearMainTree()
 
 void TProjectsPage::RebuildAndSelect(int key)
 {
-    m_tree->tree().textOptions().addEmployeeToTaskName = m_main.options().dodajUseraDoNazwyTask;
+    m_tree->tree().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
     m_tree->Rebuild();
     m_currentNode = -1;
     if (key == 0 || !m_tree->SelectByKey(key)) {
@@ -343,7 +363,7 @@ void TProjectsPage::ApplyNodeRights()
     m_buttons = EvaluateNodeRights(m_rights, in);
     if (!in.hasNode) // nothing to save without a node, whoever looks
         m_buttons = TRecordButtons::all(false);
-    m_main.SetProjectButtons(m_buttons.details);
+    SetProjectButtons(m_buttons.details);
     m_details->setFieldRights(m_rights.IsAllowed(4), m_rights.IsAllowed(3));
     emit nodeRightsApplied(m_buttons);
 }
@@ -551,7 +571,7 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
         ok = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
         const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
         text =
-            TaskNodeText(d.name, m_details->employeeName(employee), m_main.options().dodajUseraDoNazwyTask);
+            TaskNodeText(d.name, m_details->employeeName(employee), m_options.dodajUseraDoNazwyTask);
         status = d.status;
         break;
     }
@@ -599,7 +619,7 @@ void TProjectsPage::projektDetaleExit()
     m_details->clearMarker();
     if (marker == TfProjectDetailPages::NoChange || !m_currentKey || marker != m_currentLevel + 1)
         return;
-    if (!m_main.options().pytajGdyBylaZmiana || !m_save || !m_save->isEnabled())
+    if (!m_options.pytajGdyBylaZmiana || !m_save || !m_save->isEnabled())
         return;
     if (Ask(QStringLiteral(
                 "Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?"),
@@ -607,7 +627,13 @@ void TProjectsPage::projektDetaleExit()
         saveCurrent(true);
 }
 
-TProjectsPage* InstallProjectTree(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini)
+void TProjectsPage::SetProjectButtons(bool enabled)
 {
-    return new TProjectsPage(main, db, rights, ini);
+    m_save->setEnabled(enabled);
+    m_cancel->setEnabled(enabled);
+}
+
+TProjectsPage* InstallProjectTree(TOrganizerContext& ctx)
+{
+    return new TProjectsPage(ctx);
 }

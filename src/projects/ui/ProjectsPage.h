@@ -20,7 +20,9 @@ class QPushButton;
 class QTabWidget;
 class TfChangeStatus;
 class TfFindItem;
-class TfMain;
+struct ProgramOptions;
+class TShell;
+struct TOrganizerContext;
 class TfProjectDetailPages;
 class TfProjectFilters;
 class TfProjectTreePanel;
@@ -29,7 +31,7 @@ class TProjectsPage : public QObject
 {
     Q_OBJECT
 public:
-    TProjectsPage(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini);
+    explicit TProjectsPage(TOrganizerContext& ctx);
     ~TProjectsPage() override;
 
     TfProjectTreePanel* treePanel() const { return m_tree; }
@@ -39,6 +41,9 @@ public:
     TfChangeStatus* changeStatusDialog() const { return m_changeStatus; }
     TfFindItem* findItem() const { return m_find; }
     QMenu* treeMenu() const { return m_menu; }
+    QTabWidget* tabs() const { return m_tabs; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
     QAction* menuAction(int entry) const { return m_actions[entry]; }
     const TRecordButtons& recordButtons() const { return m_buttons; }
     int currentKey() const { return m_currentKey; }
@@ -83,6 +88,8 @@ public slots:
     // Leaving a detail tab: asks to save unsaved edits (option pytajGdyBylaZmiana).
     void projektDetaleExit();
     void ApplyNodeRights();
+    // "Zapisz zmiany" / "Anuluj zmiany" beside the detail tabs.
+    void SetProjectButtons(bool enabled);
 
 signals:
     void treeSelectChanged(int key, int level); // the reports page's element filter follows it
@@ -102,7 +109,8 @@ private:
     QWidget* detailTabOf(int level) const;
     TNodeData currentData() const;
 
-    TfMain& m_main;
+    TShell& m_shell;
+    ProgramOptions& m_options;
     TmyDataBase& m_db;
     TUserRightsFactory& m_rights;
     IniFile* m_ini;
@@ -116,7 +124,7 @@ private:
     TfFindItem* m_find = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_actions[kMenuEntryCount] = {};
-    QPushButton* m_save = nullptr;
+    QPushButton* m_save = nullptr; // SBZapiszProjekt
     QPushButton* m_cancel = nullptr;
     TRecordButtons m_buttons;
     int m_currentNode = -1;
@@ -129,4 +137,4 @@ private:
 
 // Puts the project trees, their menu and the detail tabs into the main window and
 // plugs them into its start sequence.
-TProjectsPage* InstallProjectTree(TfMain& main, TmyDataBase& db, TUserRightsFactory& rights, IniFile* ini);
+TProjectsPage* InstallProjectTree(TOrganizerContext& ctx);

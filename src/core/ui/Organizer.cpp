@@ -1,0 +1,71 @@
+#include "Organizer.h"
+#include "DataBase.h"
+#include "IniFile.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "ManageDB.h"
+#include "Options.h"
+#include "OptionsDialog.h"
+#include "PeopleModule.h"
+#include "ProjectsPage.h"
+#include "Shell.h"
+#include "TablePages.h"
+#include "UserRightsFactory.h"
+
+struct TOrganizer::Parts {
+    IniFile ini{PlenmarkIniPath()};
+    TmyDataBase db;
+    TUserRightsFactory rights{db};
+    TfMain main{db, rights};
+    TfManageDB manageDb{db, ini, main.remembered(), &main};
+    TfLogin login{&main};
+    TfOpcjeProgramu options{main.options(), rights, &ini, &main};
+    TTablePages* tablePages = nullptr; // owned by the shell
+    std::unique_ptr<TOrganizerContext> context;
+    TProjectsPage* projects = nullptr;
+    TPeopleModule* people = nullptr;
+};
+
+TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Parts>())
+{
+    TfMain& w = d->main;
+    w.setIni(&d->ini);
+    w.setProgramFolder(programFolder);
+    TUserRightsFactory& rights = d->rights;
+    d->login.setLoginFunction([&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
+    TfManageDB& manageDb = d->manageDb;
+    d->login.setConfigureDatabase([&manageDb] { manageDb.exec(); });
+    w.setLoginDialog(&d->login);
+    w.setManageDbDialog(&d->manageDb);
+    w.setOptionsDialog(&d->options);
+
+    TShell& shell = w.shell();
+    d->tablePages = new TTablePages(shell, w.options(), &w);
+    d->context.reset(new TOrganizerContext{d->db, d->rights, w.options(), &d->ini, shell, &w,
+                                           d->tablePages->dispatcher(), d->tablePages->grids()});
+
+    // The subsystems, in the order their pages and grids are registered.
+    d->projects = InstallProjectTree(*d->context);
+    d->people = InstallPeople(*d->context);
+
+    // Every grid is registered by now: their stored layouts load after them.
+    TTablePages* pages = d->tablePages;
+    shell.addHook(TStartHook::RegisterGrids, [pages] { pages->LoadGrids(); });
+}
+
+TOrganizer::~TOrganizer()
+{
+    d->db.CloseDatabase();
+}
+
+IniFile& TOrganizer::ini() { return d->ini; }
+TmyDataBase& TOrganizer::db() { return d->db; }
+TUserRightsFactory& TOrganizer::rights() { return d->rights; }
+TfMain& TOrganizer::main() { return d->main; }
+TfManageDB& TOrganizer::manageDb() { return d->manageDb; }
+TfLogin& TOrganizer::login() { return d->login; }
+TfOpcjeProgramu& TOrganizer::optionsDialog() { return d->options; }
+TTablePages& TOrganizer::tablePages() { return *d->tablePages; }
+TOrganizerContext& TOrganizer::context() { return *d->context; }
+TProjectsPage* TOrganizer::projects() const { return d->projects; }
+TPeopleModule* TOrganizer::people() const { return d->people; }

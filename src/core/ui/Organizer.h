@@ -1,0 +1,47 @@
+#pragma once
+// TOrganizer: the one place that builds the organizer from its parts — settings,
+// data module, rights, main window, the start-sequence dialogs, the table-page
+// frame and every subsystem through its Install… function. The program entry and
+// the window tests use it alike, so there is one wiring.
+#include <QString>
+
+#include <memory>
+
+class IniFile;
+class TfLogin;
+class TfMain;
+class TfManageDB;
+class TfOpcjeProgramu;
+class TmyDataBase;
+class TPeopleModule;
+class TProjectsPage;
+class TTablePages;
+class TUserRightsFactory;
+struct TOrganizerContext;
+
+class TOrganizer {
+public:
+    // programFolder: where the program lies (the backup tool's entry is made from it).
+    explicit TOrganizer(const QString& programFolder);
+    ~TOrganizer();
+    TOrganizer(const TOrganizer&) = delete;
+    TOrganizer& operator=(const TOrganizer&) = delete;
+
+    IniFile& ini();
+    TmyDataBase& db();
+    TUserRightsFactory& rights();
+    TfMain& main();
+    TfManageDB& manageDb();
+    TfLogin& login();
+    TfOpcjeProgramu& optionsDialog();
+    TTablePages& tablePages();
+    TOrganizerContext& context();
+
+    // The subsystems.
+    TProjectsPage* projects() const;
+    TPeopleModule* people() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
