@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "ConnectionConfig.h"
 #include "DataBase.h"
+#include "DbError.h"
 #include "DateUtils.h"
 #include "IniFile.h"
 #include "InstallationSettings.h"
@@ -86,7 +87,6 @@ const QStringList kJanRows{
     "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
     "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')"};
 
-// Everything the program entry builds, over one test data folder.
 // The organizer as the program entry builds it, with its parts at hand.
 struct Organizer {
     TOrganizer root{QStringLiteral("/opt/plenmark")};
@@ -228,6 +228,9 @@ private slots:
                  qPrintable(err));
         configure(tdb);
         Organizer o;
+        // as when the archive, orders and to-do subsystems are installed
+        for (const char* page : {"Archiwum", "Zlecenia", "todo"})
+            o.main.shell().markPageBuilt(QLatin1String(page));
         ModalScript user;
         user.login(login, password == "@" ? InitialAdminPassword() : password);
         user.start();
@@ -442,6 +445,101 @@ private slots:
         user.start();
         QVERIFY(again.main.FormShow());
         QCOMPARE(again.main.size(), QSize(1000, 700));
+    }
+
+    // A module whose subsystem is not installed offers nothing: its button and its
+    // "Widok" entry stay disabled, for the administrator too. Opening "Zadania"
+    // applies the program rights again.
+    void modulesWithoutTheirSubsystemStayDisabled()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.login("admin", InitialAdminPassword());
+        user.start();
+        QVERIFY(o.main.FormShow());
+        o.main.show();
+        for (const char* b : {"SBTerminarz", "SBZasoby", "SBZlecenia", "SBArchiwum", "SBTodo"})
+            QVERIFY2(!o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
+        for (const char* a : {"Terminarz1", "Rezerwacje1", "Zlecenia1", "Archiwum1", "Sprawy1"})
+            QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
+        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty"})
+            QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
+        QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
+        QVERIFY(o.main.action("Raporty1")->isEnabled());
+
+        o.main.moduleButton("SBRaporty")->setEnabled(false);
+        o.main.moduleButton("SBZadania")->click();
+        QVERIFY(o.main.moduleButton("SBRaporty")->isEnabled());
+        o.main.close();
+    }
+
+    // The status bar's third panel shows the hint of the control under the mouse;
+    // a hint stays 20 seconds.
+    void hintOfTheControlUnderTheMouse()
+    {
+        TestEnv env;
+        Organizer o;
+        QWidget* field = o.main.page("start");
+        auto* b = new QPushButton("x", field);
+        b->setToolTip("Zapisz zmiany|Zapisuje zmiany w bazie danych");
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(b, &enter);
+        QCOMPARE(o.main.statusPanel(3)->text(), QString("Zapisuje zmiany w bazie danych"));
+        auto* plain = new QPushButton("y", field);
+        plain->setToolTip("Anuluj zmiany");
+        QApplication::sendEvent(plain, &enter);
+        QCOMPARE(o.main.statusPanel(3)->text(), QString("Anuluj zmiany"));
+        auto* none = new QPushButton("z", field);
+        QApplication::sendEvent(none, &enter);
+        QCOMPARE(o.main.statusPanel(3)->text(), QString());
+
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(b, &tip);
+        QCOMPARE(b->toolTipDuration(), 20000);
+    }
+
+    // A connection the server has dropped is recognised by the client's error, and
+    // handled like a transaction that is no longer active.
+    void lostConnectionAsksToClose()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        // another attachment ends this one, as a server shutdown or an administrator would
+        QVERIFY(tdb.exec({"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                          "AND MON$SYSTEM_FLAG = 0"}));
+        std::unique_ptr<TDbError> lost;
+        try {
+            TDbTransaction tr(&db.DataBase, Tpb::readCommittedWrite(2));
+            tr.start();
+            db.DataBase.executeImmediate(tr, QStringLiteral("UPDATE STATUSES SET NAME=NAME"));
+            tr.commit();
+        } catch (const TDbError& e) {
+            lost = std::make_unique<TDbError>(e);
+        }
+        QVERIFY(lost);
+        QVERIFY2(IsLostConnection(*lost), qPrintable(lost->message() + " " + QString::number(lost->gdsCode())));
+        QVERIFY(!IsLostConnection(TDbError("violation of PRIMARY or UNIQUE KEY", -803, 335544665)));
+        QVERIFY(IsLostConnection(TDbError("Transakcja nie jest aktywna")));
+
+        msg.answerAsk(false);
+        QObject sender;
+        TPlenmarkApplication::HandleApplicationException(&sender, *lost);
+        QCOMPARE(msg.calls.size(), 1);
+        QCOMPARE(msg.calls[0].caption, QString("Błąd"));
+        QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log").contains("[0000731233]  "));
+        try {
+            db.CloseDatabase();
+        } catch (...) {
+        }
     }
 
     void logOutAndInAsAnotherUser()

@@ -1,4 +1,5 @@
 #include "AppLogic.h"
+#include "DbError.h"
 #include "Clock.h"
 #include "DataBase.h"
 #include "ErrorLog.h"
@@ -65,5 +66,26 @@ QString UncaughtExceptionText(const QString& message, const QString& senderClass
 
 bool IsLostTransaction(const QString& message)
 {
-    return message.contains(QLatin1String("Transaction is not active"));
+    return message.contains(QLatin1String("Transaction is not active")) ||
+           message.contains(QLatin1String("Transakcja nie jest aktywna"));
+}
+
+bool IsLostConnection(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const TDbError*>(&e);
+    if (!db)
+        return IsLostTransaction(QString::fromUtf8(e.what()));
+    switch (db->gdsCode()) {
+    case 335544324: // invalid database handle (no active connection)
+    case 335544528: // database shutdown
+    case 335544648: // connection lost to pipe server
+    case 335544721: // unable to complete network request to host
+    case 335544726: // error reading data from the connection
+    case 335544727: // error writing data to the connection
+    case 335544741: // connection lost to database
+    case 335544856: // connection shutdown
+        return true;
+    default:
+        return IsLostTransaction(db->message());
+    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <QString>
 
 class TmyDataBase;
@@ -22,4 +23,7 @@ int ApplySplitterRules(const TSplitterState& s);
 
 // The text logged or reported for an exception nobody caught.
 QString UncaughtExceptionText(const QString& message, const QString& senderClass, int osError);
-bool IsLostTransaction(const QString& message); // "Transaction is not active"
+bool IsLostTransaction(const QString& message); // "Transaction is not active", also in Polish
+// The connection to the database is gone: the client's network, shutdown and lost-
+// connection errors, or a transaction that is no longer active.
+bool IsLostConnection(const std::exception& e);

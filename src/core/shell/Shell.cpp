@@ -28,6 +28,12 @@ void TShell::setPlaceContent(const QString& name, QWidget* content)
     content->setParent(p);
     if (p->layout())
         p->layout()->addWidget(content);
+    markPageBuilt(name);
+}
+
+void TShell::markPageBuilt(const QString& page)
+{
+    m_builtPages.insert(page);
 }
 
 void TShell::addAction(QAction* a)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -61,8 +62,13 @@ public:
     // "bottomEditPanel"; "zadaniaZakladki" once the project tree is installed).
     void addPlace(const QString& name, QWidget* w);
     QWidget* place(const QString& name) const;
-    // Adds a widget to the layout of a place (its parent becomes the place).
+    // Adds a widget to the layout of a place (its parent becomes the place); a page
+    // that receives content counts as built.
     void setPlaceContent(const QString& name, QWidget* content);
+    // A module page is built once its subsystem is installed: until then its module
+    // button and menu entry stay disabled.
+    void markPageBuilt(const QString& page);
+    bool isPageBuilt(const QString& page) const { return m_builtPages.contains(page); }
 
     // --- menu actions and buttons by object name
     void addAction(QAction* a);
@@ -98,6 +104,7 @@ signals:
 
 private:
     QHash<QString, QWidget*> m_places;
+    QSet<QString> m_builtPages;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QPushButton*> m_buttons;
     std::array<QLabel*, 3> m_status = {nullptr, nullptr, nullptr};

@@ -38,6 +38,7 @@
 namespace {
 const int kDesignedWidth = 793;
 const int kDesignedHeight = 567;
+const int kHintMilliseconds = 20000;
 
 struct ModuleButton {
     const char* name;
@@ -50,6 +51,12 @@ const ModuleButton kModules[] = {
     {"SBTodo", " Sprawy ", "todo"},          {"SBZasoby", "Rezerwacje", "Rezerwacje"},
     {"SBZlecenia", "Zlecenia", "Zlecenia"},    {"SBArchiwum", "Archiwum", "Archiwum"},
 };
+// The "Widok" entries that open a module page through its button.
+const std::pair<const char*, const char*> kViewModules[] = {
+    {"Pracazzadaniami1", "SBZadania"}, {"Rezerwacje1", "SBZasoby"}, {"Zlecenia1", "SBZlecenia"},
+    {"Terminarz1", "SBTerminarz"},     {"Raporty1", "SBRaporty"},   {"Sowniki1", "SBSlowniki"},
+    {"Archiwum1", "SBArchiwum"},       {"Sprawy1", "SBTodo"},
+};
 const char* const kPages[] = {"start", "terminarz", "Slowniki", "Zadania", "reports",
                               "Rezerwacje", "Zlecenia", "Archiwum", "todo"};
 } // namespace
@@ -61,6 +68,10 @@ TfMain::TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent)
     setWindowTitle(QStringLiteral("Plenmark "));
     buildMenus();
     buildBody();
+    // the process-wide hint handler: the status bar shows the hint of the control
+    // under the mouse, and a hint stays 20 seconds
+    if (qApp)
+        qApp->installEventFilter(this);
     resize(kDesignedWidth, kDesignedHeight);
 }
 
@@ -204,6 +215,7 @@ void TfMain::buildBody()
         b->setFlat(true);
         b->setMinimumHeight(40);
         const QString page = QLatin1String(m.page);
+        b->setProperty("page", page);
         connect(b, &QPushButton::clicked, this, [this, b, page] { ShowPage(page, b); });
         ml->addWidget(b);
         m_moduleButtons << b;
@@ -315,6 +327,8 @@ void TfMain::buildBody()
     statusBar()->addWidget(m_status[1]);
     statusBar()->addWidget(m_status[2], 1);
     m_shell.setStatusPanels(m_status[0], m_status[1], m_status[2]);
+    m_shell.markPageBuilt(QStringLiteral("start"));
+    m_shell.markPageBuilt(QStringLiteral("Slowniki"));
     m_zakladki->setCurrentWidget(start);
 
     connect(this, &TfMain::pageShown, &m_shell, &TShell::pageShown);
@@ -365,9 +379,13 @@ void TfMain::ShowPage(const QString& name, QPushButton* button)
         QTimer::singleShot(0, this, &TfMain::applyPendingSplit);
     ResetModuleButtons(button);
     m_bottomEditPanel->hide(); // a table page shows it again
+    if (name == QLatin1String("Zadania")) {
+        // the tree and its node rights follow the memberships read now
+        if (!m_rights.IsBuiltInAdmin())
+            m_rights.LoadMemberships();
+        ApplyProgramRights();
+    }
     emit pageShown(name);
-    if (name == QLatin1String("Zadania") && !m_rights.IsBuiltInAdmin())
-        m_rights.LoadMemberships();
 }
 
 bool TfMain::FormShow()
@@ -458,6 +476,21 @@ void TfMain::paintEvent(QPaintEvent* e)
     QMainWindow::paintEvent(e);
 }
 
+bool TfMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Enter || e->type() == QEvent::ToolTip) {
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            if (e->type() == QEvent::ToolTip && w->toolTipDuration() < 0)
+                w->setToolTipDuration(kHintMilliseconds);
+            if (e->type() == QEvent::Enter && w->window() == this) {
+                const QString hint = w->statusTip().isEmpty() ? w->toolTip() : w->statusTip();
+                ShowHintInStatusBar(hint);
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 bool TfMain::event(QEvent* e)
 {
     if (e->type() == QEvent::StatusTip) {
@@ -520,9 +553,21 @@ void TfMain::SetProjectButtons(bool enabled)
 
 void TfMain::ApplyProgramRights()
 {
+    // Module buttons and their "Widok" entries of pages not built yet do nothing,
+    // so they stay disabled whatever the rights say.
+    for (const ModuleButton& m : kModules) {
+        const bool built = m_shell.isPageBuilt(QLatin1String(m.page));
+        if (QPushButton* b = moduleButton(QLatin1String(m.name)))
+            b->setEnabled(built);
+    }
+    for (const auto& [menu, button] : kViewModules)
+        if (QAction* a = action(QLatin1String(menu)))
+            a->setEnabled(moduleButton(QLatin1String(button))->isEnabled());
     auto enable = [this](const QString& button, const QString& menu, bool on) {
-        if (QPushButton* b = moduleButton(button))
+        if (QPushButton* b = moduleButton(button)) {
+            on = on && m_shell.isPageBuilt(b->property("page").toString());
             b->setEnabled(on);
+        }
         if (!menu.isEmpty())
             if (QAction* a = action(menu))
                 a->setEnabled(on);

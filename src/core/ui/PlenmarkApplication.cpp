@@ -26,7 +26,7 @@ void TPlenmarkApplication::HandleApplicationException(QObject* sender, const std
     const QString message = QString::fromUtf8(e.what());
     const QString cls = sender ? QString::fromLatin1(sender->metaObject()->className()) : QStringLiteral("?");
     const QString text = UncaughtExceptionText(message, cls, osError);
-    if (IsLostTransaction(message)) {
+    if (IsLostConnection(e)) {
         WriteErrorLog(QStringLiteral("[0000731233]  ") + text);
         if (Ask(QStringLiteral("Wystąpił nieoczekiwany błąd który może być spowodowany problemami z siecią i "
                                "dostępem do serwera bazy danych. Program może nie działać prawidłowo. Zamknij "

@@ -1,6 +1,7 @@
 #include "DataBase.h"
 #include "DetailPages.h"
 #include "DateUtils.h"
+#include "ui/TextLimits.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -68,11 +69,15 @@ void TDateField::setDateCode(int code)
 
 namespace
 {
+// The descriptions' column (DMEMO) holds 1,000 characters.
+constexpr int kDescriptionLength = 1000;
+
 QPlainTextEdit* description(const char* name, QWidget* parent)
 {
     auto* e = new QPlainTextEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setTabChangesFocus(true);
+    LimitPlainTextLength(e, kDescriptionLength);
     return e;
 }
 QComboBox* list(const char* name, QWidget* parent)
@@ -214,8 +219,17 @@ void TfProjectDetailPages::watch(QWidget* field, int marker)
 {
     m_fieldMarker.insert(field, marker);
     field->installEventFilter(this);
+    // Only an edit that changes the text or the choice marks the tab: moving through
+    // the fields with Tab or copying with Ctrl+C does not.
     if (auto* c = qobject_cast<QComboBox*>(field))
         connect(c, &QComboBox::activated, this, [this, marker] { m_marker = marker; });
+    else if (auto* e = qobject_cast<QLineEdit*>(field))
+        connect(e, &QLineEdit::textEdited, this, [this, marker] { m_marker = marker; });
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(field))
+        connect(m, &QPlainTextEdit::textChanged, this, [this, marker] {
+            if (!m_loading)
+                m_marker = marker;
+        });
 }
 
 bool TfProjectDetailPages::eventFilter(QObject* watched, QEvent* event)
@@ -234,9 +248,6 @@ bool TfProjectDetailPages::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        // any other key typed into a field counts as a change
-        if (!k->text().isEmpty() || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace)
-            m_marker = m_fieldMarker.value(watched);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -274,6 +285,48 @@ int TfProjectDetailPages::statusOf(const QComboBox* box)
     return box->currentIndex() < 0 ? 1 : box->currentData().toInt();
 }
 
+void TfProjectDetailPages::setDescription(QPlainTextEdit* e, const QString& text)
+{
+    m_loading = true;
+    e->setPlainText(text);
+    m_loading = false;
+}
+
+void TfProjectDetailPages::clearFields(int level)
+{
+    m_loading = true;
+    switch (level) {
+    case 0:
+        for (QLineEdit* e : {projNAME})
+            e->clear();
+        for (TDateField* f : {projSTARTDATE, projENDDATE, projDEATHLINE})
+            f->setDateCode(0);
+        projSTATUS->setCurrentIndex(-1);
+        projDESCRIPTION->clear();
+        break;
+    case 1:
+        for (QLineEdit* e : {mtaskProject, mtaskNAME})
+            e->clear();
+        mtaskSTATUS->setCurrentIndex(-1);
+        mtaskDESCRIPTION->clear();
+        break;
+    case 2:
+        for (QLineEdit* e : {taskProject, taskGroup, taskNAME})
+            e->clear();
+        for (TDateField* f : {taskSTARTNOTIFY, taskFINISHNOTIFY, taskDEATHLINE})
+            f->setDateCode(0);
+        taskSTATUS->setCurrentIndex(-1);
+        taskIDEMPLOYEE->setCurrentIndex(-1);
+        taskDESCRIPTION->clear();
+        m_loadedEmployee.clear();
+        break;
+    default:
+        break;
+    }
+    m_loading = false;
+    m_marker = NoChange;
+}
+
 TLoadResult TfProjectDetailPages::LoadProjectDetails(int key)
 {
     TProjectDetails d;
@@ -285,7 +338,7 @@ TLoadResult TfProjectDetailPages::LoadProjectDetails(int key)
     projENDDATE->setDateCode(d.endDate);
     projDEATHLINE->setDateCode(d.deadline);
     setStatus(projSTATUS, d.status);
-    projDESCRIPTION->setPlainText(d.description);
+    setDescription(projDESCRIPTION, d.description);
     m_marker = NoChange;
     return r;
 }
@@ -299,7 +352,7 @@ TLoadResult TfProjectDetailPages::LoadGroupDetails(int key)
     mtaskProject->setText(d.projectName);
     mtaskNAME->setText(d.name);
     setStatus(mtaskSTATUS, d.status);
-    mtaskDESCRIPTION->setPlainText(d.description);
+    setDescription(mtaskDESCRIPTION, d.description);
     m_marker = NoChange;
     return r;
 }
@@ -318,7 +371,7 @@ TLoadResult TfProjectDetailPages::LoadTaskDetails(int key)
     taskDEATHLINE->setDateCode(d.deadline);
     setStatus(taskSTATUS, d.status);
     taskIDEMPLOYEE->setCurrentIndex(d.employee.isEmpty() ? -1 : taskIDEMPLOYEE->findData(d.employee));
-    taskDESCRIPTION->setPlainText(d.description);
+    setDescription(taskDESCRIPTION, d.description);
     m_loadedEmployee = d.employee;
     m_marker = NoChange;
     return r;

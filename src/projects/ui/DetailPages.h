@@ -57,6 +57,11 @@ public:
     TGroupDetails groupDetails() const;
     TTaskDetails taskDetails() const;
     QString loadedEmployee() const { return m_loadedEmployee; }
+    // After a save the stored employee is the one the next save compares with.
+    void setLoadedEmployee(const QString& key) { m_loadedEmployee = key; }
+    // Empties the fields of a level's tab (0 project, 1 group, 2 task), unmarked:
+    // what a failed load leaves must never be saved onto another element.
+    void clearFields(int level);
     // The employee's name as the list shows it ("surname name"), " " for nobody.
     QString employeeName(const QString& key) const;
 
@@ -91,6 +96,7 @@ private:
     QWidget* m_project;
     QWidget* m_group;
     QWidget* m_task;
+    void setDescription(QPlainTextEdit* e, const QString& text);
     int m_marker = NoChange;
     bool m_loading = false;
     QString m_loadedEmployee;

@@ -73,6 +73,7 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     RegisterProjectQueries(db);
     m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"), m_shell.place(QStringLiteral("panelLewy")));
     m_shell.setPlaceContent(QStringLiteral("panelLewy"), m_tree);
+    m_shell.markPageBuilt(QStringLiteral("Zadania"));
     m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"),
                                           m_shell.place(QStringLiteral("reports")));
     m_shell.setPlaceContent(QStringLiteral("reports"), m_treeSelect);
@@ -123,7 +124,18 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     // Opening the module re-reads the tree (after the main window reloaded the memberships).
     connect(&m_shell, &TShell::pageChanged, this, [this](const QString& page) {
         if (page == QLatin1String("Zadania"))
-            QTimer::singleShot(0, this, [this] { RebuildAndSelect(m_currentKey); });
+            QTimer::singleShot(0, this, [this] {
+                RebuildAndSelect(m_currentKey);
+                ApplyNodeRights();
+                UpdateTreeMenu();
+            });
+    });
+    // The main window read the memberships again: a new one counts at once.
+    connect(&m_shell, &TShell::pageShown, this, [this](const QString& page) {
+        if (page == QLatin1String("Zadania")) {
+            ApplyNodeRights();
+            UpdateTreeMenu();
+        }
     });
 
     m_shell.addHook(TStartHook::ClearTreeFilters, [this] { ClearTreeFilters(); });
@@ -276,6 +288,7 @@ void TProjectsPage::TreeChanging(int nodeIndex)
     m_currentNode = nodeIndex;
     m_currentKey = 0;
     m_currentLevel = -1;
+    m_detailsLoadFailed = false;
     if (nodeIndex >= 0) {
         m_currentKey = m_tree->tree().node(nodeIndex).data.key;
         m_currentLevel = m_tree->tree().node(nodeIndex).data.level;
@@ -322,6 +335,12 @@ void TProjectsPage::loadDetailsTab(bool select)
         m_details->reloadLists();
         r = m_details->LoadTaskDetails(m_currentKey);
     }
+    m_detailsLoadFailed = r == TLoadResult::Failed;
+    if (r == TLoadResult::Failed) {
+        // nothing of the element before may be saved onto this one
+        m_details->clearFields(m_currentLevel);
+        SetProjectButtons(false);
+    }
     if (r == TLoadResult::Missing) {
         m_details->clearMarker();
         m_tree->clearSelection();
@@ -363,6 +382,8 @@ void TProjectsPage::ApplyNodeRights()
     m_buttons = EvaluateNodeRights(m_rights, in);
     if (!in.hasNode) // nothing to save without a node, whoever looks
         m_buttons = TRecordButtons::all(false);
+    if (m_detailsLoadFailed) // the tab holds no element's values
+        m_buttons.details = false;
     SetProjectButtons(m_buttons.details);
     m_details->setFieldRights(m_rights.IsAllowed(4), m_rights.IsAllowed(3));
     emit nodeRightsApplied(m_buttons);
@@ -462,6 +483,9 @@ void TProjectsPage::afterCommand(TCommandResult r, int key)
     if (r == TCommandResult::Cancelled)
         return;
     RebuildAndSelect(key); // a failure shows the unchanged state again
+    // the same node stays selected: its tab shows what the command wrote
+    if (m_currentKey == key && key != 0)
+        loadDetailsTab(false);
 }
 
 void TProjectsPage::addProjClick()
@@ -494,26 +518,33 @@ void TProjectsPage::addTaskClick()
 
 void TProjectsPage::activateTaskClick()
 {
-    if (m_currentKey)
-        afterCommand(m_commands.Activate(currentData()), m_currentKey);
+    if (!m_currentKey)
+        return;
+    projektDetaleExit();
+    afterCommand(m_commands.Activate(currentData()), m_currentKey);
 }
 
 void TProjectsPage::closeTaskClick()
 {
-    if (m_currentKey)
-        afterCommand(m_commands.Close(currentData()), m_currentKey);
+    if (!m_currentKey)
+        return;
+    projektDetaleExit();
+    afterCommand(m_commands.Close(currentData()), m_currentKey);
 }
 
 void TProjectsPage::cancelTaskClick()
 {
-    if (m_currentKey)
-        afterCommand(m_commands.Cancel(currentData()), m_currentKey);
+    if (!m_currentKey)
+        return;
+    projektDetaleExit();
+    afterCommand(m_commands.Cancel(currentData()), m_currentKey);
 }
 
 void TProjectsPage::changeStatusRecurencyClick()
 {
     if (!m_rights.IsAllowed(13))
         return;
+    projektDetaleExit();
     m_changeStatus->setStatuses(LoadStatusNames(m_db));
     if (m_changeStatus->exec() != QDialog::Accepted || !m_currentKey)
         return;
@@ -526,6 +557,7 @@ void TProjectsPage::delProjClick()
 {
     if (!m_currentKey)
         return;
+    projektDetaleExit();
     if (m_commands.Delete(currentData()) == TCommandResult::Cancelled)
         return;
     RebuildAndSelect(0);
@@ -570,6 +602,8 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
         const bool employeeEditable = m_details->employeeEditable();
         ok = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
         const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
+        if (ok)
+            m_details->setLoadedEmployee(employee);
         text =
             TaskNodeText(d.name, m_details->employeeName(employee), m_options.dodajUseraDoNazwyTask);
         status = d.status;

@@ -133,6 +133,7 @@ private:
     QPointer<QWidget> m_lastTab;
     int m_clipboardLevel = -1;
     bool m_changingTabs = false;
+    bool m_detailsLoadFailed = false;
 };
 
 // Puts the project trees, their menu and the detail tabs into the main window and

@@ -1,0 +1,267 @@
+// Edits on the detail tabs meet the tree's commands, failed loads and the
+// keyboard: nothing typed is lost or written where it does not belong.
+#include "ChangeStatusDialog.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "DetailPages.h"
+#include "InstallationSettings.h"
+#include "MainWindow.h"
+#include "Options.h"
+#include "Organizer.h"
+#include "ProjectTreePanel.h"
+#include "ProjectsPage.h"
+#include "ScriptedMessenger.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "UserRightsFactory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kLeaveQuestion =
+    QStringLiteral("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?");
+}
+
+class TestProjectDetailEdits : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedMessenger> m_msg;
+    std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<TOrganizer> m_org;
+    TProjectsPage* m_page = nullptr;
+
+    QVariant db(const QString& sql) const { return m_tdb->scalar(sql); }
+    TfProjectDetailPages* details() const { return m_page->details(); }
+    void select(int key)
+    {
+        TfProjectTreePanel* tree = m_page->treePanel();
+        tree->selectNode(tree->FindByKey(key), false);
+        QCOMPARE(m_page->currentKey(), key);
+    }
+
+    // A fresh office: project 100 with group 110 and task 120 (E1 responsible),
+    // the organizer built as the program builds it, logged in as the administrator.
+    void open(int projectStatus)
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_msg = std::make_unique<ScriptedMessenger>();
+        m_tdb = std::make_unique<TestDatabase>();
+        QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', 'N')",
+             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', 'N')",
+             QString("INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
+                     "VALUES (100, 'Budowa', %1, 0, 0, 0, 'stary opis')")
+                 .arg(projectStatus),
+             QString("INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Fundamenty', "
+                     "%1)")
+                 .arg(projectStatus),
+             QString("INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
+                     "FINISHNOTIFY, DEATHLINE) VALUES (120, 110, 100, 'Wykop', %1, 'E1', 0, 0, 0)")
+                 .arg(projectStatus)}));
+        m_org = std::make_unique<TOrganizer>(QStringLiteral("/opt/plenmark"));
+        QVERIFY(m_org->db().OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+        QVERIFY(m_org->rights().LogIn("admin", InitialAdminPassword()));
+        m_org->rights().LoadGlobalParams();
+        m_page = m_org->projects();
+        auto* notes = new QWidget;
+        notes->setObjectName("tabNotatki");
+        m_page->tabs()->addTab(notes, "Notatki");
+        TfMain& w = m_org->main();
+        w.options().potwierdzZmianeStatusu = true;
+        w.options().pytajPrzedKasowaniemWDrzewie = true;
+        w.options().pytajGdyBylaZmiana = true;
+        w.resize(1000, 700);
+        w.show();
+        w.ShowPage("Zadania");
+        m_page->BuildTrees();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 15)));
+        SetDateSeparator('-');
+    }
+    void cleanup()
+    {
+        m_org.reset();
+        m_tdb.reset();
+        m_msg.reset();
+        m_env.reset();
+    }
+    void cleanupTestCase() { Clock::reset(); }
+
+    // Every command that changes a node first asks about the edits of its detail
+    // tab; "Tak" saves them, then the command runs, and the tab shows what the
+    // database holds afterwards.
+    void commandsAskAboutEditsFirst_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("fromStatus");
+        QTest::addColumn<int>("toStatus"); // 0: the project is gone
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Aktywuj") << int(kMenuActivate) << 1 << 2 << "Czy aktywować projekt?";
+        QTest::newRow("Zakończ") << int(kMenuClose) << 2 << 3
+                                 << "Czy zamknąć projekt oraz wszystkie grupy i zadania?";
+        QTest::newRow("Anuluj") << int(kMenuCancel) << 2 << 4
+                                << "Czy anulować projekt oraz wszystkie grupy i zadania?";
+        QTest::newRow("Zmień status dla potomnych")
+            << int(kMenuChangeStatusChildren) << 2 << 3 << "Czy zmienić statusy dla wskazanej grupy elementów?";
+        QTest::newRow("Usuń projekt") << int(kMenuDelProject) << 2 << 0 << "Czy na pewno usunąć wskazany projekt?";
+    }
+    void commandsAskAboutEditsFirst()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, fromStatus);
+        QFETCH(int, toStatus);
+        QFETCH(QString, question);
+        open(fromStatus);
+        select(100);
+        QPlainTextEdit* description = details()->projDESCRIPTION;
+        description->setFocus();
+        description->moveCursor(QTextCursor::End);
+        QTest::keyClicks(description, " i nowy");
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::ProjectChanged));
+
+        m_msg->answerAsk(true); // save the edits
+        m_msg->answerAsk(true); // and run the command
+        if (entry == kMenuChangeStatusChildren) {
+            TfChangeStatus* dlg = m_page->changeStatusDialog();
+            QTimer::singleShot(0, dlg, [dlg] {
+                dlg->statusList()->setCurrentIndex(dlg->statusList()->findData(3));
+                dlg->onlyChildrenBox()->setChecked(false);
+                dlg->accept();
+            });
+        }
+        m_page->UpdateTreeMenu();
+        QAction* a = m_page->menuAction(entry);
+        QVERIFY2(a->isVisible() && a->isEnabled(), qPrintable(a->text()));
+        a->trigger();
+
+        QCOMPARE(m_msg->calls.size(), 2);
+        QCOMPARE(m_msg->calls[0].text, kLeaveQuestion);
+        QCOMPARE(m_msg->calls[1].text, question);
+        if (toStatus == 0) {
+            QCOMPARE(db("SELECT COUNT(*) FROM PROJECTS").toInt(), 0);
+            QCOMPARE(m_page->currentKey(), 0);
+            QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
+            return;
+        }
+        QCOMPARE(db("SELECT STATUS FROM PROJECTS").toInt(), toStatus);
+        QCOMPARE(db("SELECT DESCRIPTION FROM PROJECTS").toString(), QString("stary opis i nowy"));
+        // the tab shows the stored node, status included, with nothing pending
+        QCOMPARE(m_page->currentKey(), 100);
+        QCOMPARE(details()->projSTATUS->currentData().toInt(), toStatus);
+        QCOMPARE(details()->projDESCRIPTION->toPlainText(), QString("stary opis i nowy"));
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
+        if (entry == kMenuClose)
+            QCOMPARE(details()->projENDDATE->dateCode(), 20261216);
+    }
+
+    // A load that fails leaves empty fields and no way to save them.
+    void failedLoadLeavesNothingToSave()
+    {
+        open(2);
+        select(120); // the task tab holds this task's values
+        QCOMPARE(details()->taskNAME->text(), QString("Wykop"));
+        select(100);
+        QCOMPARE(details()->projNAME->text(), QString("Budowa"));
+        QVERIFY(m_page->saveButton()->isEnabled());
+        // the connection goes: the next read of the details fails
+        QVERIFY(m_tdb->exec({"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                             "AND MON$SYSTEM_FLAG = 0"}));
+        select(120);
+        QVERIFY(!m_msg->calls.isEmpty()); // the database error was reported
+        QVERIFY(details()->taskNAME->text().isEmpty());
+        QCOMPARE(details()->taskIDEMPLOYEE->currentIndex(), -1);
+        QVERIFY(!m_page->saveButton()->isEnabled());
+        QVERIFY(!m_page->cancelButton()->isEnabled());
+        const int before = m_msg->calls.size();
+        QTest::keyClick(details()->taskNAME, Qt::Key_Return); // Enter saves where saving is allowed
+        QCOMPARE(m_msg->calls.size(), before);
+    }
+
+    // A save through the leave question makes the saved employee the one whose
+    // running work a later change of the employee ends.
+    void employeeSavedOnLeavingIsThePreviousOneAfterwards()
+    {
+        open(2);
+        select(120);
+        TfProjectDetailPages* d = details();
+        QComboBox* employee = d->taskIDEMPLOYEE;
+        employee->setCurrentIndex(employee->findData("E2"));
+        emit employee->activated(employee->currentIndex());
+        m_msg->answerAsk(true);
+        m_page->tabs()->setCurrentIndex(m_page->tabs()->indexOf(m_page->tabs()->findChild<QWidget*>("tabNotatki")));
+        QCOMPARE(db("SELECT IDEMPLOYEE FROM TASKS").toString(), QString("E2"));
+        // E2 starts work on the task; E1 has open work there too
+        QVERIFY(m_tdb->exec({"INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+                             "VALUES (1, 120, 'E2', 20261216, 800, 0, 0)",
+                             "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+                             "VALUES (2, 120, 'E1', 20261216, 800, 0, 0)"}));
+        m_page->tabs()->setCurrentWidget(d->taskTab());
+        employee->setCurrentIndex(employee->findData("E1"));
+        emit employee->activated(employee->currentIndex());
+        m_page->saveButton()->click();
+        QCOMPARE(db("SELECT IDEMPLOYEE FROM TASKS").toString(), QString("E1"));
+        QCOMPARE(db("SELECT DATEEND FROM RCP WHERE IDRCP=1").toInt(), 20261216); // E2's work ended
+        QCOMPARE(db("SELECT DATEEND FROM RCP WHERE IDRCP=2").toInt(), 0);        // E1's untouched
+    }
+
+    // Moving through the fields or copying is no change; typing is.
+    void onlyRealEditsMarkTheTab()
+    {
+        open(2);
+        select(100);
+        TfProjectDetailPages* d = details();
+        d->projNAME->setFocus();
+        QTest::keyClick(d->projNAME, Qt::Key_Tab);
+        QTest::keyClick(d->projNAME, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(d->projNAME, Qt::Key_End);
+        QTest::keyClick(d->projDESCRIPTION, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d->projDESCRIPTION, Qt::Key_Tab);
+        QCOMPARE(d->marker(), int(TfProjectDetailPages::NoChange));
+        select(120);
+        QVERIFY(m_msg->calls.isEmpty()); // no leave question
+        QTest::keyClicks(d->taskNAME, "!");
+        QCOMPARE(d->marker(), int(TfProjectDetailPages::TaskChanged));
+    }
+
+    // A description takes what its column holds (1,000 characters), so a save
+    // never fails on its length.
+    void descriptionsStopAtTheColumnLength()
+    {
+        open(2);
+        select(100);
+        QPlainTextEdit* description = details()->projDESCRIPTION;
+        description->setPlainText(QString(995, u'ą'));
+        description->moveCursor(QTextCursor::End);
+        QTest::keyClicks(description, "0123456789");
+        QCOMPARE(description->toPlainText().size(), 1000);
+        QVERIFY(description->toPlainText().endsWith("01234"));
+        description->setPlainText(QString(1200, u'x')); // pasted
+        QCOMPARE(description->toPlainText().size(), 1000);
+        m_page->saveButton()->click();
+        QCOMPARE(db("SELECT CHAR_LENGTH(DESCRIPTION) FROM PROJECTS").toInt(), 1000);
+        for (const auto& c : m_msg->calls)
+            QVERIFY2(c.kind != "info", qPrintable(c.text));
+    }
+};
+
+QTEST_MAIN(TestProjectDetailEdits)
+#include "tst_projectdetailedits.moc"
