@@ -118,7 +118,13 @@ private slots:
             "AND B.IDRESERVATION <> A.IDRESERVATION AND B.DATESINCE * 10000 + B.TIMESINCE < "
             "A.DATETO * 10000 + A.TIMETO AND A.DATESINCE * 10000 + A.TIMESINCE < B.DATETO * 10000 + B.TIMETO",
             0);
-        row("orders gross = net + VAT", "SELECT COUNT(*) FROM ORDERS WHERE BRUTTO = NETTO + VAT", s.orders);
+        // dialect 1 keeps NUMERIC(15,2) as a double: equal to the cent
+        row("orders gross = net + VAT", "SELECT COUNT(*) FROM ORDERS WHERE ABS(BRUTTO - NETTO - VAT) < 0.005",
+            s.orders);
+        row("first order's amounts",
+            "SELECT COUNT(*) FROM ORDERS WHERE IDORDER = 1 AND ABS(NETTO - 100) < 0.005 AND ABS(VAT - 23) < "
+            "0.005",
+            1);
         row("milestone numbers unique per element",
             "SELECT COUNT(*) FROM (SELECT DISTINCT IDPROJECT, ASSIGNEDTO, LP FROM PROGRESSREPORTS)",
             s.milestones);

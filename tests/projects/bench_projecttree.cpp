@@ -78,10 +78,12 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(); // the view lays out and paints
         widget << t.nsecsElapsed();
     }
-    // one row per task: every group has tasks, every project groups
-    if (rows != shape.tasks || nodes == 0) {
-        std::fprintf(stderr, "the tree has %d rows and %d nodes; %d rows expected\n", rows, nodes,
-                     shape.tasks);
+    // one row per task (every group has tasks, every project groups); the administrator
+    // sees every element
+    const int elements = shape.projects + shape.groups + shape.tasks;
+    if (rows != shape.tasks || nodes != elements) {
+        std::fprintf(stderr, "the tree has %d rows and %d nodes, not %d and %d\n", rows, nodes, shape.tasks,
+                     elements);
         return 1;
     }
     const double q = Bench::MedianMs(query), r = Bench::MedianMs(rebuild), w = Bench::MedianMs(widget);
