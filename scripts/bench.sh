@@ -11,6 +11,13 @@ set -e
 cd "$(dirname "$0")/.."
 SCALE="${1:-full}"
 BUILD_DIR="${BUILD_DIR:-build}"
+case "$SCALE" in
+tiny | full) ;;
+'' | *[!0-9]*)
+    echo "usage: sh scripts/bench.sh [tiny|full|1..1000]" >&2
+    exit 2
+    ;;
+esac
 sh scripts/build.sh
 . scripts/firebird-env.sh
 ROOT="$(pwd)"
