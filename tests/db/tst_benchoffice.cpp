@@ -83,6 +83,8 @@ private slots:
         row("orders", "SELECT COUNT(*) FROM ORDERS", s.orders);
         row("to-do items", "SELECT COUNT(*) FROM TODO", s.todos);
         row("switches", "SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID STARTING WITH 'GLOBAL'", 19 + 9);
+        row("inactive indexes", "SELECT COUNT(*) FROM RDB$INDICES WHERE COALESCE(RDB$INDEX_INACTIVE, 0) <> 0",
+            0);
         // key ranges
         row("first group key", "SELECT MIN(IDMASTERTASK) FROM MASTERTASKS", GroupKey(0));
         row("last task key", "SELECT MAX(IDTASK) FROM TASKS", TaskKey(s.tasks - 1));

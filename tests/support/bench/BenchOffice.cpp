@@ -6,11 +6,15 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 
+#include <ibase.h>
+
+#include <cstdio>
 #include <initializer_list>
 
 namespace BenchOffice
@@ -333,6 +337,26 @@ void fill(TDbConnection& db, TDbTransaction& tr, const Shape& s)
     }
 }
 
+// One transaction for the whole fill; it keeps no undo log, since on failure the file
+// is thrown away anyway.
+QByteArray bulkTpb()
+{
+    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_concurrency) + char(isc_tpb_write) +
+           char(isc_tpb_nowait) + char(isc_tpb_no_auto_undo);
+}
+
+QStringList strings(TDbConnection& db, TDbTransaction& tr, const char* sql)
+{
+    TDbStatement st(&db, &tr);
+    st.setSQL(QString::fromLatin1(sql));
+    st.execute();
+    QStringList out;
+    while (st.fetch())
+        out << st.value(0).toString();
+    st.close();
+    return out;
+}
+
 // The highest key of each family, for the generators.
 QList<QPair<int, qint64>> highestKeys(const Shape& s)
 {
@@ -442,37 +466,52 @@ bool Generate(const QString& path, int scale, QString* error)
         *error = QStringLiteral("creation script missing: ") + TestDatabase::scriptPath();
         return false;
     }
-    // creates with forced writes off: one sync at the end instead of one per commit
+    QElapsedTimer clock;
+    clock.start();
+    std::fprintf(stderr, "generating the office at scale %d into %s\n", scale, qPrintable(path));
+    // created with forced writes off: one sync at the end instead of one per commit
     if (!TestDatabase::createFrom(path, user, password, lines, error))
         return false;
     TDbConnection db;
-    TDbTransaction tr(&db, Tpb::readCommittedWrite(30));
+    TDbTransaction tr(&db, bulkTpb());
     try {
         db.attach(path, user, password);
+        // indexes not behind a constraint are built once after the fill, by sorting,
+        // instead of growing row by row
+        tr.start();
+        const QStringList secondary = strings(db, tr,
+                                              "SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I "
+                                              "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS "
+                                              "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+                                              "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)");
+        const QStringList constraints = strings(db, tr,
+                                                "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                                "WHERE RDB$INDEX_NAME IS NOT NULL");
+        for (const QString& name : secondary)
+            db.executeImmediate(tr, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(name));
+        tr.commit();
+
         tr.start();
         fill(db, tr, s);
         tr.commit();
+        const qint64 filled = clock.elapsed();
+
         tr.start();
         for (const auto& [family, key] : highestKeys(s))
             db.executeImmediate(tr, QStringLiteral("SET GENERATOR GEN_KEY_%1 TO %2").arg(family).arg(key));
+        for (const QString& name : secondary)
+            db.executeImmediate(tr, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(name));
         tr.commit();
-        // index selectivity as a maintained database has it, so plans are those of an office in use
+        // the constraints' indexes grew with the rows: their selectivity as a maintained
+        // database has it, so plans are those of an office in use
         tr.start();
-        TDbStatement names(&db, &tr);
-        names.setSQL(QStringLiteral(
-            "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-        names.execute();
-        QStringList indexes;
-        while (names.fetch())
-            indexes << names.value(0).toString();
-        names.close();
-        tr.commit();
-        tr.start();
-        for (const QString& name : indexes)
+        for (const QString& name : constraints)
             db.executeImmediate(tr, QStringLiteral("SET STATISTICS INDEX ") + name);
         tr.commit();
         db.detach();
         TDbConnection::setForcedWrites(path, user, password, true);
+        std::fprintf(stderr, "generated in %.1f s (rows %.1f s, indexes %.1f s)\n", clock.elapsed() / 1e3,
+                     filled / 1e3, (clock.elapsed() - filled) / 1e3);
     } catch (const TDbError& e) {
         tr.rollbackQuietly();
         db.detach();
