@@ -32,6 +32,8 @@
 //                                    never overlapping
 //   orders          100·s  (10,000)  keys 1..; numbers "ZL/<year>/<n>", VAT 23 %
 //   to-do items     100·s  (10,000)  keys 1..; LP counting per worker from 1
+//   teams          one per worker    USERSGROUPS: each worker in one of ten USRGR teams
+//   rights groups  3                 RIGGR entries granting actions 1..44, 1..20, 1..5
 //
 // Statuses: element i (project p, group g, task t, 0-based for groups and tasks, p from 1)
 // has status i % 4 + 1, so each of 1 in preparation, 2 active, 3 finished, 4 cancelled
