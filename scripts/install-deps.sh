@@ -4,7 +4,7 @@
 set -e
 PKGS="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev \
  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server \
- libsodium-dev xdg-utils xvfb xauth python3 libnotify-bin"
+ libsodium-dev xdg-utils xvfb xauth python3 libnotify-bin clang-format"
 MISSING=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || MISSING="$MISSING $p"

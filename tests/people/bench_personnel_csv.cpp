@@ -1,77 +1,81 @@
-// Benchmark (not a test): exporting a personnel list of 100,000 rows to CSV
-// against reading that list. Prints both times and their ratio; the export should
-// take no more than twice the read.
-//
-//   build-people/tests/bench_personnel_csv [rows]
+// Benchmark: exporting the office's personnel list (100,000 rows at full scale) to CSV
+// against reading that list.
+//   build/tests/bench_personnel_csv [tiny|full|scale]
+#include "BenchOffice.h"
+#include "BenchReport.h"
 #include "DataBase.h"
-#include "DateUtils.h"
 #include "GridColumnsModel.h"
 #include "PersonnelFile.h"
 #include "QBExportToCSV.h"
 #include "TablePageDispatcher.h"
-#include "TestDatabase.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+
 #include <cstdio>
+
+namespace
+{
+// Collecting the grid's texts and writing them may take twice as long as reading the
+// rows from the database.
+constexpr double kExportLimit = 2.0;
+constexpr int kRuns = 3;
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int scale = Bench::ScaleArgument(argc, argv);
+    if (scale < 0)
+        return 2;
+    Bench::UseBuildBinDir();
     TestEnv env;
-    TestDatabase tdb;
-    if (!tdb.ok()) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(tdb.error()));
-        return 1;
-    }
     QString error;
-    const QString fill = QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-        "INSERT INTO DICTIONARY VALUES (900001, 'UNITN', 'Dział sprzedaży', NULL, NULL); "
-        "INSERT INTO DICTIONARY VALUES (900002, 'POSIT', 'Specjalista', NULL, NULL); "
-        "INSERT INTO DICTIONARY VALUES (900003, 'LOCAL', 'Łódź', NULL, NULL); "
-        "WHILE (I < %1) DO BEGIN "
-        "INSERT INTO EMPLOYEES (IDEMPLOYEE, ISFOREIGN, NIP, SURNAME, NAME, UNIT, WORKPOS, LOCALIZATION, ISADMIN) "
-        "VALUES ('P' || :I, ' ', '123-456-78-90', 'Nazwisko' || :I, 'Imię', 900001, 900002, "
-        "CASE WHEN MOD(:I, 2) = 0 THEN 900003 ELSE -1 END, 'N'); "
-        "I = I + 1; END END").arg(rows);
-    if (!tdb.exec({fill}, &error)) {
-        std::fprintf(stderr, "fill: %s\n", qPrintable(error));
+    const QString file = BenchOffice::Prepare(scale, &error);
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    const int rows = BenchOffice::Shape::at(scale).employees;
 
     TmyDataBase db;
-    if (!db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()))
+    if (!db.OpenDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("x")))
         return 1;
     TPersonnelFile::RegisterLists(db);
     db.ResetSortDefaults();
-    TPersonnelFile file(db);
-    TGridColumnsModel model(file.list(), {{"IDEMPLOYEE", "Nr ewid."},
-                                          {"NAME_O", "Nazwisko"},
-                                          {"NIP", "NIP"},
-                                          {"UNIT_O", "Dział"},
-                                          {"WORKPOS_O", "Stanowisko"},
-                                          {"LOCALIZATION_O", "Lokalizacja"}});
-
-    QElapsedTimer t;
-    t.start();
-    if (!file.Refresh())
-        return 1;
-    const qint64 readMs = t.elapsed();
-
+    TPersonnelFile personnel(db);
+    TGridColumnsModel model(personnel.list(), {{"IDEMPLOYEE", "Nr ewid."},
+                                               {"NAME_O", "Nazwisko"},
+                                               {"NIP", "NIP"},
+                                               {"UNIT_O", "Dział"},
+                                               {"WORKPOS_O", "Stanowisko"},
+                                               {"LOCALIZATION_O", "Lokalizacja"}});
     const QString out = env.root() + QStringLiteral("/osobowa.csv");
-    t.restart();
-    const TQBExportToCSV::Table table = TTablePageDispatcher::CollectTable(model);
-    const qint64 collectMs = t.elapsed();
-    const bool ok = TQBExportToCSV::Write(table, out);
-    const qint64 exportMs = t.elapsed();
+    QList<qint64> read, collect, exported;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (!personnel.Refresh() || personnel.list()->RecordCount() != rows) {
+            std::fprintf(stderr, "the list has %d rows, not %d\n", personnel.list()->RecordCount(), rows);
+            return 1;
+        }
+        read << t.nsecsElapsed();
 
-    std::printf("rows %d\nread the list      %lld ms\nexport (collect)   %lld ms\nexport (total)     %lld ms\n"
-                "file               %lld bytes, %s\nratio export/read  %.2f\n",
-                file.list()->RecordCount(), readMs, collectMs, exportMs, QFileInfo(out).size(),
-                ok ? "written" : "FAILED", readMs > 0 ? double(exportMs) / double(readMs) : 0.0);
-    return ok && file.list()->RecordCount() == rows ? 0 : 1;
+        t.restart();
+        const TQBExportToCSV::Table table = TTablePageDispatcher::CollectTable(model);
+        collect << t.nsecsElapsed();
+        if (!TQBExportToCSV::Write(table, out)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+            return 1;
+        }
+        exported << t.nsecsElapsed();
+    }
+    const double r = Bench::MedianMs(read), c = Bench::MedianMs(collect), e = Bench::MedianMs(exported);
+    std::printf("rows %d, file %lld bytes, median of %d runs\n", rows, QFileInfo(out).size(), kRuns);
+    std::printf("read the list      %.1f ms\nexport (collect)   %.1f ms\nexport (total)     %.1f ms\n", r, c,
+                e);
+    Bench::Report("personnel_csv", e, r, kExportLimit);
+    return 0;
 }
