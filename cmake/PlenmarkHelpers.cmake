@@ -70,6 +70,7 @@ function(plk_check_logic_libraries)
             endif()
         endif()
     endforeach()
+endfunction()
 
 # plk_add_benchmark(NAME SOURCES a.cpp LIBS lib1 lib2)
 # A benchmark program on the shared office data (plk_benchdata). scripts/bench.sh runs
