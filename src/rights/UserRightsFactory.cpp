@@ -156,6 +156,9 @@ bool TUserRightsFactory::LogIn(const QString& login, const QString& password, bo
 int TUserRightsFactory::ChangeAdminPassword(const QString& oldPassword, const QString& newPassword,
                                             const QString& repeated)
 {
+    // the login window takes 20 characters: a longer password could never be typed
+    if (newPassword.size() > kMaxPasswordLength)
+        return 5;
     try {
         TTransactionGuard tr(m_db.DBFMySqlTransaction);
         TDbStatement& q = m_db.mySQL;

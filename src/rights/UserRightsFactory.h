@@ -23,7 +23,8 @@ public:
     // true on success; a database error is reported (131739 / 131801) and gives false
     // with *dbError set.
     bool LogIn(const QString& login, const QString& password, bool* dbError = nullptr);
-    // 0 changed, 1 old password wrong, 2 new shorter than 3, 3 repeated differs, 4 database error
+    // 0 changed, 1 old password wrong, 2 new shorter than 3, 3 repeated differs, 4 database error,
+    // 5 new longer than kMaxPasswordLength (nothing is asked of the database)
     int ChangeAdminPassword(const QString& oldPassword, const QString& newPassword, const QString& repeated);
 
     // --- memberships
@@ -42,6 +43,7 @@ public:
     bool HasUserRight(int right);
 
     static constexpr int kGlobalParams = 19;
+    static constexpr int kMaxPasswordLength = 20; // what the login window takes
     static constexpr int kGlobalStringParams = 9;
 
 private:

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "InstallationSettings.h"
 #include "LoginDialog.h"
+#include "MailPasswordCipher.h"
 #include "MainWindow.h"
 #include "ManageDB.h"
 #include "OptionsDialog.h"
@@ -347,6 +348,114 @@ private slots:
         other.show();
         QVERIFY(other.globalPanel(0)->isHidden());
         QVERIFY(other.adminPanel()->isHidden());
+    }
+
+    // The mail password is one of the office: a workstation that cannot read it says
+    // so and keeps it; the office key in the machine-wide store opens it everywhere.
+    void mailPasswordKeptWhereItCannotBeRead()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory rights(db);
+        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
+        rights.LoadGlobalParams();
+        ProgramOptions opts;
+        IniFile ini(PlenmarkIniPath());
+        const QString stored = "SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM8'";
+        {
+            TfOpcjeProgramu dlg(opts, rights, &ini);
+            dlg.show();
+            dlg.stringParamField(8)->setText("tajne-smtp");
+            dlg.BitBtnZapiszClick();
+        }
+        const QString first = tdb.scalar(stored).toString();
+        QVERIFY(first.startsWith("sbx1:"));
+        // another workstation: no key of this one
+        QVERIFY(QFile::rename(TMailPasswordCipher::UserKeyFile(), env.root() + "/mailkey-a.bin"));
+        {
+            TfOpcjeProgramu dlg(opts, rights, &ini);
+            dlg.show();
+            QVERIFY(dlg.stringParamField(8)->text().isEmpty());
+            QVERIFY(!dlg.mailKeyMissingLabel()->isHidden());
+            dlg.stringParamField(1)->setText("Firma B");
+            dlg.BitBtnZapiszClick();
+        }
+        QCOMPARE(tdb.scalar(stored).toString(), first);
+        QCOMPARE(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM1'").toString(),
+                 QString("Firma B"));
+
+        // the office key, installed on both workstations, reads and writes for both
+        QString error;
+        QVERIFY2(TMailPasswordCipher::CreateKeyFile(TMailPasswordCipher::MachineKeyFile(), &error), qPrintable(error));
+        QCOMPARE(QFileInfo(TMailPasswordCipher::MachineKeyFile()).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+        {
+            TfOpcjeProgramu dlg(opts, rights, &ini);
+            dlg.show();
+            dlg.stringParamField(8)->setText("biuro-smtp");
+            dlg.BitBtnZapiszClick();
+        }
+        QVERIFY(!QFile::exists(TMailPasswordCipher::UserKeyFile())); // B needed no key of its own
+        QVERIFY(QFile::rename(env.root() + "/mailkey-a.bin", TMailPasswordCipher::UserKeyFile())); // back on A
+        {
+            TfOpcjeProgramu dlg(opts, rights, &ini);
+            dlg.show();
+            QCOMPARE(dlg.stringParamField(8)->text(), QString("biuro-smtp"));
+            QVERIFY(dlg.mailKeyMissingLabel()->isHidden());
+        }
+        // and a value A enciphered with its own key before still opens there
+        TMailPasswordCipher own({TMailPasswordCipher::UserKeyFile()});
+        QCOMPARE(TMailPasswordCipher(TMailPasswordCipher::DefaultKeyFiles()).Decipher(first), QString("tajne-smtp"));
+        QCOMPARE(own.Decipher(first), QString("tajne-smtp"));
+    }
+
+    // A save writes only what was changed in the window: what another administrator
+    // stored meanwhile stays.
+    void optionsSaveOnlyWhatChanged()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory rights(db);
+        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
+        rights.LoadGlobalParams();
+        ProgramOptions opts;
+        IniFile ini(PlenmarkIniPath());
+        TfOpcjeProgramu dlg(opts, rights, &ini);
+        dlg.show();
+        QVERIFY(tdb.exec({"UPDATE SYSTEMPARAMS SET IVALUE=1 WHERE ID='GLOBALPARAM5'",
+                          "UPDATE SYSTEMPARAMS SET SVALUE='526-000-00-00' WHERE ID='GLOBALSTRINGPARAM2'",
+                          "UPDATE SYSTEMPARAMS SET IVALUE=1 WHERE ID='GLOBALPARAM8'"}));
+        dlg.globalCheck(9)->setChecked(true);
+        dlg.BitBtnZapiszClick();
+        QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM9'").toInt(), 1);
+        QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM5'").toInt(), 1);
+        QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM8'").toInt(), 1);
+        QCOMPARE(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM2'").toString(),
+                 QString("526-000-00-00"));
+    }
+
+    // The new-password fields take what the login window takes.
+    void adminPasswordFieldsTakeTwentyCharacters()
+    {
+        TestEnv env;
+        TmyDataBase db;
+        TUserRightsFactory rights(db);
+        ProgramOptions opts;
+        TfOpcjeProgramu dlg(opts, rights, nullptr);
+        for (QLineEdit* e : {dlg.oldPassword(), dlg.newPassword(), dlg.repeatedPassword()}) {
+            QCOMPARE(e->maxLength(), 20);
+            e->clear();
+            QTest::keyClicks(e, QString(21, u'x'));
+            QCOMPARE(e->text().size(), 20);
+        }
     }
 
     void closeEndsOpenWork_data()

@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("old wrong") << "zle" << "nowe1" << "nowe1" << 1;
         QTest::newRow("repeat differs") << "@" << "nowe1" << "nowe2" << 3;
         QTest::newRow("too short") << "@" << "ab" << "ab" << 2;
+        QTest::newRow("21 characters") << "@" << QString(21, u'x') << QString(21, u'x') << 5;
+        QTest::newRow("21 characters, old wrong") << "zle" << QString(21, u'x') << QString(21, u'x') << 5;
     }
     void changeAdminPassword()
     {
@@ -146,6 +148,10 @@ private slots:
     {
         TUserRightsFactory r(*m_db);
         QCOMPARE(r.ChangeAdminPassword(InitialAdminPassword(), "nowe-haslo", "nowe-haslo"), 0);
+        QVERIFY(r.LogIn("admin", "nowe-haslo"));
+        QCOMPARE(r.ChangeAdminPassword("nowe-haslo", QString(20, u'y'), QString(20, u'y')), 0);
+        QVERIFY(r.LogIn("admin", QString(20, u'y')));
+        QCOMPARE(r.ChangeAdminPassword(QString(20, u'y'), "nowe-haslo", "nowe-haslo"), 0);
         QVERIFY(!r.LogIn("admin", InitialAdminPassword()));
         QVERIFY(r.LogIn("admin", "nowe-haslo"));
         QCOMPARE(r.ChangeAdminPassword("nowe-haslo", InitialAdminPassword(), InitialAdminPassword()), 0);

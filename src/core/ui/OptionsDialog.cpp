@@ -214,6 +214,9 @@ QWidget* TfOpcjeProgramu::buildAdminTab()
     m_oldPw = maskedEdit(pwGroup, "eStareHaslo");
     m_newPw = maskedEdit(pwGroup, "eNoweHaslo");
     m_repPw = maskedEdit(pwGroup, "ePowtorzHaslo");
+    // a password longer than the login window takes could never be typed there
+    for (QLineEdit* e : {m_oldPw, m_newPw, m_repPw})
+        e->setMaxLength(TUserRightsFactory::kMaxPasswordLength);
     pf->addRow(QStringLiteral("&Stare hasło"), m_oldPw);
     pf->addRow(QStringLiteral("&Nowe hasło"), m_newPw);
     pf->addRow(QStringLiteral("&Powtórz nowe hasło"), m_repPw);
@@ -239,6 +242,13 @@ QWidget* TfOpcjeProgramu::buildAdminTab()
         m_strings[n]->setObjectName(QStringLiteral("eGLOBALSTRINGPARAM%1").arg(n));
         mf->addRow(QString::fromUtf8(mailLabels[n]), m_strings[n]);
     }
+    m_mailKeyMissing = new QLabel(QStringLiteral("Hasło zapisane w bazie nie może zostać odczytane na tym stanowisku "
+                                                 "(brak klucza biura). Pozostanie bez zmian, chyba że wpiszesz nowe."),
+                                  m_mailGroup);
+    m_mailKeyMissing->setObjectName(QStringLiteral("lBrakKlucza"));
+    m_mailKeyMissing->setWordWrap(true);
+    m_mailKeyMissing->hide();
+    mf->addRow(m_mailKeyMissing);
     m_emailAuth = new QCheckBox(QStringLiteral("Wymaga uwierzytelnienia?"), m_mailGroup);
     m_emailAuth->setObjectName(QStringLiteral("cbGLOBALSTRINGPARAM9"));
     mf->addRow(m_emailAuth);
@@ -317,9 +327,21 @@ void TfOpcjeProgramu::FormShow()
             m_global[n]->setChecked(m_rights.GetGlobalParam(n) == 1);
     for (int n = 1; n <= 7; ++n)
         m_strings[n]->setText(m_rights.GetGlobalStringParam(n));
-    TMailPasswordCipher cipher(TMailPasswordCipher::DefaultKeyFile());
-    m_strings[8]->setText(cipher.Decipher(m_rights.GetGlobalStringParam(8)));
+    const QString storedMail = m_rights.GetGlobalStringParam(8);
+    TMailPasswordCipher cipher(TMailPasswordCipher::DefaultKeyFiles());
+    m_mailUnreadable = !cipher.CanDecipher(storedMail);
+    m_mailStoredPlain = !storedMail.isEmpty() && !TMailPasswordCipher::IsEnciphered(storedMail);
+    m_strings[8]->setText(m_mailUnreadable ? QString() : cipher.Decipher(storedMail));
+    m_mailKeyMissing->setVisible(m_mailUnreadable);
     m_emailAuth->setChecked(m_rights.GetGlobalStringParam(9) == QLatin1String("1"));
+    // what the window shows now: a save writes only what differs from it, so a
+    // setting another administrator changed meanwhile stays as he left it
+    m_shownRcp = m_rcp->currentIndex();
+    for (int n = 2; n <= 19; ++n)
+        m_shownGlobal[n] = m_global[n] && m_global[n]->isChecked();
+    for (int n = 1; n <= 8; ++n)
+        m_shownStrings[n] = m_strings[n]->text();
+    m_shownEmailAuth = m_emailAuth->isChecked();
     m_oldPw->clear();
     m_newPw->clear();
     m_repPw->clear();
@@ -341,8 +363,11 @@ void TfOpcjeProgramu::BitBtnZapiszClick()
             return;
         case 2:
         case 3:
-            ShowInfo(info, r == 2 ? QStringLiteral("Nowe hasło jest zbyt krótkie. Spróbuj ponownie.")
-                                  : QStringLiteral("Źle wprowadzone powtórne hasło. Spróbuj ponownie."));
+        case 5:
+            ShowInfo(info, r == 2   ? QStringLiteral("Nowe hasło jest zbyt krótkie. Spróbuj ponownie.")
+                           : r == 3 ? QStringLiteral("Źle wprowadzone powtórne hasło. Spróbuj ponownie.")
+                                    : QStringLiteral("Nowe hasło jest zbyt długie (najwyżej 20 znaków). Spróbuj "
+                                                     "ponownie."));
             m_newPw->clear();
             m_repPw->clear();
             m_newPw->setFocus();
@@ -370,18 +395,33 @@ void TfOpcjeProgramu::BitBtnZapiszClick()
         m_options.dataWstecznaMin = v;
 
     if (m_rights.IsAdminOrManager()) {
-        m_rights.SetGlobalParam(1, m_rcp->currentIndex());
+        if (m_rcp->currentIndex() != m_shownRcp)
+            m_rights.SetGlobalParam(1, m_rcp->currentIndex());
         for (int n = 2; n <= 19; ++n)
-            if (n != 8)
+            if (n != 8 && m_global[n]->isChecked() != m_shownGlobal[n])
                 m_rights.SetGlobalParam(n, m_global[n]->isChecked() ? 1 : 0);
     }
     if (adminVisible) {
-        m_rights.SetGlobalParam(8, m_global[8]->isChecked() ? 1 : 0);
+        if (m_global[8]->isChecked() != m_shownGlobal[8])
+            m_rights.SetGlobalParam(8, m_global[8]->isChecked() ? 1 : 0);
         for (int n = 1; n <= 7; ++n)
-            m_rights.SetGlobalStringParam(n, m_strings[n]->text());
-        TMailPasswordCipher cipher(TMailPasswordCipher::DefaultKeyFile());
-        m_rights.SetGlobalStringParam(8, cipher.Encipher(m_strings[8]->text()));
-        m_rights.SetGlobalStringParam(9, m_emailAuth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            if (m_strings[n]->text() != m_shownStrings[n])
+                m_rights.SetGlobalStringParam(n, m_strings[n]->text());
+        // the mail password: written when it was changed here, or to encipher a
+        // value an older version stored in the clear
+        const QString mail = m_strings[8]->text();
+        if (mail != m_shownStrings[8] || m_mailStoredPlain) {
+            TMailPasswordCipher cipher(TMailPasswordCipher::DefaultKeyFiles());
+            const QString stored = cipher.Encipher(mail);
+            if (mail.isEmpty() || !stored.isEmpty())
+                m_rights.SetGlobalStringParam(8, stored);
+            else
+                ShowInfo(QStringLiteral("Informacja"),
+                         QStringLiteral("Nie udało się zaszyfrować hasła serwera poczty (brak dostępu do klucza). "
+                                        "Zapisane hasło pozostaje bez zmian."));
+        }
+        if (m_emailAuth->isChecked() != m_shownEmailAuth)
+            m_rights.SetGlobalStringParam(9, m_emailAuth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     if (m_ini)
         SaveOptions(*m_ini, m_options, SaveScope::All);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include <QString>
+
 #include <array>
 
 class QCheckBox;
@@ -33,6 +35,7 @@ public:
     QComboBox* rcpOnClose() const { return m_rcp; }
     QWidget* globalPanel(int i) const { return m_globalPanels[i]; }
     QWidget* adminPanel() const { return m_adminPanel; }
+    QLabel* mailKeyMissingLabel() const { return m_mailKeyMissing; }
 
 public slots:
     void FormShow();
@@ -69,4 +72,12 @@ private:
     QLabel* m_adminDenied = nullptr;
     QWidget* m_adminTab = nullptr;
     QGroupBox* m_mailGroup = nullptr;
+    QLabel* m_mailKeyMissing = nullptr;
+    bool m_mailUnreadable = false;
+    bool m_mailStoredPlain = false;
+    // the values shown at FormShow
+    int m_shownRcp = 0;
+    std::array<bool, 20> m_shownGlobal{};
+    std::array<QString, 10> m_shownStrings{};
+    bool m_shownEmailAuth = false;
 };

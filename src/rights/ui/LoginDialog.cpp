@@ -1,4 +1,5 @@
 #include "LoginDialog.h"
+#include "UserRightsFactory.h"
 #include "ErrorLog.h"
 
 #include <QCheckBox>
@@ -22,10 +23,10 @@ TfLogin::TfLogin(QWidget* parent) : QDialog(parent)
 
     m_user = new QLineEdit(this);
     m_user->setObjectName(QStringLiteral("eLogin"));
-    m_user->setMaxLength(20);
+    m_user->setMaxLength(TUserRightsFactory::kMaxPasswordLength);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("eHaslo"));
-    m_password->setMaxLength(20);
+    m_password->setMaxLength(TUserRightsFactory::kMaxPasswordLength);
     m_password->setEchoMode(QLineEdit::Password);
     auto* userLabel = new QLabel(QStringLiteral("&Użytkownik"), this);
     userLabel->setBuddy(m_user);
