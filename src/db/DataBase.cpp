@@ -19,7 +19,7 @@ const DictionaryListDef kDictionaryLists[] = {
     {"DBFTodoType", "TODOT", false},    {"DBFTaskTypes", "TTYPE", true},
 };
 
-// Lists whose query text comes with the Part that uses them.
+// Lists whose query text the subsystem that shows them registers (RegisterListQuery).
 const char* const kLaterLists[] = {
     "DBFProjectsTree", "DBFProject", "DBFMTask", "DBFTask", "DBFNotes", "DBFScheduler", "DBFMeet", "DBFProblems",
     "DBFProgress", "DBFMembers", "DBFNoMembersAll", "DBFNoMembersGroups", "DBFRcp", "DBFEmplForRcp",
@@ -290,6 +290,17 @@ void TmyDataBase::CloseDatabase()
     DataBase.detach();
 }
 
+void TmyDataBase::SetLockTimeout(int seconds)
+{
+    for (TDbTransaction* tr : {&DBFTransaction, &DBFMySqlTransaction, &DBFGetKeyTransaction})
+        if (tr->isActive())
+            throw TDbError(QStringLiteral("Nie można zmienić czasu oczekiwania na blokadę w trakcie transakcji"));
+    DBFTransaction.setTpb(Tpb::serverDefaults(seconds));
+    DBFMySqlTransaction.setTpb(Tpb::readCommittedWrite(seconds));
+    DBFGetKeyTransaction.setTpb(Tpb::readCommittedWrite(seconds));
+    m_lockTimeout = seconds;
+}
+
 // ---------------------------------------------------------------- catalogue
 
 TDataSet* TmyDataBase::dataSet(const QString& name) const
@@ -346,7 +357,7 @@ bool TmyDataBase::OpenDictionary(const QString& kind)
 
 void TmyDataBase::AttachDisplayConversions(TDataSet& ds)
 {
-    // a conversion the owning Part set itself stays
+    // a conversion the list's own subsystem set stays
     auto set = [&ds](const QString& column, TDisplayKind kind, const QString& paired = QString()) {
         if (!ds.hasDisplayKind(column))
             ds.setDisplayKind(column, kind, paired);
@@ -483,22 +494,15 @@ int TmyDataBase::GetKey(int family)
 
 bool TmyDataBase::RecordExists(const QString& table, const QString& keyColumn, const QVariant& key)
 {
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
+    bool found = true;
+    const TWorkResult r = RunUnitOfWork(*this, {.role = TUnitRole::AdHoc, .report = false}, [&](TUnit& u) {
         // table and column are program constants, the value a parameter
-        mySQL.setSQL(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +
-                     QStringLiteral(" = :KEY"));
-        mySQL.setParam(QStringLiteral("KEY"), key);
-        mySQL.execute();
-        const bool found = mySQL.fetch();
-        mySQL.close();
-        tr.commit();
-        return found;
-    } catch (const TDbError&) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        return true; // when in doubt, the caller must not insert a duplicate
-    }
+        TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+                                        keyColumn + QStringLiteral(" = :KEY"),
+                                    {{QStringLiteral("KEY"), key}});
+        found = q.fetch();
+    });
+    return r ? found : true; // when in doubt, the caller must not insert a duplicate
 }
 
 bool TmyDataBase::ReopenDataset(TDataSet* ds)
@@ -538,119 +542,81 @@ bool TmyDataBase::LocateByText(TDataSet* ds, const QString& column, const QStrin
 bool TmyDataBase::LoadGlobalNotes()
 {
     int filled = 0;
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT * FROM GLOBALNOTES ORDER BY IDNOTE"));
-        mySQL.execute();
-        const int cData = mySQL.columnIndex(QStringLiteral("DATA"));
-        const int cDesc = mySQL.columnIndex(QStringLiteral("DESCRIPTION"));
-        const int cRes = mySQL.columnIndex(QStringLiteral("RESERVED"));
-        while (filled < kGlobalNoteCount && mySQL.fetch()) {
+    const TWorkResult r = RunUnitOfWork(*this, TUnitRole::AdHoc, 23, [&](TUnit& u) {
+        filled = 0;
+        TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM GLOBALNOTES ORDER BY IDNOTE"));
+        const int cData = q.columnIndex(QStringLiteral("DATA"));
+        const int cDesc = q.columnIndex(QStringLiteral("DESCRIPTION"));
+        const int cRes = q.columnIndex(QStringLiteral("RESERVED"));
+        while (filled < kGlobalNoteCount && q.fetch()) {
             TGlobalNote& n = GlobalNotes[filled++];
-            n.date = mySQL.value(cData).toString().left(10);
-            n.note = mySQL.value(cDesc).toString().left(255);
-            n.reserved = mySQL.value(cRes).toString().left(10);
+            n.date = q.value(cData).toString().left(10);
+            n.note = q.value(cDesc).toString().left(255);
+            n.reserved = q.value(cRes).toString().left(10);
         }
-        mySQL.close();
-        tr.commit();
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 23);
-        for (int i = filled; i < kGlobalNoteCount; ++i)
-            GlobalNotes[i] = TGlobalNote();
-        return false;
-    }
+    });
     for (int i = filled; i < kGlobalNoteCount; ++i)
         GlobalNotes[i] = TGlobalNote();
-    return true;
+    return r.ok();
 }
 
 bool TmyDataBase::SaveGlobalNotes()
 {
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("DELETE FROM GLOBALNOTES"));
-        mySQL.execute();
-        mySQL.setSQL(QStringLiteral("INSERT INTO GLOBALNOTES (IDNOTE, DATA, DESCRIPTION, RESERVED) "
-                                    "VALUES (:IDNOTE, :DATA, :DESCRIPTION, :RESERVED)"));
-        for (int i = 0; i < kGlobalNoteCount; ++i) {
-            const TGlobalNote& n = GlobalNotes[i];
-            mySQL.setInteger(QStringLiteral("IDNOTE"), i + 1);
-            mySQL.setString(QStringLiteral("DATA"), n.date.left(10));
-            mySQL.setString(QStringLiteral("DESCRIPTION"), n.note.left(255));
-            mySQL.setString(QStringLiteral("RESERVED"), n.reserved.left(10));
-            mySQL.execute();
-        }
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 22);
-        return false;
-    }
+    return RunUnitOfWork(*this, TUnitRole::AdHoc, 22, [&](TUnit& u) {
+               u.execute(QStringLiteral("DELETE FROM GLOBALNOTES"));
+               TDbStatement& q = u.statement(QStringLiteral("INSERT INTO GLOBALNOTES (IDNOTE, DATA, DESCRIPTION, "
+                                                            "RESERVED) VALUES (:IDNOTE, :DATA, :DESCRIPTION, :RESERVED)"));
+               for (int i = 0; i < kGlobalNoteCount; ++i) {
+                   const TGlobalNote& n = GlobalNotes[i];
+                   q.setInteger(QStringLiteral("IDNOTE"), i + 1);
+                   q.setString(QStringLiteral("DATA"), n.date.left(10));
+                   q.setString(QStringLiteral("DESCRIPTION"), n.note.left(255));
+                   q.setString(QStringLiteral("RESERVED"), n.reserved.left(10));
+                   q.execute();
+               }
+           })
+        .ok();
 }
 
 QString TmyDataBase::GetEmailDefinition(int kindKey)
 {
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT BODY FROM EMAILDEFINITIONS WHERE IDEMAIL=:IDEMAIL"));
-        mySQL.setInteger(QStringLiteral("IDEMAIL"), kindKey);
-        mySQL.execute();
-        QString body;
-        const bool found = mySQL.fetch();
+    QString body;
+    const TWorkResult r = RunUnitOfWork(*this, TUnitRole::AdHoc, 112131, [&](TUnit& u) {
+        body.clear();
+        const QVariantMap key{{QStringLiteral("IDEMAIL"), kindKey}};
+        TDbStatement& q = u.execute(QStringLiteral("SELECT BODY FROM EMAILDEFINITIONS WHERE IDEMAIL=:IDEMAIL"), key);
+        const bool found = q.fetch();
         if (found)
-            body = mySQL.value(0).toString();
-        mySQL.close();
-        if (!found) {
-            mySQL.setSQL(QStringLiteral("INSERT INTO EMAILDEFINITIONS (IDEMAIL, BODY) VALUES (:IDEMAIL, '')"));
-            mySQL.setInteger(QStringLiteral("IDEMAIL"), kindKey);
-            mySQL.execute();
-        }
-        tr.commit();
-        return body;
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 112131);
-        return QString();
-    }
+            body = q.value(0).toString();
+        q.close();
+        if (!found)
+            u.execute(QStringLiteral("INSERT INTO EMAILDEFINITIONS (IDEMAIL, BODY) VALUES (:IDEMAIL, '')"), key);
+    });
+    return r ? body : QString();
 }
 
 void TmyDataBase::FillOrderNumbers(QStringList* list)
 {
     list->clear();
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER"));
-        mySQL.execute();
-        while (mySQL.fetch())
-            list->append(mySQL.value(0).toString());
-        tr.commit();
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 42115);
-    }
+    RunUnitOfWork(*this, TUnitRole::AdHoc, 42115, [&](TUnit& u) {
+        list->clear();
+        TDbStatement& q = u.execute(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER"));
+        while (q.fetch())
+            list->append(q.value(0).toString());
+    });
 }
 
 void TmyDataBase::FillVatRates(QStringList* list)
 {
-    list->clear();
-    list->append(QStringLiteral(" "));
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY IDDICTIONARY"));
-        mySQL.execute();
-        while (mySQL.fetch())
-            list->append(mySQL.value(0).toString());
-        tr.commit();
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 211810);
-    }
+    const QStringList first{QStringLiteral(" ")};
+    *list = first;
+    RunUnitOfWork(*this, TUnitRole::AdHoc, 211810, [&](TUnit& u) {
+        *list = first;
+        TDbStatement& q = u.execute(
+            QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY IDDICTIONARY"));
+        while (q.fetch())
+            list->append(q.value(0).toString());
+    });
 }
 
 bool TmyDataBase::RunScript(const QStringList& lines)

@@ -1,10 +1,11 @@
 #pragma once
 // TmyDataBase: the organizer's one data module. It owns the attachment, the four
-// transactions with fixed roles, the three ad-hoc statements, the catalogue of list
-// datasets with their slots for filters and sort, the statement templates, key
-// allocation and the shared reminder notes.
+// transactions with fixed roles, the catalogue of list datasets with their slots for
+// filters and sort, the statement templates, key allocation and the shared reminder
+// notes. Writes run as units of work (UnitOfWork.h) with statements of their own.
 #include "DataSet.h"
 #include "FbClient.h"
+#include "UnitOfWork.h"
 
 #include <QHash>
 #include <QString>
@@ -44,7 +45,7 @@ struct TGlobalNote {
 class TmyDataBase {
 public:
     // The lock time-out of the three writing transactions: a statement that waits
-    // longer for another transaction's lock fails and its operation rolls back.
+    // longer for another transaction's lock fails and its unit of work rolls back.
     static constexpr int kLockTimeoutSeconds = 30;
     static constexpr int kGlobalNoteCount = 30;
 
@@ -60,19 +61,29 @@ public:
     QString Location() const { return DataBase.location(); }
 
     TDbConnection DataBase;
-    TDbTransaction FBTransaction;        // read, wait, read committed; kept open for the lists
-    TDbTransaction DBFTransaction;       // server defaults: every insert, update, delete
-    TDbTransaction DBFMySqlTransaction;  // wait, read committed: short ad-hoc statements
-    TDbTransaction DBFGetKeyTransaction; // wait, read committed: key allocation only
-    TDbStatement mySQL;                  // on DBFMySqlTransaction
-    TDbStatement DBFWorkingSQL;          // on DBFTransaction
-    TDbStatement DBFWorkingSelectSQL;    // on DBFTransaction, read only
-    TDataSet DBFGetKey;                  // SELECT NEWKEY FROM GET_KEY(:GENTYPE);
+    TDbTransaction FBTransaction;        // read, nowait, read committed, record versions; kept open for the lists
+    TDbTransaction DBFTransaction;       // server defaults: units of work of role Write
+    TDbTransaction DBFMySqlTransaction;  // wait, read committed, record versions: units of role AdHoc
+    TDbTransaction DBFGetKeyTransaction; // wait, read committed, record versions: key allocation only
+    // Statements on the transactions for a caller that runs its own transaction (tests,
+    // tools); the organizer's writes make theirs in their unit of work.
+    TDbStatement mySQL;               // on DBFMySqlTransaction
+    TDbStatement DBFWorkingSQL;       // on DBFTransaction
+    TDbStatement DBFWorkingSelectSQL; // on DBFTransaction, read only
+    TDataSet DBFGetKey;               // SELECT NEWKEY FROM GET_KEY(:GENTYPE);
+
+    // --- units of work
+    // The lock time-out of the three writing transactions, kLockTimeoutSeconds unless
+    // set (tests shorten it); refused while one of them is active.
+    void SetLockTimeout(int seconds);
+    int LockTimeout() const { return m_lockTimeout; }
+    TRetryPolicy UnitRetry;                               // how a unit meets a lock conflict
+    bool UnitRunning() const { return m_unitRunning; }    // a unit of work is running now
 
     // --- the dataset catalogue
     // Every list dataset by name (DBFEmployees, DBFNotes, ...); null for an unknown name.
     TDataSet* dataSet(const QString& name) const;
-    // Gives a list its query text (the Part that owns a list supplies it) and returns it.
+    // Gives a list its query text (the subsystem that shows the list supplies it) and returns it.
     TDataSet* RegisterListQuery(const QString& name, const QString& sqlText);
     QStringList DataSetNames() const;
     // The list of one dictionary kind (DBFUnits for "UNITN", ...); null for other kinds.
@@ -118,6 +129,7 @@ public:
     static void AttachDisplayConversions(TDataSet& ds);
 
 private:
+    friend class TUnitRun;
     void buildCatalogue();
     TDataSet* addDataSet(const QString& name, const QString& sql = QString());
     void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine, const QString& defaultSort);
@@ -126,15 +138,21 @@ private:
     QHash<QString, QString> m_dictionaryLists; // kind -> list name
     QHash<QString, TSlottedList> m_slotted;
     QHash<QString, TStatementTemplate> m_templates;
+    int m_lockTimeout = kLockTimeoutSeconds;
+    bool m_unitRunning = false;
 };
 
-// Rolls a transaction back unless commit() was called (one unit of work).
+// Starts a transaction and rolls it back unless commit() was called: for a caller
+// that runs its own transaction (tests, tools). The organizer's writes use
+// RunUnitOfWork, which also retries lock conflicts.
 class TTransactionGuard {
 public:
+    // A transaction that is already active belongs to someone else's work: starting
+    // over it is refused with TDbError and that work is left untouched.
     explicit TTransactionGuard(TDbTransaction& tr) : m_tr(tr)
     {
         if (m_tr.isActive())
-            m_tr.rollback();
+            throw TDbError(QStringLiteral("Transakcja jest już w użyciu przez inną operację"), 0, 0);
         m_tr.start();
     }
     ~TTransactionGuard() { m_tr.rollbackQuietly(); }

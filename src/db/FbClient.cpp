@@ -116,8 +116,8 @@ QString TDecimal::toString() const
 namespace Tpb {
 QByteArray readCommittedRead()
 {
-    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_read) + char(isc_tpb_wait) +
-           char(isc_tpb_read_committed);
+    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_read) + char(isc_tpb_nowait) +
+           char(isc_tpb_read_committed) + char(isc_tpb_rec_version);
 }
 
 static QByteArray lockTimeout(int seconds)
@@ -141,7 +141,7 @@ QByteArray serverDefaults(int lockTimeoutSeconds)
 QByteArray readCommittedWrite(int lockTimeoutSeconds)
 {
     return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_write) + char(isc_tpb_wait) +
-           char(isc_tpb_read_committed) + lockTimeout(lockTimeoutSeconds);
+           char(isc_tpb_read_committed) + char(isc_tpb_rec_version) + lockTimeout(lockTimeoutSeconds);
 }
 } // namespace Tpb
 
@@ -288,6 +288,13 @@ TDbTransaction::~TDbTransaction()
     rollbackQuietly();
     if (m_db)
         m_db->m_transactions.removeOne(this);
+}
+
+void TDbTransaction::setTpb(QByteArray tpb)
+{
+    if (m_handle)
+        throw TDbError(QStringLiteral("Transakcja jest aktywna"), 0, 0);
+    m_tpb = std::move(tpb);
 }
 
 void TDbTransaction::start()

@@ -71,11 +71,15 @@ private:
     QList<TDbStatement*> m_statements;
 };
 
-// Transaction parameter blocks of the data module's roles.
+// Transaction parameter blocks of the data module's roles. Every read committed
+// block reads with record versions: a reader takes the last committed version of a
+// row another workstation is changing instead of waiting for that change to end.
+// Only writers wait, and at most their lock time-out.
 namespace Tpb {
-QByteArray readCommittedRead();         // isc_tpb_read, isc_tpb_wait, isc_tpb_read_committed
-QByteArray serverDefaults(int lockTimeoutSeconds);  // concurrency, write, wait + lock time-out
-QByteArray readCommittedWrite(int lockTimeoutSeconds); // isc_tpb_wait, isc_tpb_read_committed + time-out
+QByteArray readCommittedRead(); // read, nowait, read committed, record versions: the lists
+QByteArray serverDefaults(int lockTimeoutSeconds); // concurrency, write, wait + lock time-out
+// write, wait, read committed, record versions + lock time-out
+QByteArray readCommittedWrite(int lockTimeoutSeconds);
 } // namespace Tpb
 
 class TDbTransaction {
@@ -84,6 +88,10 @@ public:
     ~TDbTransaction();
     TDbTransaction(const TDbTransaction&) = delete;
     TDbTransaction& operator=(const TDbTransaction&) = delete;
+
+    // A new parameter block takes effect at the next start(); refused while active.
+    void setTpb(QByteArray tpb);
+    QByteArray tpb() const { return m_tpb; }
 
     void start();
     void commit();

@@ -17,20 +17,11 @@ struct Check {
 // Level read in the ad-hoc transaction: -1 when the row is missing; false on an error.
 bool readLevel(TmyDataBase& db, int* level, qint64 errorCode)
 {
-    try {
-        TTransactionGuard tr(db.DBFMySqlTransaction);
-        db.mySQL.setSQL(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=\"DBUPDATEDTO\""));
-        db.mySQL.execute();
-        *level = db.mySQL.fetch() ? db.mySQL.value(0).toInt() : -1;
-        db.mySQL.close();
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        db.mySQL.close();
-        db.DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), errorCode);
-        return false;
-    }
+    return RunUnitOfWork(db, TUnitRole::AdHoc, errorCode, [&](TUnit& u) {
+               TDbStatement& q = u.execute(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=\"DBUPDATEDTO\""));
+               *level = q.fetch() ? q.value(0).toInt() : -1;
+           })
+        .ok();
 }
 
 QString code(int prefix, int rest)
@@ -41,30 +32,23 @@ QString code(int prefix, int rest)
 // The 1.0.4 step: VAT rates 0, 5, 8, 23 and level 4, one transaction.
 bool addVatRates(TmyDataBase& db)
 {
-    try {
-        TTransactionGuard tr(db.DBFTransaction);
-        const TStatementTemplate* t = db.statementTemplate(QStringLiteral("DBFUDictionary"));
-        for (int rate : {0, 5, 8, 23}) {
-            const int key = db.GetKey(1);
-            if (key == -1)
-                throw TDbError(QStringLiteral("Nie udało się pobrać nowego klucza dla słowników"));
-            db.DBFWorkingSQL.setSQL(t->InsertSQL);
-            db.DBFWorkingSQL.setInteger(QStringLiteral("IDDICTIONARY"), key);
-            db.DBFWorkingSQL.setString(QStringLiteral("IDTYPE"), QStringLiteral("VATST"));
-            db.DBFWorkingSQL.setString(QStringLiteral("DESCRIPTION"), QString::number(rate));
-            db.DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL1"), QString());
-            db.DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL2"), QString());
-            db.DBFWorkingSQL.execute();
-        }
-        db.DBFWorkingSQL.setSQL(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=4 WHERE ID=\"DBUPDATEDTO\""));
-        db.DBFWorkingSQL.execute();
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        db.DBFTransaction.rollbackQuietly();
-        ReportError(e.message(), 211804);
-        return false;
-    }
+    const TStatementTemplate* t = db.statementTemplate(QStringLiteral("DBFUDictionary"));
+    return RunUnitOfWork(db, TUnitRole::Write, 211804, [&](TUnit& u) {
+               TDbStatement& q = u.statement(t->InsertSQL);
+               for (int rate : {0, 5, 8, 23}) {
+                   const int key = db.GetKey(1);
+                   if (key == -1)
+                       throw TDbError(QStringLiteral("Nie udało się pobrać nowego klucza dla słowników"));
+                   q.setInteger(QStringLiteral("IDDICTIONARY"), key);
+                   q.setString(QStringLiteral("IDTYPE"), QStringLiteral("VATST"));
+                   q.setString(QStringLiteral("DESCRIPTION"), QString::number(rate));
+                   q.setString(QStringLiteral("ADDITIONAL1"), QString());
+                   q.setString(QStringLiteral("ADDITIONAL2"), QString());
+                   q.execute();
+               }
+               u.execute(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=4 WHERE ID=\"DBUPDATEDTO\""));
+           })
+        .ok();
 }
 
 bool runCheck(TmyDataBase& db, bool admin, const Check& c)

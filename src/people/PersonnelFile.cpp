@@ -169,16 +169,18 @@ bool TPersonnelFile::Add(TEmployeeDialog& dialog, bool copy)
     for (;;) {
         if (!dialog.Execute(&rec))
             return false;
-        TDbError error(QString{});
-        if (RunStandardWrite(m_db, sql, rec.Params(), kInsertCode, &error)) {
+        // a taken number is the user's to mend, not a database error
+        const TWorkResult r = RunUnitOfWork(m_db, {.siteCode = kInsertCode, .report = false},
+                                            [&](TUnit& u) { u.execute(sql, rec.Params()); });
+        if (r) {
             Refresh();
             WalkToKey(*list(), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE);
             return true;
         }
-        if (error.isUniqueViolation())
+        if (r.error.isUniqueViolation())
             ShowInfo(QStringLiteral("Uwaga"), kDuplicate);
         else
-            ReportError(error.message(), kInsertCode);
+            ReportError(r.error.message(), kInsertCode);
     }
 }
 
@@ -201,8 +203,8 @@ bool TPersonnelFile::Edit(TEmployeeDialog& dialog)
     }
     QVariantMap params = rec.Params();
     params.insert(QStringLiteral("KEYIDEMPLOYEE"), oldNumber);
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->UpdateSQL, params,
-                          kUpdateCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->UpdateSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kUpdateCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Refresh();
     WalkToKey(*list(), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE);
@@ -215,8 +217,8 @@ bool TPersonnelFile::DeleteCurrent()
     if (!ds || ds->IsEmpty())
         return false;
     const QVariantMap params{{"KEYIDEMPLOYEE", ds->FieldByName(QStringLiteral("IDEMPLOYEE"))}};
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->DeleteSQL, params,
-                          kDeleteCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->DeleteSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kDeleteCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Refresh();
     return true;
