@@ -24,14 +24,14 @@ struct TStatementTemplate {
 // One list whose query has slot lines for filters and the sort.
 struct TSlottedList {
     TDataSet* dataSet = nullptr;
-    QList<int> filterLines;     // line numbers of the filter slots
-    int sortLine = -1;          // the sort column list (-1: none)
-    int directionLine = -1;     // "ASC" / "DESC" (-1: none)
+    QList<int> filterLines;         // line numbers of the filter slots
+    int sortLine = -1;              // the sort column list (-1: none)
+    int directionLine = -1;         // "ASC" / "DESC" (-1: none)
     bool orderByInSortLine = false; // the tree: the sort line is a whole ORDER BY clause
-    QString orderBySuffix;      // the tree: ",P.IDPROJECT"
-    QString defaultSort;        // empty: no sort by default
+    QString orderBySuffix;          // the tree: ",P.IDPROJECT"
+    QString defaultSort;            // empty: no sort by default
     // sort state
-    QStringList filters;        // one per filter line, each empty or "AND ..."
+    QStringList filters; // one per filter line, each empty or "AND ..."
     QString sortColumns;
     bool ascending = true;
 };
@@ -42,7 +42,8 @@ struct TGlobalNote {
     QString reserved; // up to 10
 };
 
-class TmyDataBase {
+class TmyDataBase
+{
 public:
     // The lock time-out of the three writing transactions: a statement that waits
     // longer for another transaction's lock fails and its unit of work rolls back.
@@ -61,8 +62,8 @@ public:
     QString Location() const { return DataBase.location(); }
 
     TDbConnection DataBase;
-    TDbTransaction FBTransaction;        // read, nowait, read committed, record versions; kept open for the lists
-    TDbTransaction DBFTransaction;       // server defaults: units of work of role Write
+    TDbTransaction FBTransaction;  // read, nowait, read committed, record versions; kept open for the lists
+    TDbTransaction DBFTransaction; // server defaults: units of work of role Write
     TDbTransaction DBFMySqlTransaction;  // wait, read committed, record versions: units of role AdHoc
     TDbTransaction DBFGetKeyTransaction; // wait, read committed, record versions: key allocation only
     // Statements on the transactions for a caller that runs its own transaction (tests,
@@ -77,8 +78,8 @@ public:
     // set (tests shorten it); refused while one of them is active.
     void SetLockTimeout(int seconds);
     int LockTimeout() const { return m_lockTimeout; }
-    TRetryPolicy UnitRetry;                               // how a unit meets a lock conflict
-    bool UnitRunning() const { return m_unitRunning; }    // a unit of work is running now
+    TRetryPolicy UnitRetry;                            // how a unit meets a lock conflict
+    bool UnitRunning() const { return m_unitRunning; } // a unit of work is running now
 
     // --- the dataset catalogue
     // Every list dataset by name (DBFEmployees, DBFNotes, ...); null for an unknown name.
@@ -132,7 +133,8 @@ private:
     friend class TUnitRun;
     void buildCatalogue();
     TDataSet* addDataSet(const QString& name, const QString& sql = QString());
-    void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine, const QString& defaultSort);
+    void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine,
+                    const QString& defaultSort);
     std::vector<std::unique_ptr<TDataSet>> m_owned;
     QHash<QString, TDataSet*> m_dataSets;
     QHash<QString, QString> m_dictionaryLists; // kind -> list name
@@ -145,7 +147,8 @@ private:
 // Starts a transaction and rolls it back unless commit() was called: for a caller
 // that runs its own transaction (tests, tools). The organizer's writes use
 // RunUnitOfWork, which also retries lock conflicts.
-class TTransactionGuard {
+class TTransactionGuard
+{
 public:
     // A transaction that is already active belongs to someone else's work: starting
     // over it is refused with TDbError and that work is left untouched.

@@ -35,7 +35,8 @@ void TUnit::closeStatements()
 // One run of a unit's function: marks the data module busy, starts the transaction
 // and, whatever way the run ends short of commit, rolls back and drops the
 // statements before the mark is cleared.
-class TUnitRun {
+class TUnitRun
+{
 public:
     TUnitRun(TmyDataBase& db, TDbTransaction& tr, int attempt) : m_db(db), m_tr(tr), m_unit(db, tr, attempt)
     {
@@ -54,7 +55,10 @@ public:
         m_tr.commit();
     }
 
-    static bool busy(const TmyDataBase& db, const TDbTransaction& tr) { return db.m_unitRunning || tr.isActive(); }
+    static bool busy(const TmyDataBase& db, const TDbTransaction& tr)
+    {
+        return db.m_unitRunning || tr.isActive();
+    }
 
 private:
     TmyDataBase& m_db;
@@ -62,7 +66,8 @@ private:
     TUnit m_unit;
 };
 
-namespace {
+namespace
+{
 
 TDbTransaction& transactionOf(TmyDataBase& db, TUnitRole role)
 {
@@ -79,7 +84,8 @@ TWorkResult failed(TWorkResult r, const TUnitOptions& options)
 
 } // namespace
 
-TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options, const std::function<void(TUnit&)>& work)
+TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
+                          const std::function<void(TUnit&)>& work)
 {
     TDbTransaction& tr = transactionOf(db, options.role);
     TWorkResult r;
@@ -87,9 +93,11 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options, const st
         // Starting over would throw the running work away; running beside it in the
         // same attachment could wait on its locks for ever.
         r.status = TWorkStatus::Refused;
-        r.error = TDbError(QStringLiteral("Operacja na bazie danych nie została wykonana: rozpoczęto ją w trakcie "
-                                          "innej, jeszcze niezakończonej operacji"));
-        qWarning("unit of work %lld refused: another one is running", static_cast<long long>(options.siteCode));
+        r.error =
+            TDbError(QStringLiteral("Operacja na bazie danych nie została wykonana: rozpoczęto ją w trakcie "
+                                    "innej, jeszcze niezakończonej operacji"));
+        qWarning("unit of work %lld refused: another one is running",
+                 static_cast<long long>(options.siteCode));
         return failed(r, options);
     }
     const TRetryPolicy policy = db.UnitRetry;
@@ -120,7 +128,8 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options, const st
     return failed(r, options);
 }
 
-TWorkResult RunUnitOfWork(TmyDataBase& db, TUnitRole role, qint64 siteCode, const std::function<void(TUnit&)>& work)
+TWorkResult RunUnitOfWork(TmyDataBase& db, TUnitRole role, qint64 siteCode,
+                          const std::function<void(TUnit&)>& work)
 {
     TUnitOptions options;
     options.role = role;

@@ -66,7 +66,8 @@ struct TWorkResult {
 };
 
 // What the function of a unit works with.
-class TUnit {
+class TUnit
+{
 public:
     TUnit(const TUnit&) = delete;
     TUnit& operator=(const TUnit&) = delete;
@@ -92,5 +93,7 @@ private:
     std::vector<std::unique_ptr<TDbStatement>> m_statements;
 };
 
-TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options, const std::function<void(TUnit&)>& work);
-TWorkResult RunUnitOfWork(TmyDataBase& db, TUnitRole role, qint64 siteCode, const std::function<void(TUnit&)>& work);
+TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
+                          const std::function<void(TUnit&)>& work);
+TWorkResult RunUnitOfWork(TmyDataBase& db, TUnitRole role, qint64 siteCode,
+                          const std::function<void(TUnit&)>& work);

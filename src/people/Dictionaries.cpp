@@ -6,7 +6,8 @@
 #include "Options.h"
 #include "StandardWrite.h"
 
-namespace {
+namespace
+{
 const QString kRightsWarning = QStringLiteral(
     "Uwaga! Jeśli usuwana grupa uprawnień jest obecnie używana konieczne będzie ponowne przypisanie członków "
     "projektu do innej grupy uprawnień. Upewnij się, że wskazana grupa jest niewykorzystywana.");
@@ -146,7 +147,8 @@ bool TDictionaryBook::Delete(const ProgramOptions* options)
                                 warning + QStringLiteral(" Czy mimo to chcesz usunąć zaznaczoną pozycję?")))
         return false;
     if ((!options || options->pytajPrzedKasowaniem) &&
-        !CurrentMessenger().ask(QStringLiteral("Pytanie"), QStringLiteral("Czy na pewno usunąć zaznaczoną pozycję?")))
+        !CurrentMessenger().ask(QStringLiteral("Pytanie"),
+                                QStringLiteral("Czy na pewno usunąć zaznaczoną pozycję?")))
         return false;
     const QVariantMap params{{"KEYIDDICTIONARY", ds->FieldByName(QStringLiteral("IDDICTIONARY"))}};
     const QString sql = m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->DeleteSQL;

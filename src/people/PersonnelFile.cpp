@@ -5,7 +5,8 @@
 #include "Messenger.h"
 #include "StandardWrite.h"
 
-namespace {
+namespace
+{
 const QString kList = QStringLiteral("DBFEmployees");
 const QString kDuplicate = QStringLiteral("Istnieje już osoba o podanym numerze ewidencyjnym");
 
@@ -14,8 +15,10 @@ const QString kDuplicate = QStringLiteral("Istnieje już osoba o podanym numerze
 QString employeesQuery()
 {
     QStringList lines(39);
-    lines[0] = QStringLiteral("SELECT E.IDEMPLOYEE, E.ISFOREIGN, E.NIP, E.SURNAME, E.NAME, E.UNIT, E.WORKPOS,");
-    lines[1] = QStringLiteral("  E.LOCALIZATION, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, E.PHONE,");
+    lines[0] =
+        QStringLiteral("SELECT E.IDEMPLOYEE, E.ISFOREIGN, E.NIP, E.SURNAME, E.NAME, E.UNIT, E.WORKPOS,");
+    lines[1] =
+        QStringLiteral("  E.LOCALIZATION, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, E.PHONE,");
     lines[2] = QStringLiteral("  E.CONTACT, E.OTHER, E.ISADMIN, E.USERID, E.PWD, E.EMAIL,");
     lines[3] = QStringLiteral("  COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '') AS NAME_O,");
     lines[4] = QStringLiteral("  U.DESCRIPTION AS UNIT_O,");
@@ -94,10 +97,12 @@ QVariantMap TEmployeeRecord::Params() const
 TEmployeeCheck CheckEmployee(TEmployeeRecord* rec)
 {
     if (rec->IDEMPLOYEE.contains(u'"'))
-        return {false, QStringLiteral("Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"),
+        return {false,
+                QStringLiteral("Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"),
                 TEmployeeField::IdEmployee};
     if (rec->IDEMPLOYEE.trimmed().isEmpty())
-        return {false, QStringLiteral("Nie wprowadzono numeru ewidencyjnego. Popraw pole"), TEmployeeField::IdEmployee};
+        return {false, QStringLiteral("Nie wprowadzono numeru ewidencyjnego. Popraw pole"),
+                TEmployeeField::IdEmployee};
     if (rec->SURNAME.trimmed().isEmpty())
         return {false, QStringLiteral("Nie wprowadzono nazwiska. Popraw pole"), TEmployeeField::Surname};
     rec->IDEMPLOYEE = rec->IDEMPLOYEE.trimmed();
@@ -111,9 +116,10 @@ void TPersonnelFile::RegisterLists(TmyDataBase& db)
     db.RegisterListQuery(kList, employeesQuery());
     TDataSet* all = db.dataSet(QStringLiteral("DBFAllEmployees"));
     if (!all || all->SQLText().trimmed().isEmpty())
-        db.RegisterListQuery(QStringLiteral("DBFAllEmployees"),
-                             QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
-                                            "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
+        db.RegisterListQuery(
+            QStringLiteral("DBFAllEmployees"),
+            QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
+                           "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
 }
 
 TDataSet* TPersonnelFile::list() const

@@ -85,8 +85,8 @@ void TProjectCommands::endWorkOrThrow(TUnit& u, const QList<int>& taskKeys)
     const int today = Clock::todayCode();
     const int now = Clock::nowTimeCode();
     try {
-        TDbStatement& q =
-            u.statement(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"));
+        TDbStatement& q = u.statement(QStringLiteral(
+            "UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"));
         q.setInteger(QStringLiteral("DATEEND"), today);
         q.setInteger(QStringLiteral("TIMEEND"), now);
         for (int k : taskKeys) {
@@ -288,7 +288,8 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
             exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDMASTERTASK=:G"), g);
-            exec(u, QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
                                 "AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("G"), n.groupKey}});
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDMASTERTASK=:G AND STATUS=2"), g);
@@ -305,7 +306,8 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
             exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=3 WHERE IDPROJECT=:P"), p);
             exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
             exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
-            exec(u, QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=2 "
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=2 "
                                 "AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);

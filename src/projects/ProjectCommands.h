@@ -64,7 +64,7 @@ public:
     TCommandResult Delete(const TNodeData& node);
 
     // The two side effects, inside the unit of work the caller runs.
-    // Return false with the error text set; the caller rolls back.
+    // Return false with the error text set; the caller then fails its unit, which rolls back.
     // level: whose terms they are (the error text names it).
     bool DeactivateTerms(TUnit& u, int level, const QList<int>& keys, QString* error);
     bool EndRunningWork(TUnit& u, const QList<int>& taskKeys, QString* error);

@@ -99,7 +99,7 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
                      QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
     if (statusEditable)
         cols << QStringLiteral("STATUS");
-    return RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveProject, [&](TUnit& u) {
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveProject, [&](TUnit& u) {
         TDbStatement& q = u.statement(updateText("PROJECTS", cols, "IDPROJECT"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setInteger(QStringLiteral("STARTDATE"), d.startDate);
@@ -110,7 +110,8 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
             q.setInteger(QStringLiteral("STATUS"), d.status);
         q.setInteger(QStringLiteral("KEYIDPROJECT"), key);
         q.execute();
-    }).ok();
+    });
+    return done.ok();
 }
 
 bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable)
@@ -118,7 +119,7 @@ bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool sta
     QStringList cols{QStringLiteral("NAME"), QStringLiteral("DESCRIPTION")};
     if (statusEditable)
         cols << QStringLiteral("STATUS");
-    return RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveGroup, [&](TUnit& u) {
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveGroup, [&](TUnit& u) {
         TDbStatement& q = u.statement(updateText("MASTERTASKS", cols, "IDMASTERTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setString(QStringLiteral("DESCRIPTION"), d.description);
@@ -126,7 +127,8 @@ bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool sta
             q.setInteger(QStringLiteral("STATUS"), d.status);
         q.setInteger(QStringLiteral("KEYIDMASTERTASK"), key);
         q.execute();
-    }).ok();
+    });
+    return done.ok();
 }
 
 bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
@@ -138,7 +140,7 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
         cols << QStringLiteral("IDEMPLOYEE");
     if (statusEditable)
         cols << QStringLiteral("STATUS");
-    return RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveTask, [&](TUnit& u) {
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveTask, [&](TUnit& u) {
         TDbStatement& q = u.statement(updateText("TASKS", cols, "IDTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setInteger(QStringLiteral("STARTNOTIFY"), d.startNotify);
@@ -160,7 +162,8 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
                        {QStringLiteral("IDEMPLOYEE"), previousEmployee},
                        {QStringLiteral("IDTASK"), key}});
         }
-    }).ok();
+    });
+    return done.ok();
 }
 
 QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)

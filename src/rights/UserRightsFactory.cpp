@@ -4,7 +4,8 @@
 
 #include <QHash>
 
-namespace {
+namespace
+{
 const QString kAdminRow = QStringLiteral("admin");
 
 QString paramId(int n)
@@ -108,11 +109,12 @@ bool TUserRightsFactory::LogIn(const QString& login, const QString& password, bo
     bool isAdmin = false;
     const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 131801, [&](TUnit& u) {
         verified = false;
-        TDbStatement& q = u.execute(QStringLiteral("SELECT U.IDEMPLOYEE AS ID,SURNAME,NAME, ISADMIN, U.PWD AS PWD "
-                                                   "FROM USERS AS U, EMPLOYEES AS E "
-                                                   "WHERE U.IDEMPLOYEE=E.IDEMPLOYEE AND U.ISACTIVE=\"T\" "
-                                                   "AND U.LOGIN=:LOGIN"),
-                                    {{QStringLiteral("LOGIN"), login}});
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT U.IDEMPLOYEE AS ID,SURNAME,NAME, ISADMIN, U.PWD AS PWD "
+                                     "FROM USERS AS U, EMPLOYEES AS E "
+                                     "WHERE U.IDEMPLOYEE=E.IDEMPLOYEE AND U.ISACTIVE=\"T\" "
+                                     "AND U.LOGIN=:LOGIN"),
+                      {{QStringLiteral("LOGIN"), login}});
         if (!q.fetch())
             return;
         id = q.value(QStringLiteral("ID")).toString();
@@ -176,7 +178,8 @@ void TUserRightsFactory::LoadMemberships()
         m_memberProjects.clear();
         m_memberGroups.clear();
         TDbStatement& q = u.execute(
-            QStringLiteral("SELECT IDPROJECT, IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDEMPLOYEE=:IDEMPLOYEE"),
+            QStringLiteral(
+                "SELECT IDPROJECT, IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDEMPLOYEE=:IDEMPLOYEE"),
             {{QStringLiteral("IDEMPLOYEE"), m_employeeKey}});
         while (q.fetch()) {
             m_memberProjects << QString::number(q.value(0).toLongLong());
@@ -200,10 +203,11 @@ bool TUserRightsFactory::HasProjectRight(int projectKey, int action)
         return false;
     bool allowed = false;
     const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 411853, [&](TUnit& u) {
-        TDbStatement& q = u.execute(QStringLiteral("SELECT COUNT(*) FROM RIGHTSGROUPS "
-                                                   "WHERE IDDICRIGHTSGROUPS=:IDDICRIGHTSGROUPS AND ACTIONID=:ACTIONID"),
-                                    {{QStringLiteral("IDDICRIGHTSGROUPS"), m_memberGroups.at(pos)},
-                                     {QStringLiteral("ACTIONID"), action}});
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT COUNT(*) FROM RIGHTSGROUPS "
+                                     "WHERE IDDICRIGHTSGROUPS=:IDDICRIGHTSGROUPS AND ACTIONID=:ACTIONID"),
+                      {{QStringLiteral("IDDICRIGHTSGROUPS"), m_memberGroups.at(pos)},
+                       {QStringLiteral("ACTIONID"), action}});
         allowed = q.fetch() && q.value(0).toInt() > 0;
     });
     return r && allowed;
@@ -283,7 +287,8 @@ bool TUserRightsFactory::HasUserRight(int right)
     bool allowed = false;
     const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 251111, [&](TUnit& u) {
         TDbStatement& q = u.execute(
-            QStringLiteral("SELECT COUNT(*) FROM USERRIGHTS WHERE IDRIGHT=:IDRIGHT AND IDEMPLOYEE=:IDEMPLOYEE"),
+            QStringLiteral(
+                "SELECT COUNT(*) FROM USERRIGHTS WHERE IDRIGHT=:IDRIGHT AND IDEMPLOYEE=:IDEMPLOYEE"),
             {{QStringLiteral("IDRIGHT"), right}, {QStringLiteral("IDEMPLOYEE"), m_employeeKey}});
         allowed = q.fetch() && q.value(0).toInt() > 0;
     });

@@ -10,7 +10,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 enum class Work {
     UpdateHeldRow, // a unit that adds a row and then changes the row B holds
     SaveNotes,     // the shared notes, rewritten while B holds one of them
@@ -20,7 +21,8 @@ enum class Work {
 Q_DECLARE_METATYPE(Work)
 Q_DECLARE_METATYPE(TUnitRole)
 
-class TestDbUnit : public QObject {
+class TestDbUnit : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -73,7 +75,8 @@ void TestDbUnit::init()
     m_held->start();
     m_b->executeImmediate(*m_held, QStringLiteral("UPDATE DICTIONARY SET DESCRIPTION='Sekretariat' "
                                                   "WHERE IDDICTIONARY=500"));
-    m_b->executeImmediate(*m_held, QStringLiteral("UPDATE GLOBALNOTES SET DESCRIPTION='od B' WHERE IDNOTE=1"));
+    m_b->executeImmediate(*m_held,
+                          QStringLiteral("UPDATE GLOBALNOTES SET DESCRIPTION='od B' WHERE IDNOTE=1"));
 }
 
 void TestDbUnit::cleanup()
@@ -178,7 +181,8 @@ void TestDbUnit::failureReportedWithSiteCode()
         const TWorkResult r = RunUnitOfWork(*m_a, TUnitRole::Write, siteCode, [&](TUnit& u) {
             u.execute(QStringLiteral("INSERT INTO DICTIONARY VALUES (501, 'UNITN', 'Dział A', '', '')"));
             if (work == Work::UpdateHeldRow)
-                u.execute(QStringLiteral("UPDATE DICTIONARY SET DESCRIPTION='Zarząd' WHERE IDDICTIONARY=500"));
+                u.execute(
+                    QStringLiteral("UPDATE DICTIONARY SET DESCRIPTION='Zarząd' WHERE IDDICTIONARY=500"));
             else
                 u.execute(QStringLiteral("INSERT INTO DICTIONARY VALUES (499, 'UNITN', 'Dział B', '', '')"));
         });
@@ -206,7 +210,8 @@ void TestDbUnit::failureReportedWithSiteCode()
     }
     // nothing of A's unit was written
     m_held->rollback();
-    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM DICTIONARY WHERE IDDICTIONARY=501")).toInt(), 0);
+    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM DICTIONARY WHERE IDDICTIONARY=501")).toInt(),
+             0);
     QCOMPARE(description(500), QStringLiteral("Księgowość"));
     QCOMPARE(description(499), QStringLiteral("Kadry"));
     QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM GLOBALNOTES")).toInt(), 2);
@@ -263,7 +268,8 @@ void TestDbUnit::nestedUnitRefused()
     // the outer unit is whole, the inner one wrote nothing
     QCOMPARE(description(601), QStringLiteral("przed"));
     QCOMPARE(description(603), QStringLiteral("po"));
-    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM DICTIONARY WHERE IDDICTIONARY=602")).toInt(), 0);
+    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM DICTIONARY WHERE IDDICTIONARY=602")).toInt(),
+             0);
     const QByteArray log = ReadAll(ErrorLogPath());
     if (guard) {
         QVERIFY(messenger.calls.isEmpty());

@@ -14,20 +14,22 @@ void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
     const QString employee = rights.EmployeeKey();
     int open = 0;
     const TWorkResult counted = RunUnitOfWork(db, TUnitRole::Write, 761716, [&](TUnit& u) {
-        TDbStatement& q = u.execute(QStringLiteral("SELECT COUNT(*) FROM RCP AS R,TASKS AS T,PROJECTS AS P,MASTERTASKS AS M "
-                                                   "WHERE T.IDTASK=R.IDTASK "
-                                                   "AND P.IDPROJECT=T.IDPROJECT "
-                                                   "AND COALESCE(P.ISARCHIVED,\"\")<>\"T\" "
-                                                   "AND M.IDMASTERTASK=T.IDMASTERTASK "
-                                                   "AND DATEEND=0 AND R.IDEMPLOYEE=:IDEMPLOYEE"),
-                                    {{QStringLiteral("IDEMPLOYEE"), employee}});
+        TDbStatement& q = u.execute(
+            QStringLiteral("SELECT COUNT(*) FROM RCP AS R,TASKS AS T,PROJECTS AS P,MASTERTASKS AS M "
+                           "WHERE T.IDTASK=R.IDTASK "
+                           "AND P.IDPROJECT=T.IDPROJECT "
+                           "AND COALESCE(P.ISARCHIVED,\"\")<>\"T\" "
+                           "AND M.IDMASTERTASK=T.IDMASTERTASK "
+                           "AND DATEEND=0 AND R.IDEMPLOYEE=:IDEMPLOYEE"),
+            {{QStringLiteral("IDEMPLOYEE"), employee}});
         open = q.fetch() ? q.value(0).toInt() : 0;
     });
     if (!counted || open <= 0)
         return;
     // asked with no transaction open, and once: a unit may run its function again
-    if (mode == 1 && !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
-                          QStringLiteral("Pytanie")))
+    if (mode == 1 &&
+        !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
+             QStringLiteral("Pytanie")))
         return;
     RunUnitOfWork(db, TUnitRole::Write, 761716, [&](TUnit& u) {
         u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
