@@ -62,10 +62,11 @@ public:
     QString Location() const { return DataBase.location(); }
 
     TDbConnection DataBase;
-    TDbTransaction FBTransaction;  // read, nowait, read committed, record versions; kept open for the lists
-    TDbTransaction DBFTransaction; // server defaults: units of work of role Write
-    TDbTransaction DBFMySqlTransaction;  // wait, read committed, record versions: units of role AdHoc
-    TDbTransaction DBFGetKeyTransaction; // wait, read committed, record versions: key allocation only
+    // The lists' transaction stays open; each of the others lasts one unit of work or one key.
+    TDbTransaction FBTransaction;        // read, nowait, read committed, record versions
+    TDbTransaction DBFTransaction;       // concurrency, write, wait: units of role Write
+    TDbTransaction DBFMySqlTransaction;  // write, wait, read committed, record versions: role AdHoc
+    TDbTransaction DBFGetKeyTransaction; // write, wait, read committed, record versions: keys
     // Statements on the transactions for a caller that runs its own transaction (tests,
     // tools); the organizer's writes make theirs in their unit of work.
     TDbStatement mySQL;               // on DBFMySqlTransaction

@@ -235,7 +235,7 @@ void TestDbUnit::nestedUnitRefused()
     QFETCH(TUnitRole, outer);
     QFETCH(TUnitRole, inner);
     QFETCH(bool, guard);
-    m_held->rollback(); // B takes no part here
+    m_held->rollback(); // B stays out of this one
     ScriptedMessenger messenger;
     bool innerRan = false;
     bool outerStillActive = false;
