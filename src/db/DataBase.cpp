@@ -2,7 +2,8 @@
 #include "ErrorLog.h"
 #include "SqlScript.h"
 
-namespace {
+namespace
+{
 
 struct DictionaryListDef {
     const char* name;
@@ -11,25 +12,73 @@ struct DictionaryListDef {
 };
 
 const DictionaryListDef kDictionaryLists[] = {
-    {"DBFUnits", "UNITN", false},       {"DBFWorkPos", "POSIT", false},     {"DBFLocalization", "LOCAL", false},
-    {"DBFNotesTypes", "NOTET", false},  {"DBFTermType", "TERMT", false},    {"DBFMeetingsTypes", "MEETT", false},
-    {"DBFProblemKinds", "PROBK", false}, {"DBFMilestones", "MILES", false}, {"DBFPriorities", "PRIOR", false},
-    {"DBFEmailType", "EMAIL", false},   {"DBFStuff", "ZASOB", true},        {"DBFOrderTypes", "ORDER", true},
-    {"DBFFirmsList", "FIRMS", true},    {"DBFVat", "VATST", false},         {"DBFArchiveNames", "NARCH", false},
-    {"DBFTodoType", "TODOT", false},    {"DBFTaskTypes", "TTYPE", true},
+    {"DBFUnits", "UNITN", false},        {"DBFWorkPos", "POSIT", false},
+    {"DBFLocalization", "LOCAL", false}, {"DBFNotesTypes", "NOTET", false},
+    {"DBFTermType", "TERMT", false},     {"DBFMeetingsTypes", "MEETT", false},
+    {"DBFProblemKinds", "PROBK", false}, {"DBFMilestones", "MILES", false},
+    {"DBFPriorities", "PRIOR", false},   {"DBFEmailType", "EMAIL", false},
+    {"DBFStuff", "ZASOB", true},         {"DBFOrderTypes", "ORDER", true},
+    {"DBFFirmsList", "FIRMS", true},     {"DBFVat", "VATST", false},
+    {"DBFArchiveNames", "NARCH", false}, {"DBFTodoType", "TODOT", false},
+    {"DBFTaskTypes", "TTYPE", true},
 };
 
-// Lists whose query text comes with the Part that uses them.
+// Lists whose query text the subsystem that shows them registers (RegisterListQuery).
 const char* const kLaterLists[] = {
-    "DBFProjectsTree", "DBFProject", "DBFMTask", "DBFTask", "DBFNotes", "DBFScheduler", "DBFMeet", "DBFProblems",
-    "DBFProgress", "DBFMembers", "DBFNoMembersAll", "DBFNoMembersGroups", "DBFRcp", "DBFEmplForRcp",
-    "DBFGlobalScheduler", "DBFCheckTerm", "DBFCheckNote", "DBFCheckMeet", "DBFCheckProg", "DBFCheckProblems",
-    "DBFCheckProjects", "DBFCheckTasks", "DBFCheckTodo", "DBFEmployees", "DBFAllEmployees", "DBFAdmins",
-    "DBFNoAdmins", "DBFTeams", "DBFTeam", "DBFNoTeam", "DBFTeamMembers", "DBFUsers", "DBFUserRights",
-    "DBFNoUserRights", "DBFRightsGroups", "DBFTeamRights", "DBFReservations", "DBFFindReservation", "DBFOrders",
-    "DBFArchive", "DBFTodo", "DBFRepEmplRcp", "DBFRepProjects", "DBFRepMTasks", "DBFRepTasks", "DBFRepTasks2",
-    "DBFRepRcp", "DBFRepRCPTasks", "DBFRepOldTasks", "DBFRepNotAssigned", "DBFRepFreeEmployees",
-    "FIBDataSet1_freeEmpl_WithDate", "DBFNamesByTask", "DBFNamesByMTask",
+    "DBFProjectsTree",
+    "DBFProject",
+    "DBFMTask",
+    "DBFTask",
+    "DBFNotes",
+    "DBFScheduler",
+    "DBFMeet",
+    "DBFProblems",
+    "DBFProgress",
+    "DBFMembers",
+    "DBFNoMembersAll",
+    "DBFNoMembersGroups",
+    "DBFRcp",
+    "DBFEmplForRcp",
+    "DBFGlobalScheduler",
+    "DBFCheckTerm",
+    "DBFCheckNote",
+    "DBFCheckMeet",
+    "DBFCheckProg",
+    "DBFCheckProblems",
+    "DBFCheckProjects",
+    "DBFCheckTasks",
+    "DBFCheckTodo",
+    "DBFEmployees",
+    "DBFAllEmployees",
+    "DBFAdmins",
+    "DBFNoAdmins",
+    "DBFTeams",
+    "DBFTeam",
+    "DBFNoTeam",
+    "DBFTeamMembers",
+    "DBFUsers",
+    "DBFUserRights",
+    "DBFNoUserRights",
+    "DBFRightsGroups",
+    "DBFTeamRights",
+    "DBFReservations",
+    "DBFFindReservation",
+    "DBFOrders",
+    "DBFArchive",
+    "DBFTodo",
+    "DBFRepEmplRcp",
+    "DBFRepProjects",
+    "DBFRepMTasks",
+    "DBFRepTasks",
+    "DBFRepTasks2",
+    "DBFRepRcp",
+    "DBFRepRCPTasks",
+    "DBFRepOldTasks",
+    "DBFRepNotAssigned",
+    "DBFRepFreeEmployees",
+    "FIBDataSet1_freeEmpl_WithDate",
+    "DBFNamesByTask",
+    "DBFNamesByMTask",
 };
 
 QString oneLine(const QString& s)
@@ -47,7 +96,8 @@ TmyDataBase::TmyDataBase()
       DBFMySqlTransaction(&DataBase, Tpb::readCommittedWrite(kLockTimeoutSeconds)),
       DBFGetKeyTransaction(&DataBase, Tpb::readCommittedWrite(kLockTimeoutSeconds)),
       mySQL(&DataBase, &DBFMySqlTransaction), DBFWorkingSQL(&DataBase, &DBFTransaction),
-      DBFWorkingSelectSQL(&DataBase, &DBFTransaction), DBFGetKey(&DataBase, &DBFGetKeyTransaction, "DBFGetKey")
+      DBFWorkingSelectSQL(&DataBase, &DBFTransaction),
+      DBFGetKey(&DataBase, &DBFGetKeyTransaction, "DBFGetKey")
 {
     DBFGetKey.setSQLText(QStringLiteral("SELECT NEWKEY FROM GET_KEY(:GENTYPE);"));
     buildCatalogue();
@@ -89,10 +139,11 @@ void TmyDataBase::buildCatalogue()
                QStringLiteral("SELECT IDDICTIONARY, IDTYPE, DESCRIPTION, ADDITIONAL1, ADDITIONAL2\n"
                               "FROM DICTIONARY\nWHERE IDTYPE=:IDTYPE\nORDER BY DESCRIPTION"));
     for (const DictionaryListDef& d : kDictionaryLists) {
-        const QString sql = QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION\nFROM DICTIONARY\nWHERE IDTYPE='%1'\n"
-                                           "ORDER BY %2")
-                                .arg(QLatin1String(d.kind),
-                                     d.byKey ? QStringLiteral("IDDICTIONARY") : QStringLiteral("DESCRIPTION"));
+        const QString sql =
+            QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION\nFROM DICTIONARY\nWHERE IDTYPE='%1'\n"
+                           "ORDER BY %2")
+                .arg(QLatin1String(d.kind),
+                     d.byKey ? QStringLiteral("IDDICTIONARY") : QStringLiteral("DESCRIPTION"));
         addDataSet(QLatin1String(d.name), sql);
         m_dictionaryLists.insert(QLatin1String(d.kind), QLatin1String(d.name));
     }
@@ -109,7 +160,8 @@ void TmyDataBase::buildCatalogue()
     addSlotted(QStringLiteral("DBFProblems"), one, 37, 38, QStringLiteral("REPORTDATE"));
     addSlotted(QStringLiteral("DBFProgress"), one, 37, 38, QStringLiteral("MILESTONEDATE"));
     addSlotted(QStringLiteral("DBFMembers"), one, 37, 38, QStringLiteral("NAME_O"));
-    addSlotted(QStringLiteral("DBFGlobalScheduler"), {31, 32, 33, 34, 35}, 37, 38, QStringLiteral("TERMDATE"));
+    addSlotted(QStringLiteral("DBFGlobalScheduler"), {31, 32, 33, 34, 35}, 37, 38,
+               QStringLiteral("TERMDATE"));
     addSlotted(QStringLiteral("DBFReservations"), {30, 31, 32}, 40, 41,
                QStringLiteral("IDDICSTUFF,DATESINCE,TIMESINCE,DATETO,TIMETO"));
     addSlotted(QStringLiteral("DBFArchive"), {20, 21, 22}, 40, 41, QStringLiteral("NAME"));
@@ -148,7 +200,8 @@ void TmyDataBase::buildCatalogue()
     t("DBFUMTasks2", "", "UPDATE MASTERTASKS SET STATUS=:STATUS WHERE IDPROJECT=:KEYIDPROJECT",
       "DELETE FROM MASTERTASKS WHERE IDPROJECT=:KEYIDPROJECT");
     t("DBFUTasks",
-      "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, FINISHNOTIFY, DEATHLINE, "
+      "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, FINISHNOTIFY, "
+      "DEATHLINE, "
       "DESCRIPTION, IDEMPLOYEE) VALUES (:IDTASK, :IDMASTERTASK, :IDPROJECT, :NAME, :STATUS, 0, 0, 0, "
       ":DESCRIPTION, :IDEMPLOYEE)",
       "UPDATE TASKS SET NAME=:NAME WHERE IDTASK=:KEYIDTASK", "DELETE FROM TASKS WHERE IDTASK=:KEYIDTASK");
@@ -169,7 +222,8 @@ void TmyDataBase::buildCatalogue()
     t("DBFUScheduler",
       "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, NAME, TERMDATE, IDDICTERMTYPE, BODY, DONE, ASSIGNEDTO) "
       "VALUES (:IDTERM, :IDPROJECT, :NAME, :TERMDATE, :IDDICTERMTYPE, :BODY, :DONE, :ASSIGNEDTO)",
-      "UPDATE SCHEDULER SET NAME=:NAME, TERMDATE=:TERMDATE, IDDICTERMTYPE=:IDDICTERMTYPE, BODY=:BODY, DONE=:DONE "
+      "UPDATE SCHEDULER SET NAME=:NAME, TERMDATE=:TERMDATE, IDDICTERMTYPE=:IDDICTERMTYPE, BODY=:BODY, "
+      "DONE=:DONE "
       "WHERE IDTERM=:KEYIDTERM",
       "DELETE FROM SCHEDULER WHERE IDTERM=:KEYIDTERM");
     t("DBFUMeet",
@@ -181,15 +235,18 @@ void TmyDataBase::buildCatalogue()
       "WHERE IDMEETING=:KEYIDMEETING",
       "DELETE FROM MEETINGS WHERE IDMEETING=:KEYIDMEETING");
     t("DBFUProblems",
-      "INSERT INTO PROBLEMREPORTS (IDPROBLEM, IDPROJECT, NAME, REPORTDATE, IDDICPROBLEMKIND, BODY, IDDICPRIORITY, "
+      "INSERT INTO PROBLEMREPORTS (IDPROBLEM, IDPROJECT, NAME, REPORTDATE, IDDICPROBLEMKIND, BODY, "
+      "IDDICPRIORITY, "
       "SOLVED, ASSIGNEDTO) VALUES (:IDPROBLEM, :IDPROJECT, :NAME, :REPORTDATE, :IDDICPROBLEMKIND, :BODY, "
       ":IDDICPRIORITY, :SOLVED, :ASSIGNEDTO)",
       "UPDATE PROBLEMREPORTS SET NAME=:NAME, REPORTDATE=:REPORTDATE, IDDICPROBLEMKIND=:IDDICPROBLEMKIND, "
       "BODY=:BODY, IDDICPRIORITY=:IDDICPRIORITY, SOLVED=:SOLVED WHERE IDPROBLEM=:KEYIDPROBLEM",
       "DELETE FROM PROBLEMREPORTS WHERE IDPROBLEM=:KEYIDPROBLEM");
     t("DBFUProgress",
-      "INSERT INTO PROGRESSREPORTS (IDPROGRESS, IDPROJECT, MILESTONEDATE, MILESTONETERM, LP, MILESTONE, BODY, "
-      "REACHED, ASSIGNEDTO) VALUES (:IDPROGRESS, :IDPROJECT, :MILESTONEDATE, :MILESTONETERM, :LP, :MILESTONE, "
+      "INSERT INTO PROGRESSREPORTS (IDPROGRESS, IDPROJECT, MILESTONEDATE, MILESTONETERM, LP, MILESTONE, "
+      "BODY, "
+      "REACHED, ASSIGNEDTO) VALUES (:IDPROGRESS, :IDPROJECT, :MILESTONEDATE, :MILESTONETERM, :LP, "
+      ":MILESTONE, "
       ":BODY, :REACHED, :ASSIGNEDTO)",
       "UPDATE PROGRESSREPORTS SET MILESTONEDATE=:MILESTONEDATE, MILESTONETERM=:MILESTONETERM, LP=:LP, "
       "MILESTONE=:MILESTONE, BODY=:BODY, REACHED=:REACHED WHERE IDPROGRESS=:KEYIDPROGRESS",
@@ -207,11 +264,15 @@ void TmyDataBase::buildCatalogue()
       "WHERE IDRCP=:KEYIDRCP",
       "DELETE FROM RCP WHERE IDRCP=:KEYIDRCP");
     t("DBFUEmployees",
-      "INSERT INTO EMPLOYEES (IDEMPLOYEE, ISFOREIGN, NIP, SURNAME, NAME, UNIT, WORKPOS, LOCALIZATION, ADDRESS, "
-      "NUMBER, POSTCODE, CITY, COUNTRY, PHONE, CONTACT, OTHER, ISADMIN, USERID, PWD, EMAIL) VALUES (:IDEMPLOYEE, "
-      ":ISFOREIGN, :NIP, :SURNAME, :NAME, :UNIT, :WORKPOS, :LOCALIZATION, :ADDRESS, :NUMBER, :POSTCODE, :CITY, "
+      "INSERT INTO EMPLOYEES (IDEMPLOYEE, ISFOREIGN, NIP, SURNAME, NAME, UNIT, WORKPOS, LOCALIZATION, "
+      "ADDRESS, "
+      "NUMBER, POSTCODE, CITY, COUNTRY, PHONE, CONTACT, OTHER, ISADMIN, USERID, PWD, EMAIL) VALUES "
+      "(:IDEMPLOYEE, "
+      ":ISFOREIGN, :NIP, :SURNAME, :NAME, :UNIT, :WORKPOS, :LOCALIZATION, :ADDRESS, :NUMBER, :POSTCODE, "
+      ":CITY, "
       ":COUNTRY, :PHONE, :CONTACT, :OTHER, 'N', :USERID, :PWD, :EMAIL)",
-      "UPDATE EMPLOYEES SET IDEMPLOYEE=:IDEMPLOYEE, ISFOREIGN=:ISFOREIGN, NIP=:NIP, SURNAME=:SURNAME, NAME=:NAME, "
+      "UPDATE EMPLOYEES SET IDEMPLOYEE=:IDEMPLOYEE, ISFOREIGN=:ISFOREIGN, NIP=:NIP, SURNAME=:SURNAME, "
+      "NAME=:NAME, "
       "UNIT=:UNIT, WORKPOS=:WORKPOS, LOCALIZATION=:LOCALIZATION, ADDRESS=:ADDRESS, NUMBER=:NUMBER, "
       "POSTCODE=:POSTCODE, CITY=:CITY, COUNTRY=:COUNTRY, PHONE=:PHONE, CONTACT=:CONTACT, OTHER=:OTHER, "
       "EMAIL=:EMAIL WHERE IDEMPLOYEE=:KEYIDEMPLOYEE", // USERID and PWD are never written by an edit
@@ -223,7 +284,8 @@ void TmyDataBase::buildCatalogue()
       "UPDATE DICTIONARY SET DESCRIPTION=:DESCRIPTION, ADDITIONAL1=:ADDITIONAL1, ADDITIONAL2=:ADDITIONAL2 "
       "WHERE IDDICTIONARY=:KEYIDDICTIONARY",
       "DELETE FROM DICTIONARY WHERE IDDICTIONARY=:KEYIDDICTIONARY");
-    t("DBFUTeam", "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (:IDDICUSERGROUP, :IDEMPLOYEE)", "",
+    t("DBFUTeam",
+      "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (:IDDICUSERGROUP, :IDEMPLOYEE)", "",
       "DELETE FROM USERSGROUPS WHERE IDDICUSERGROUP=:KEYIDDICUSERGROUP AND IDEMPLOYEE=:KEYIDEMPLOYEE");
     t("DBFUTeamRights",
       "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (:IDDICRIGHTSGROUPS, :ACTIONID)", "",
@@ -236,30 +298,38 @@ void TmyDataBase::buildCatalogue()
       "DELETE FROM USERRIGHTS WHERE IDRIGHT=:KEYIDRIGHT AND IDEMPLOYEE=:KEYIDEMPLOYEE");
     t("DBFUReservations",
       "INSERT INTO RESERVATIONS (IDRESERVATION, IDDICSTUFF, DATESINCE, TIMESINCE, DATETO, TIMETO, WHO, "
-      "DESCRIPTION, OTHER) VALUES (:IDRESERVATION, :IDDICSTUFF, :DATESINCE, :TIMESINCE, :DATETO, :TIMETO, :WHO, "
+      "DESCRIPTION, OTHER) VALUES (:IDRESERVATION, :IDDICSTUFF, :DATESINCE, :TIMESINCE, :DATETO, :TIMETO, "
+      ":WHO, "
       ":DESCRIPTION, :OTHER)",
       "UPDATE RESERVATIONS SET IDDICSTUFF=:IDDICSTUFF, DATESINCE=:DATESINCE, TIMESINCE=:TIMESINCE, "
       "DATETO=:DATETO, TIMETO=:TIMETO, WHO=:WHO, DESCRIPTION=:DESCRIPTION, OTHER=:OTHER "
       "WHERE IDRESERVATION=:KEYIDRESERVATION",
       "DELETE FROM RESERVATIONS WHERE IDRESERVATION=:KEYIDRESERVATION");
     t("DBFUOrders",
-      "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, NAME, IDDICORDER, IDDICFIRM, DATESINCE, DATETO, DEADLINE, "
-      "NETTO, VAT, BRUTTO, DESCRIPTION) VALUES (:IDORDER, :NUMBER, :ORDERDATE, :NAME, :IDDICORDER, :IDDICFIRM, "
+      "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, NAME, IDDICORDER, IDDICFIRM, DATESINCE, DATETO, "
+      "DEADLINE, "
+      "NETTO, VAT, BRUTTO, DESCRIPTION) VALUES (:IDORDER, :NUMBER, :ORDERDATE, :NAME, :IDDICORDER, "
+      ":IDDICFIRM, "
       ":DATESINCE, :DATETO, :DEADLINE, :NETTO, :VAT, :BRUTTO, :DESCRIPTION)",
       "UPDATE ORDERS SET NUMBER=:NUMBER, ORDERDATE=:ORDERDATE, NAME=:NAME, IDDICORDER=:IDDICORDER, "
-      "IDDICFIRM=:IDDICFIRM, DATESINCE=:DATESINCE, DATETO=:DATETO, DEADLINE=:DEADLINE, NETTO=:NETTO, VAT=:VAT, "
+      "IDDICFIRM=:IDDICFIRM, DATESINCE=:DATESINCE, DATETO=:DATETO, DEADLINE=:DEADLINE, NETTO=:NETTO, "
+      "VAT=:VAT, "
       "BRUTTO=:BRUTTO, DESCRIPTION=:DESCRIPTION WHERE IDORDER=:KEYIDORDER",
       "DELETE FROM ORDERS WHERE IDORDER=:KEYIDORDER");
     t("DBFUArchive",
       "INSERT INTO ARCHIVE (IDPROJECT, IDDICARCHIVE, NAME, ARCHIVEDATE, COMMENTS) "
       "VALUES (:IDPROJECT, :IDDICARCHIVE, :NAME, :ARCHIVEDATE, :COMMENTS)",
-      "UPDATE ARCHIVE SET IDDICARCHIVE=:IDDICARCHIVE, NAME=:NAME, ARCHIVEDATE=:ARCHIVEDATE, COMMENTS=:COMMENTS "
+      "UPDATE ARCHIVE SET IDDICARCHIVE=:IDDICARCHIVE, NAME=:NAME, ARCHIVEDATE=:ARCHIVEDATE, "
+      "COMMENTS=:COMMENTS "
       "WHERE IDPROJECT=:KEYIDPROJECT",
       "DELETE FROM ARCHIVE WHERE IDPROJECT=:KEYIDPROJECT");
     t("DBFUTodo",
-      "INSERT INTO TODO (IDTODO, IDDICTODOTYPE, LP, IDEMPLOYEE, IDDICPRIORITY, TODONAME, DEADLINE, EFFORT, DONE) "
-      "VALUES (:IDTODO, :IDDICTODOTYPE, :LP, :IDEMPLOYEE, :IDDICPRIORITY, :TODONAME, :DEADLINE, :EFFORT, :DONE)",
-      "UPDATE TODO SET IDDICTODOTYPE=:IDDICTODOTYPE, LP=:LP, IDEMPLOYEE=:IDEMPLOYEE, IDDICPRIORITY=:IDDICPRIORITY, "
+      "INSERT INTO TODO (IDTODO, IDDICTODOTYPE, LP, IDEMPLOYEE, IDDICPRIORITY, TODONAME, DEADLINE, EFFORT, "
+      "DONE) "
+      "VALUES (:IDTODO, :IDDICTODOTYPE, :LP, :IDEMPLOYEE, :IDDICPRIORITY, :TODONAME, :DEADLINE, :EFFORT, "
+      ":DONE)",
+      "UPDATE TODO SET IDDICTODOTYPE=:IDDICTODOTYPE, LP=:LP, IDEMPLOYEE=:IDEMPLOYEE, "
+      "IDDICPRIORITY=:IDDICPRIORITY, "
       "TODONAME=:TODONAME, DEADLINE=:DEADLINE, EFFORT=:EFFORT, DONE=:DONE WHERE IDTODO=:KEYIDTODO",
       "DELETE FROM TODO WHERE IDTODO=:KEYIDTODO");
 }
@@ -277,7 +347,8 @@ bool TmyDataBase::OpenDatabase(const QString& location, const QString& user, con
         step = 3;
         FBTransaction.start();
     } catch (const TDbError& e) {
-        WriteErrorLog(QStringLiteral("[0000571413]  log:") + QString::number(step) + u' ' + oneLine(e.message()));
+        WriteErrorLog(QStringLiteral("[0000571413]  log:") + QString::number(step) + u' ' +
+                      oneLine(e.message()));
     }
     return DataBase.isAttached();
 }
@@ -288,6 +359,18 @@ void TmyDataBase::CloseDatabase()
         ds->Close();
     DBFGetKey.Close();
     DataBase.detach();
+}
+
+void TmyDataBase::SetLockTimeout(int seconds)
+{
+    for (TDbTransaction* tr : {&DBFTransaction, &DBFMySqlTransaction, &DBFGetKeyTransaction})
+        if (tr->isActive())
+            throw TDbError(
+                QStringLiteral("Nie można zmienić czasu oczekiwania na blokadę w trakcie transakcji"));
+    DBFTransaction.setTpb(Tpb::serverDefaults(seconds));
+    DBFMySqlTransaction.setTpb(Tpb::readCommittedWrite(seconds));
+    DBFGetKeyTransaction.setTpb(Tpb::readCommittedWrite(seconds));
+    m_lockTimeout = seconds;
 }
 
 // ---------------------------------------------------------------- catalogue
@@ -346,14 +429,14 @@ bool TmyDataBase::OpenDictionary(const QString& kind)
 
 void TmyDataBase::AttachDisplayConversions(TDataSet& ds)
 {
-    // a conversion the owning Part set itself stays
+    // a conversion the list's own subsystem set stays
     auto set = [&ds](const QString& column, TDisplayKind kind, const QString& paired = QString()) {
         if (!ds.hasDisplayKind(column))
             ds.setDisplayKind(column, kind, paired);
     };
-    static const char* const dates[] = {"NOTEDATE",  "TERMDATE", "MEETINGDATE", "REPORTDATE", "MILESTONEDATE",
-                                        "MILESTONETERM", "DATESINCE", "DATETO", "ORDERDATE",  "DEADLINE",
-                                        "ARCHIVEDATE"};
+    static const char* const dates[] = {"NOTEDATE",      "TERMDATE",      "MEETINGDATE", "REPORTDATE",
+                                        "MILESTONEDATE", "MILESTONETERM", "DATESINCE",   "DATETO",
+                                        "ORDERDATE",     "DEADLINE",      "ARCHIVEDATE"};
     static const char* const times[] = {"MEETINGTIME", "TIMESINCE", "TIMETO"};
     static const char* const money[] = {"NETTO", "VAT", "BRUTTO"};
     for (const char* c : dates)
@@ -483,22 +566,15 @@ int TmyDataBase::GetKey(int family)
 
 bool TmyDataBase::RecordExists(const QString& table, const QString& keyColumn, const QVariant& key)
 {
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
+    bool found = true;
+    const TWorkResult r = RunUnitOfWork(*this, {.role = TUnitRole::AdHoc, .report = false}, [&](TUnit& u) {
         // table and column are program constants, the value a parameter
-        mySQL.setSQL(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +
-                     QStringLiteral(" = :KEY"));
-        mySQL.setParam(QStringLiteral("KEY"), key);
-        mySQL.execute();
-        const bool found = mySQL.fetch();
-        mySQL.close();
-        tr.commit();
-        return found;
-    } catch (const TDbError&) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        return true; // when in doubt, the caller must not insert a duplicate
-    }
+        TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+                                        keyColumn + QStringLiteral(" = :KEY"),
+                                    {{QStringLiteral("KEY"), key}});
+        found = q.fetch();
+    });
+    return r ? found : true; // when in doubt, the caller must not insert a duplicate
 }
 
 bool TmyDataBase::ReopenDataset(TDataSet* ds)
@@ -538,119 +614,84 @@ bool TmyDataBase::LocateByText(TDataSet* ds, const QString& column, const QStrin
 bool TmyDataBase::LoadGlobalNotes()
 {
     int filled = 0;
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT * FROM GLOBALNOTES ORDER BY IDNOTE"));
-        mySQL.execute();
-        const int cData = mySQL.columnIndex(QStringLiteral("DATA"));
-        const int cDesc = mySQL.columnIndex(QStringLiteral("DESCRIPTION"));
-        const int cRes = mySQL.columnIndex(QStringLiteral("RESERVED"));
-        while (filled < kGlobalNoteCount && mySQL.fetch()) {
+    const TWorkResult r = RunUnitOfWork(*this, TUnitRole::AdHoc, 23, [&](TUnit& u) {
+        filled = 0;
+        TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM GLOBALNOTES ORDER BY IDNOTE"));
+        const int cData = q.columnIndex(QStringLiteral("DATA"));
+        const int cDesc = q.columnIndex(QStringLiteral("DESCRIPTION"));
+        const int cRes = q.columnIndex(QStringLiteral("RESERVED"));
+        while (filled < kGlobalNoteCount && q.fetch()) {
             TGlobalNote& n = GlobalNotes[filled++];
-            n.date = mySQL.value(cData).toString().left(10);
-            n.note = mySQL.value(cDesc).toString().left(255);
-            n.reserved = mySQL.value(cRes).toString().left(10);
+            n.date = q.value(cData).toString().left(10);
+            n.note = q.value(cDesc).toString().left(255);
+            n.reserved = q.value(cRes).toString().left(10);
         }
-        mySQL.close();
-        tr.commit();
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 23);
-        for (int i = filled; i < kGlobalNoteCount; ++i)
-            GlobalNotes[i] = TGlobalNote();
-        return false;
-    }
+    });
     for (int i = filled; i < kGlobalNoteCount; ++i)
         GlobalNotes[i] = TGlobalNote();
-    return true;
+    return r.ok();
 }
 
 bool TmyDataBase::SaveGlobalNotes()
 {
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("DELETE FROM GLOBALNOTES"));
-        mySQL.execute();
-        mySQL.setSQL(QStringLiteral("INSERT INTO GLOBALNOTES (IDNOTE, DATA, DESCRIPTION, RESERVED) "
-                                    "VALUES (:IDNOTE, :DATA, :DESCRIPTION, :RESERVED)"));
+    const TWorkResult done = RunUnitOfWork(*this, TUnitRole::AdHoc, 22, [&](TUnit& u) {
+        u.execute(QStringLiteral("DELETE FROM GLOBALNOTES"));
+        TDbStatement& q =
+            u.statement(QStringLiteral("INSERT INTO GLOBALNOTES (IDNOTE, DATA, DESCRIPTION, "
+                                       "RESERVED) VALUES (:IDNOTE, :DATA, :DESCRIPTION, :RESERVED)"));
         for (int i = 0; i < kGlobalNoteCount; ++i) {
             const TGlobalNote& n = GlobalNotes[i];
-            mySQL.setInteger(QStringLiteral("IDNOTE"), i + 1);
-            mySQL.setString(QStringLiteral("DATA"), n.date.left(10));
-            mySQL.setString(QStringLiteral("DESCRIPTION"), n.note.left(255));
-            mySQL.setString(QStringLiteral("RESERVED"), n.reserved.left(10));
-            mySQL.execute();
+            q.setInteger(QStringLiteral("IDNOTE"), i + 1);
+            q.setString(QStringLiteral("DATA"), n.date.left(10));
+            q.setString(QStringLiteral("DESCRIPTION"), n.note.left(255));
+            q.setString(QStringLiteral("RESERVED"), n.reserved.left(10));
+            q.execute();
         }
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 22);
-        return false;
-    }
+    });
+    return done.ok();
 }
 
 QString TmyDataBase::GetEmailDefinition(int kindKey)
 {
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT BODY FROM EMAILDEFINITIONS WHERE IDEMAIL=:IDEMAIL"));
-        mySQL.setInteger(QStringLiteral("IDEMAIL"), kindKey);
-        mySQL.execute();
-        QString body;
-        const bool found = mySQL.fetch();
+    QString body;
+    const TWorkResult r = RunUnitOfWork(*this, TUnitRole::AdHoc, 112131, [&](TUnit& u) {
+        body.clear();
+        const QVariantMap key{{QStringLiteral("IDEMAIL"), kindKey}};
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT BODY FROM EMAILDEFINITIONS WHERE IDEMAIL=:IDEMAIL"), key);
+        const bool found = q.fetch();
         if (found)
-            body = mySQL.value(0).toString();
-        mySQL.close();
-        if (!found) {
-            mySQL.setSQL(QStringLiteral("INSERT INTO EMAILDEFINITIONS (IDEMAIL, BODY) VALUES (:IDEMAIL, '')"));
-            mySQL.setInteger(QStringLiteral("IDEMAIL"), kindKey);
-            mySQL.execute();
-        }
-        tr.commit();
-        return body;
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 112131);
-        return QString();
-    }
+            body = q.value(0).toString();
+        q.close();
+        if (!found)
+            u.execute(QStringLiteral("INSERT INTO EMAILDEFINITIONS (IDEMAIL, BODY) VALUES (:IDEMAIL, '')"),
+                      key);
+    });
+    return r ? body : QString();
 }
 
 void TmyDataBase::FillOrderNumbers(QStringList* list)
 {
     list->clear();
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER"));
-        mySQL.execute();
-        while (mySQL.fetch())
-            list->append(mySQL.value(0).toString());
-        tr.commit();
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 42115);
-    }
+    RunUnitOfWork(*this, TUnitRole::AdHoc, 42115, [&](TUnit& u) {
+        list->clear();
+        TDbStatement& q = u.execute(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER"));
+        while (q.fetch())
+            list->append(q.value(0).toString());
+    });
 }
 
 void TmyDataBase::FillVatRates(QStringList* list)
 {
-    list->clear();
-    list->append(QStringLiteral(" "));
-    try {
-        TTransactionGuard tr(DBFMySqlTransaction);
-        mySQL.setSQL(QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY IDDICTIONARY"));
-        mySQL.execute();
-        while (mySQL.fetch())
-            list->append(mySQL.value(0).toString());
-        tr.commit();
-    } catch (const TDbError& e) {
-        mySQL.close();
-        DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), 211810);
-    }
+    const QStringList first{QStringLiteral(" ")};
+    *list = first;
+    RunUnitOfWork(*this, TUnitRole::AdHoc, 211810, [&](TUnit& u) {
+        *list = first;
+        TDbStatement& q = u.execute(
+            QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY IDDICTIONARY"));
+        while (q.fetch())
+            list->append(q.value(0).toString());
+    });
 }
 
 bool TmyDataBase::RunScript(const QStringList& lines)

@@ -1,10 +1,11 @@
 #pragma once
 // TmyDataBase: the organizer's one data module. It owns the attachment, the four
-// transactions with fixed roles, the three ad-hoc statements, the catalogue of list
-// datasets with their slots for filters and sort, the statement templates, key
-// allocation and the shared reminder notes.
+// transactions with fixed roles, the catalogue of list datasets with their slots for
+// filters and sort, the statement templates, key allocation and the shared reminder
+// notes. Writes run as units of work (UnitOfWork.h) with statements of their own.
 #include "DataSet.h"
 #include "FbClient.h"
+#include "UnitOfWork.h"
 
 #include <QHash>
 #include <QString>
@@ -23,14 +24,14 @@ struct TStatementTemplate {
 // One list whose query has slot lines for filters and the sort.
 struct TSlottedList {
     TDataSet* dataSet = nullptr;
-    QList<int> filterLines;     // line numbers of the filter slots
-    int sortLine = -1;          // the sort column list (-1: none)
-    int directionLine = -1;     // "ASC" / "DESC" (-1: none)
+    QList<int> filterLines;         // line numbers of the filter slots
+    int sortLine = -1;              // the sort column list (-1: none)
+    int directionLine = -1;         // "ASC" / "DESC" (-1: none)
     bool orderByInSortLine = false; // the tree: the sort line is a whole ORDER BY clause
-    QString orderBySuffix;      // the tree: ",P.IDPROJECT"
-    QString defaultSort;        // empty: no sort by default
+    QString orderBySuffix;          // the tree: ",P.IDPROJECT"
+    QString defaultSort;            // empty: no sort by default
     // sort state
-    QStringList filters;        // one per filter line, each empty or "AND ..."
+    QStringList filters; // one per filter line, each empty or "AND ..."
     QString sortColumns;
     bool ascending = true;
 };
@@ -41,10 +42,11 @@ struct TGlobalNote {
     QString reserved; // up to 10
 };
 
-class TmyDataBase {
+class TmyDataBase
+{
 public:
     // The lock time-out of the three writing transactions: a statement that waits
-    // longer for another transaction's lock fails and its operation rolls back.
+    // longer for another transaction's lock fails and its unit of work rolls back.
     static constexpr int kLockTimeoutSeconds = 30;
     static constexpr int kGlobalNoteCount = 30;
 
@@ -60,19 +62,30 @@ public:
     QString Location() const { return DataBase.location(); }
 
     TDbConnection DataBase;
-    TDbTransaction FBTransaction;        // read, wait, read committed; kept open for the lists
-    TDbTransaction DBFTransaction;       // server defaults: every insert, update, delete
-    TDbTransaction DBFMySqlTransaction;  // wait, read committed: short ad-hoc statements
-    TDbTransaction DBFGetKeyTransaction; // wait, read committed: key allocation only
-    TDbStatement mySQL;                  // on DBFMySqlTransaction
-    TDbStatement DBFWorkingSQL;          // on DBFTransaction
-    TDbStatement DBFWorkingSelectSQL;    // on DBFTransaction, read only
-    TDataSet DBFGetKey;                  // SELECT NEWKEY FROM GET_KEY(:GENTYPE);
+    // The lists' transaction stays open; each of the others lasts one unit of work or one key.
+    TDbTransaction FBTransaction;        // read, nowait, read committed, record versions
+    TDbTransaction DBFTransaction;       // concurrency, write, wait: units of role Write
+    TDbTransaction DBFMySqlTransaction;  // write, wait, read committed, record versions: role AdHoc
+    TDbTransaction DBFGetKeyTransaction; // write, wait, read committed, record versions: keys
+    // Statements on the transactions for a caller that runs its own transaction (tests,
+    // tools); the organizer's writes make theirs in their unit of work.
+    TDbStatement mySQL;               // on DBFMySqlTransaction
+    TDbStatement DBFWorkingSQL;       // on DBFTransaction
+    TDbStatement DBFWorkingSelectSQL; // on DBFTransaction, read only
+    TDataSet DBFGetKey;               // SELECT NEWKEY FROM GET_KEY(:GENTYPE);
+
+    // --- units of work
+    // The lock time-out of the three writing transactions, kLockTimeoutSeconds unless
+    // set (tests shorten it); refused while one of them is active.
+    void SetLockTimeout(int seconds);
+    int LockTimeout() const { return m_lockTimeout; }
+    TRetryPolicy UnitRetry;                            // how a unit meets a lock conflict
+    bool UnitRunning() const { return m_unitRunning; } // a unit of work is running now
 
     // --- the dataset catalogue
     // Every list dataset by name (DBFEmployees, DBFNotes, ...); null for an unknown name.
     TDataSet* dataSet(const QString& name) const;
-    // Gives a list its query text (the Part that owns a list supplies it) and returns it.
+    // Gives a list its query text (the subsystem that shows the list supplies it) and returns it.
     TDataSet* RegisterListQuery(const QString& name, const QString& sqlText);
     QStringList DataSetNames() const;
     // The list of one dictionary kind (DBFUnits for "UNITN", ...); null for other kinds.
@@ -118,23 +131,32 @@ public:
     static void AttachDisplayConversions(TDataSet& ds);
 
 private:
+    friend class TUnitRun;
     void buildCatalogue();
     TDataSet* addDataSet(const QString& name, const QString& sql = QString());
-    void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine, const QString& defaultSort);
+    void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine,
+                    const QString& defaultSort);
     std::vector<std::unique_ptr<TDataSet>> m_owned;
     QHash<QString, TDataSet*> m_dataSets;
     QHash<QString, QString> m_dictionaryLists; // kind -> list name
     QHash<QString, TSlottedList> m_slotted;
     QHash<QString, TStatementTemplate> m_templates;
+    int m_lockTimeout = kLockTimeoutSeconds;
+    bool m_unitRunning = false;
 };
 
-// Rolls a transaction back unless commit() was called (one unit of work).
-class TTransactionGuard {
+// Starts a transaction and rolls it back unless commit() was called: for a caller
+// that runs its own transaction (tests, tools). The organizer's writes use
+// RunUnitOfWork, which also retries lock conflicts.
+class TTransactionGuard
+{
 public:
+    // A transaction that is already active belongs to someone else's work: starting
+    // over it is refused with TDbError and that work is left untouched.
     explicit TTransactionGuard(TDbTransaction& tr) : m_tr(tr)
     {
         if (m_tr.isActive())
-            m_tr.rollback();
+            throw TDbError(QStringLiteral("Transakcja jest już w użyciu przez inną operację"), 0, 0);
         m_tr.start();
     }
     ~TTransactionGuard() { m_tr.rollbackQuietly(); }

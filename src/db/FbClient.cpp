@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr short kCharsetUtf8 = 4;
 
@@ -113,11 +114,12 @@ QString TDecimal::toString() const
 
 // ---------------------------------------------------------------- Tpb
 
-namespace Tpb {
+namespace Tpb
+{
 QByteArray readCommittedRead()
 {
-    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_read) + char(isc_tpb_wait) +
-           char(isc_tpb_read_committed);
+    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_read) + char(isc_tpb_nowait) +
+           char(isc_tpb_read_committed) + char(isc_tpb_rec_version);
 }
 
 static QByteArray lockTimeout(int seconds)
@@ -141,7 +143,7 @@ QByteArray serverDefaults(int lockTimeoutSeconds)
 QByteArray readCommittedWrite(int lockTimeoutSeconds)
 {
     return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_write) + char(isc_tpb_wait) +
-           char(isc_tpb_read_committed) + lockTimeout(lockTimeoutSeconds);
+           char(isc_tpb_read_committed) + char(isc_tpb_rec_version) + lockTimeout(lockTimeoutSeconds);
 }
 } // namespace Tpb
 
@@ -199,7 +201,8 @@ void TDbConnection::attach(const QString& location, const QString& user, const Q
     m_location = location;
 }
 
-void TDbConnection::setForcedWrites(const QString& location, const QString& user, const QString& password, bool on)
+void TDbConnection::setForcedWrites(const QString& location, const QString& user, const QString& password,
+                                    bool on)
 {
     EnsureFirebirdRoot();
     TDbConnection c;
@@ -215,8 +218,8 @@ void TDbConnection::setForcedWrites(const QString& location, const QString& user
     isc_detach_database(st, &h);
 }
 
-void TDbConnection::create(const QString& location, const QString& user, const QString& password, int pageSize,
-                           bool forcedWrites)
+void TDbConnection::create(const QString& location, const QString& user, const QString& password,
+                           int pageSize, bool forcedWrites)
 {
     EnsureFirebirdRoot();
     detach();
@@ -288,6 +291,13 @@ TDbTransaction::~TDbTransaction()
     rollbackQuietly();
     if (m_db)
         m_db->m_transactions.removeOne(this);
+}
+
+void TDbTransaction::setTpb(QByteArray tpb)
+{
+    if (m_handle)
+        throw TDbError(QStringLiteral("Transakcja jest aktywna"), 0, 0);
+    m_tpb = std::move(tpb);
 }
 
 void TDbTransaction::start()
@@ -816,17 +826,21 @@ QVariant TDbStatement::value(int i) const
         return QString::fromUtf8(p + 2, len);
     }
     case SQL_TYPE_DATE: {
-        struct tm t {};
+        struct tm t {
+        };
         isc_decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t);
         return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     }
     case SQL_TIMESTAMP: {
-        struct tm t {};
+        struct tm t {
+        };
         isc_decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
-        return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec));
+        return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                         QTime(t.tm_hour, t.tm_min, t.tm_sec));
     }
     case SQL_TYPE_TIME: {
-        struct tm t {};
+        struct tm t {
+        };
         isc_decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t);
         return QTime(t.tm_hour, t.tm_min, t.tm_sec);
     }

@@ -31,7 +31,8 @@ Q_DECLARE_METATYPE(TDecimal)
 // The SQL dialect every statement is written for (double quotes are string literals).
 constexpr int kSqlDialect = 1;
 
-class TDbConnection {
+class TDbConnection
+{
 public:
     TDbConnection();
     ~TDbConnection();
@@ -41,7 +42,8 @@ public:
     // location: a local file (embedded engine) or host:/path on a server.
     void attach(const QString& location, const QString& user, const QString& password);
     // Attaches once as the owner to switch the synchronous writes of the database on or off.
-    static void setForcedWrites(const QString& location, const QString& user, const QString& password, bool on);
+    static void setForcedWrites(const QString& location, const QString& user, const QString& password,
+                                bool on);
     // Creates the database file (dialect 1, DEFAULT CHARACTER SET UTF8) and stays attached.
     // forcedWrites false (tests' throw-away databases only) skips the disk sync per commit.
     void create(const QString& location, const QString& user, const QString& password, int pageSize = 8192,
@@ -71,19 +73,29 @@ private:
     QList<TDbStatement*> m_statements;
 };
 
-// Transaction parameter blocks of the data module's roles.
-namespace Tpb {
-QByteArray readCommittedRead();         // isc_tpb_read, isc_tpb_wait, isc_tpb_read_committed
-QByteArray serverDefaults(int lockTimeoutSeconds);  // concurrency, write, wait + lock time-out
-QByteArray readCommittedWrite(int lockTimeoutSeconds); // isc_tpb_wait, isc_tpb_read_committed + time-out
+// Transaction parameter blocks of the data module's roles. Every read committed
+// block reads with record versions: a reader takes the last committed version of a
+// row another workstation is changing instead of waiting for that change to end.
+// Only writers wait, and at most their lock time-out.
+namespace Tpb
+{
+QByteArray readCommittedRead();                    // read, nowait, read committed, record versions: the lists
+QByteArray serverDefaults(int lockTimeoutSeconds); // concurrency, write, wait + lock time-out
+// write, wait, read committed, record versions + lock time-out
+QByteArray readCommittedWrite(int lockTimeoutSeconds);
 } // namespace Tpb
 
-class TDbTransaction {
+class TDbTransaction
+{
 public:
     TDbTransaction(TDbConnection* db, QByteArray tpb);
     ~TDbTransaction();
     TDbTransaction(const TDbTransaction&) = delete;
     TDbTransaction& operator=(const TDbTransaction&) = delete;
+
+    // A new parameter block takes effect at the next start(); refused while active.
+    void setTpb(QByteArray tpb);
+    QByteArray tpb() const { return m_tpb; }
 
     void start();
     void commit();
@@ -105,7 +117,8 @@ private:
 // A statement with named parameters. ":NAME" (outside string literals and comments)
 // becomes a positional parameter when the statement is prepared; one name may occur
 // several times. Values are kept by name and bound with their own type.
-class TDbStatement {
+class TDbStatement
+{
 public:
     TDbStatement(TDbConnection* db, TDbTransaction* tr);
     ~TDbStatement();
@@ -133,13 +146,13 @@ public:
     void prepare();
     // Executes; a select leaves an open cursor that fetch() walks.
     void execute();
-    bool fetch();   // false at the end of the rows
-    void close();   // closes the cursor, keeps the preparation
+    bool fetch(); // false at the end of the rows
+    void close(); // closes the cursor, keeps the preparation
     bool isOpen() const { return m_open; }
     bool isSelect() const;
 
     int columnCount() const;
-    QString columnName(int i) const; // the alias when one is given
+    QString columnName(int i) const;            // the alias when one is given
     int columnIndex(const QString& name) const; // -1 when unknown
     // 1 integer kinds (scale 0), 2 decimals and floats, 3 text, 4 date/time, 5 blob
     int columnKind(int i) const;

@@ -4,67 +4,54 @@
 #include "Messenger.h"
 #include "SqlScript.h"
 
-namespace {
+namespace
+{
 
 struct Check {
-    const char* version;   // "1.0.2"
-    int threshold;         // upgrade needed when the level is at most this
-    int prefix;            // first digit of the log codes
-    qint64 readErrorCode;  // the level could not be read
+    const char* version;    // "1.0.2"
+    int threshold;          // upgrade needed when the level is at most this
+    int prefix;             // first digit of the log codes
+    qint64 readErrorCode;   // the level could not be read
     const char* scriptFile; // null: the built-in VAT step
 };
 
 // Level read in the ad-hoc transaction: -1 when the row is missing; false on an error.
 bool readLevel(TmyDataBase& db, int* level, qint64 errorCode)
 {
-    try {
-        TTransactionGuard tr(db.DBFMySqlTransaction);
-        db.mySQL.setSQL(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=\"DBUPDATEDTO\""));
-        db.mySQL.execute();
-        *level = db.mySQL.fetch() ? db.mySQL.value(0).toInt() : -1;
-        db.mySQL.close();
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        db.mySQL.close();
-        db.DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), errorCode);
-        return false;
-    }
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::AdHoc, errorCode, [&](TUnit& u) {
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=\"DBUPDATEDTO\""));
+        *level = q.fetch() ? q.value(0).toInt() : -1;
+    });
+    return done.ok();
 }
 
 QString code(int prefix, int rest)
 {
-    return u'[' + QString::number(prefix) + QString::number(rest).rightJustified(9, u'0') + QStringLiteral("]  ");
+    return u'[' + QString::number(prefix) + QString::number(rest).rightJustified(9, u'0') +
+           QStringLiteral("]  ");
 }
 
 // The 1.0.4 step: VAT rates 0, 5, 8, 23 and level 4, one transaction.
 bool addVatRates(TmyDataBase& db)
 {
-    try {
-        TTransactionGuard tr(db.DBFTransaction);
-        const TStatementTemplate* t = db.statementTemplate(QStringLiteral("DBFUDictionary"));
+    const TStatementTemplate* t = db.statementTemplate(QStringLiteral("DBFUDictionary"));
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, 211804, [&](TUnit& u) {
+        TDbStatement& q = u.statement(t->InsertSQL);
         for (int rate : {0, 5, 8, 23}) {
             const int key = db.GetKey(1);
             if (key == -1)
                 throw TDbError(QStringLiteral("Nie udało się pobrać nowego klucza dla słowników"));
-            db.DBFWorkingSQL.setSQL(t->InsertSQL);
-            db.DBFWorkingSQL.setInteger(QStringLiteral("IDDICTIONARY"), key);
-            db.DBFWorkingSQL.setString(QStringLiteral("IDTYPE"), QStringLiteral("VATST"));
-            db.DBFWorkingSQL.setString(QStringLiteral("DESCRIPTION"), QString::number(rate));
-            db.DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL1"), QString());
-            db.DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL2"), QString());
-            db.DBFWorkingSQL.execute();
+            q.setInteger(QStringLiteral("IDDICTIONARY"), key);
+            q.setString(QStringLiteral("IDTYPE"), QStringLiteral("VATST"));
+            q.setString(QStringLiteral("DESCRIPTION"), QString::number(rate));
+            q.setString(QStringLiteral("ADDITIONAL1"), QString());
+            q.setString(QStringLiteral("ADDITIONAL2"), QString());
+            q.execute();
         }
-        db.DBFWorkingSQL.setSQL(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=4 WHERE ID=\"DBUPDATEDTO\""));
-        db.DBFWorkingSQL.execute();
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        db.DBFTransaction.rollbackQuietly();
-        ReportError(e.message(), 211804);
-        return false;
-    }
+        u.execute(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=4 WHERE ID=\"DBUPDATEDTO\""));
+    });
+    return done.ok();
 }
 
 bool runCheck(TmyDataBase& db, bool admin, const Check& c)
@@ -77,22 +64,28 @@ bool runCheck(TmyDataBase& db, bool admin, const Check& c)
         return true;
     if (!admin) {
         ShowInfo(QStringLiteral("Uwaga"),
-                 QStringLiteral("Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji ") +
+                 QStringLiteral(
+                     "Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji ") +
                      version +
                      QStringLiteral(". Operację tą może wykonać tylko administrator logując się do programu "
                                     "(użytkownik: \"admin\"). Program zostanie zamknięty."));
-        WriteErrorLog(code(c.prefix, 1090) + QStringLiteral("Baza moze byc zaktualizowana tylko przez administratora."));
+        WriteErrorLog(code(c.prefix, 1090) +
+                      QStringLiteral("Baza moze byc zaktualizowana tylko przez administratora."));
         return false;
     }
-    if (!Ask(QStringLiteral("Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji ") +
+    if (!Ask(QStringLiteral(
+                 "Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji ") +
                  version +
-                 QStringLiteral(". Czy zaktualizować ją teraz? Podczas aktualizacji bazy upewnij się, że żaden z "
-                                "użytkowników nie pracuje z programe Plenmark. Czy kontynuować aktualizację?"),
+                 QStringLiteral(
+                     ". Czy zaktualizować ją teraz? Podczas aktualizacji bazy upewnij się, że żaden z "
+                     "użytkowników nie pracuje z programe Plenmark. Czy kontynuować aktualizację?"),
              QStringLiteral("Uwaga"))) {
-        ShowInfo(QStringLiteral("Informacja"),
-                 QStringLiteral("Baza danych nie została zaktualizowana. Ta wersja programu nie może pracować z "
-                                "niezaktualizowaną bazą. Program zostanie zamknięty."));
-        WriteErrorLog(code(c.prefix, 1091) + QStringLiteral("Administrator nie wyrazil zgody na zaktualizowanie bazy."));
+        ShowInfo(
+            QStringLiteral("Informacja"),
+            QStringLiteral("Baza danych nie została zaktualizowana. Ta wersja programu nie może pracować z "
+                           "niezaktualizowaną bazą. Program zostanie zamknięty."));
+        WriteErrorLog(code(c.prefix, 1091) +
+                      QStringLiteral("Administrator nie wyrazil zgody na zaktualizowanie bazy."));
         return false;
     }
     WriteErrorLog(code(c.prefix, 1935) + QStringLiteral("Start aktualizacji do wersji ") + version + u'.');

@@ -6,7 +6,8 @@
 #include "Options.h"
 #include "StandardWrite.h"
 
-namespace {
+namespace
+{
 const QString kRightsWarning = QStringLiteral(
     "Uwaga! Jeśli usuwana grupa uprawnień jest obecnie używana konieczne będzie ponowne przypisanie członków "
     "projektu do innej grupy uprawnień. Upewnij się, że wskazana grupa jest niewykorzystywana.");
@@ -105,8 +106,8 @@ bool TDictionaryBook::Add(TDictionaryEntryDialog& dialog, bool copy)
                              {"DESCRIPTION", description},
                              {"ADDITIONAL1", additional1},
                              {"ADDITIONAL2", QVariant()}};
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->InsertSQL, params,
-                          kWriteCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->InsertSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kWriteCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Reload();
     WalkToKey(*list(), QStringLiteral("IDDICTIONARY"), key);
@@ -127,8 +128,8 @@ bool TDictionaryBook::Edit(TDictionaryEntryDialog& dialog)
                              {"ADDITIONAL1", additional1},
                              {"ADDITIONAL2", QVariant()},
                              {"KEYIDDICTIONARY", key}};
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->UpdateSQL, params,
-                          kWriteCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->UpdateSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kWriteCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Reload();
     WalkToKey(*list(), QStringLiteral("IDDICTIONARY"), key);
@@ -146,11 +147,12 @@ bool TDictionaryBook::Delete(const ProgramOptions* options)
                                 warning + QStringLiteral(" Czy mimo to chcesz usunąć zaznaczoną pozycję?")))
         return false;
     if ((!options || options->pytajPrzedKasowaniem) &&
-        !CurrentMessenger().ask(QStringLiteral("Pytanie"), QStringLiteral("Czy na pewno usunąć zaznaczoną pozycję?")))
+        !CurrentMessenger().ask(QStringLiteral("Pytanie"),
+                                QStringLiteral("Czy na pewno usunąć zaznaczoną pozycję?")))
         return false;
     const QVariantMap params{{"KEYIDDICTIONARY", ds->FieldByName(QStringLiteral("IDDICTIONARY"))}};
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->DeleteSQL, params,
-                          kDeleteCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUDictionary"))->DeleteSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kDeleteCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Reload();
     return true;

@@ -5,7 +5,8 @@
 #include "Messenger.h"
 #include "StandardWrite.h"
 
-namespace {
+namespace
+{
 const QString kList = QStringLiteral("DBFEmployees");
 const QString kDuplicate = QStringLiteral("Istnieje już osoba o podanym numerze ewidencyjnym");
 
@@ -14,8 +15,10 @@ const QString kDuplicate = QStringLiteral("Istnieje już osoba o podanym numerze
 QString employeesQuery()
 {
     QStringList lines(39);
-    lines[0] = QStringLiteral("SELECT E.IDEMPLOYEE, E.ISFOREIGN, E.NIP, E.SURNAME, E.NAME, E.UNIT, E.WORKPOS,");
-    lines[1] = QStringLiteral("  E.LOCALIZATION, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, E.PHONE,");
+    lines[0] =
+        QStringLiteral("SELECT E.IDEMPLOYEE, E.ISFOREIGN, E.NIP, E.SURNAME, E.NAME, E.UNIT, E.WORKPOS,");
+    lines[1] =
+        QStringLiteral("  E.LOCALIZATION, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, E.PHONE,");
     lines[2] = QStringLiteral("  E.CONTACT, E.OTHER, E.ISADMIN, E.USERID, E.PWD, E.EMAIL,");
     lines[3] = QStringLiteral("  COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '') AS NAME_O,");
     lines[4] = QStringLiteral("  U.DESCRIPTION AS UNIT_O,");
@@ -94,10 +97,12 @@ QVariantMap TEmployeeRecord::Params() const
 TEmployeeCheck CheckEmployee(TEmployeeRecord* rec)
 {
     if (rec->IDEMPLOYEE.contains(u'"'))
-        return {false, QStringLiteral("Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"),
+        return {false,
+                QStringLiteral("Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"),
                 TEmployeeField::IdEmployee};
     if (rec->IDEMPLOYEE.trimmed().isEmpty())
-        return {false, QStringLiteral("Nie wprowadzono numeru ewidencyjnego. Popraw pole"), TEmployeeField::IdEmployee};
+        return {false, QStringLiteral("Nie wprowadzono numeru ewidencyjnego. Popraw pole"),
+                TEmployeeField::IdEmployee};
     if (rec->SURNAME.trimmed().isEmpty())
         return {false, QStringLiteral("Nie wprowadzono nazwiska. Popraw pole"), TEmployeeField::Surname};
     rec->IDEMPLOYEE = rec->IDEMPLOYEE.trimmed();
@@ -111,9 +116,10 @@ void TPersonnelFile::RegisterLists(TmyDataBase& db)
     db.RegisterListQuery(kList, employeesQuery());
     TDataSet* all = db.dataSet(QStringLiteral("DBFAllEmployees"));
     if (!all || all->SQLText().trimmed().isEmpty())
-        db.RegisterListQuery(QStringLiteral("DBFAllEmployees"),
-                             QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
-                                            "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
+        db.RegisterListQuery(
+            QStringLiteral("DBFAllEmployees"),
+            QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
+                           "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
 }
 
 TDataSet* TPersonnelFile::list() const
@@ -169,16 +175,18 @@ bool TPersonnelFile::Add(TEmployeeDialog& dialog, bool copy)
     for (;;) {
         if (!dialog.Execute(&rec))
             return false;
-        TDbError error(QString{});
-        if (RunStandardWrite(m_db, sql, rec.Params(), kInsertCode, &error)) {
+        // a taken number is the user's to mend, not a database error
+        const TWorkResult r = RunUnitOfWork(m_db, {.siteCode = kInsertCode, .report = false},
+                                            [&](TUnit& u) { u.execute(sql, rec.Params()); });
+        if (r) {
             Refresh();
             WalkToKey(*list(), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE);
             return true;
         }
-        if (error.isUniqueViolation())
+        if (r.error.isUniqueViolation())
             ShowInfo(QStringLiteral("Uwaga"), kDuplicate);
         else
-            ReportError(error.message(), kInsertCode);
+            ReportError(r.error.message(), kInsertCode);
     }
 }
 
@@ -201,8 +209,8 @@ bool TPersonnelFile::Edit(TEmployeeDialog& dialog)
     }
     QVariantMap params = rec.Params();
     params.insert(QStringLiteral("KEYIDEMPLOYEE"), oldNumber);
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->UpdateSQL, params,
-                          kUpdateCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->UpdateSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kUpdateCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Refresh();
     WalkToKey(*list(), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE);
@@ -215,8 +223,8 @@ bool TPersonnelFile::DeleteCurrent()
     if (!ds || ds->IsEmpty())
         return false;
     const QVariantMap params{{"KEYIDEMPLOYEE", ds->FieldByName(QStringLiteral("IDEMPLOYEE"))}};
-    if (!RunStandardWrite(m_db, m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->DeleteSQL, params,
-                          kDeleteCode))
+    const QString sql = m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->DeleteSQL;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kDeleteCode, [&](TUnit& u) { u.execute(sql, params); }))
         return false;
     Refresh();
     return true;

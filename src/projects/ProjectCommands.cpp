@@ -6,8 +6,6 @@
 #include "Options.h"
 #include "UserRightsFactory.h"
 
-#include <optional>
-
 namespace
 {
 const QString kAsk = QStringLiteral("Pytanie");
@@ -31,6 +29,11 @@ QString termsPrefix(int level)
     }
 }
 const QString kWorkPrefix = QStringLiteral("Nie udało się zakończyć czasu pracy. ");
+
+TCommandResult outcome(const TWorkResult& r)
+{
+    return r ? TCommandResult::Done : TCommandResult::Failed;
+}
 } // namespace
 
 TProjectCommands::TProjectCommands(TmyDataBase& db, TUserRightsFactory& rights, const ProgramOptions& options)
@@ -45,34 +48,28 @@ bool TProjectCommands::confirm(const QString& text, bool onlyWithOption)
     return Ask(text, kAsk);
 }
 
-void TProjectCommands::exec(const QString& sql, const QList<QPair<QString, QVariant>>& params)
+void TProjectCommands::exec(TUnit& u, const QString& sql, const QList<QPair<QString, QVariant>>& params)
 {
-    TDbStatement& q = m_db.mySQL;
-    q.setSQL(sql);
+    TDbStatement& q = u.statement(sql);
     for (const auto& [name, value] : params)
         q.setParam(name, value);
     q.execute();
 }
 
-QList<int> TProjectCommands::keys(const QString& sql, int key)
+QList<int> TProjectCommands::keys(TUnit& u, const QString& sql, int key)
 {
-    TDbStatement& q = m_db.mySQL;
-    q.setSQL(sql);
-    q.setInteger(QStringLiteral("K"), key);
-    q.execute();
+    TDbStatement& q = u.execute(sql, {{QStringLiteral("K"), key}});
     QList<int> r;
     while (q.fetch())
         r << q.value(0).toInt();
-    q.close();
     return r;
 }
 
-void TProjectCommands::deactivateOrThrow(int level, const QList<int>& keys)
+void TProjectCommands::deactivateOrThrow(TUnit& u, int level, const QList<int>& keys)
 {
     try {
         // prepared once, executed for every key
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"));
+        TDbStatement& q = u.statement(QStringLiteral("UPDATE SCHEDULER SET DONE=\"N\" WHERE IDPROJECT=:K"));
         for (int k : keys) {
             q.setInteger(QStringLiteral("K"), k);
             q.execute();
@@ -82,14 +79,14 @@ void TProjectCommands::deactivateOrThrow(int level, const QList<int>& keys)
     }
 }
 
-void TProjectCommands::endWorkOrThrow(const QList<int>& taskKeys)
+void TProjectCommands::endWorkOrThrow(TUnit& u, const QList<int>& taskKeys)
 {
     // One moment for every record the command ends.
     const int today = Clock::todayCode();
     const int now = Clock::nowTimeCode();
     try {
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"));
+        TDbStatement& q = u.statement(QStringLiteral(
+            "UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"));
         q.setInteger(QStringLiteral("DATEEND"), today);
         q.setInteger(QStringLiteral("TIMEEND"), now);
         for (int k : taskKeys) {
@@ -101,10 +98,10 @@ void TProjectCommands::endWorkOrThrow(const QList<int>& taskKeys)
     }
 }
 
-bool TProjectCommands::DeactivateTerms(int level, const QList<int>& keys, QString* error)
+bool TProjectCommands::DeactivateTerms(TUnit& u, int level, const QList<int>& keys, QString* error)
 {
     try {
-        deactivateOrThrow(level, keys);
+        deactivateOrThrow(u, level, keys);
         return true;
     } catch (const TDbError& e) {
         if (error)
@@ -113,31 +110,15 @@ bool TProjectCommands::DeactivateTerms(int level, const QList<int>& keys, QStrin
     }
 }
 
-bool TProjectCommands::EndRunningWork(const QList<int>& taskKeys, QString* error)
+bool TProjectCommands::EndRunningWork(TUnit& u, const QList<int>& taskKeys, QString* error)
 {
     try {
-        endWorkOrThrow(taskKeys);
+        endWorkOrThrow(u, taskKeys);
         return true;
     } catch (const TDbError& e) {
         if (error)
             *error = e.message();
         return false;
-    }
-}
-
-template <typename Fn> TCommandResult TProjectCommands::cascade(qint64 code, Fn fn)
-{
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        fn();
-        m_db.mySQL.close();
-        tr.commit();
-        return TCommandResult::Done;
-    } catch (const TDbError& e) {
-        m_db.mySQL.close();
-        m_db.DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), code);
-        return TCommandResult::Failed;
     }
 }
 
@@ -149,12 +130,13 @@ int TProjectCommands::insertElement(int level, const TNodeData& parent, const QS
                                             "Nie udało się pobrać nowego klucza dla grupy zadań",
                                             "Nie udało się pobrać nowego klucza dla zadania"};
     static const qint64 codes[] = {ProjectCodes::AddProject, ProjectCodes::AddGroup, ProjectCodes::AddTask};
-    try {
-        const int key = m_db.GetKey(2);
-        if (key == -1)
-            throw TDbError(QString::fromUtf8(keyErrors[level]));
-        TTransactionGuard tr(m_db.DBFTransaction);
-        TDbStatement& q = m_db.DBFWorkingSQL;
+    const int key = m_db.GetKey(2);
+    if (key == -1) {
+        ReportError(QString::fromUtf8(keyErrors[level]), codes[level]);
+        return -1;
+    }
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::Write, codes[level], [&](TUnit& u) {
+        TDbStatement& q = u.statement();
         if (level == kLevelProject) {
             q.setSQL(m_db.statementTemplate(QStringLiteral("DBFUProjects"))->InsertSQL);
             q.setInteger(QStringLiteral("IDPROJECT"), key);
@@ -174,13 +156,8 @@ int TProjectCommands::insertElement(int level, const TNodeData& parent, const QS
         q.setInteger(QStringLiteral("STATUS"), 1);
         q.setString(QStringLiteral("DESCRIPTION"), QString());
         q.execute();
-        tr.commit();
-        return key;
-    } catch (const TDbError& e) {
-        m_db.DBFTransaction.rollbackQuietly();
-        ReportError(e.message(), codes[level]);
-        return -1;
-    }
+    });
+    return r ? key : -1;
 }
 
 static bool askName(const QString& caption, const QString& text, const QString& emptyMessage, QString* name)
@@ -232,62 +209,62 @@ int TProjectCommands::AddTask(const TNodeData& selected)
 TCommandResult TProjectCommands::Activate(const TNodeData& n)
 {
     const QList<QPair<QString, QVariant>> today{{QStringLiteral("TODAY"), Clock::todayCode()}};
-    auto activateProject = [&] {
-        exec(QStringLiteral("UPDATE PROJECTS SET STATUS=2 WHERE IDPROJECT=:P"),
+    auto activateProject = [&](TUnit& u) {
+        exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=2 WHERE IDPROJECT=:P"),
              {{QStringLiteral("P"), n.projectKey}});
-        exec(QStringLiteral("UPDATE PROJECTS SET STARTDATE=:TODAY WHERE IDPROJECT=:P AND STARTDATE=0"),
+        exec(u, QStringLiteral("UPDATE PROJECTS SET STARTDATE=:TODAY WHERE IDPROJECT=:P AND STARTDATE=0"),
              today + QList<QPair<QString, QVariant>>{{QStringLiteral("P"), n.projectKey}});
     };
     switch (n.level) {
     case kLevelProject:
         if (!confirm(QStringLiteral("Czy aktywować projekt?"), true))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::ActivateProject, activateProject);
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateProject, activateProject));
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy aktywować grupę?"), false))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::ActivateGroup, [&] {
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateGroup, [&](TUnit& u) {
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
                  {{QStringLiteral("G"), n.groupKey}});
-            activateProject();
-        });
+            activateProject(u);
+        }));
     default:
         if (!confirm(QStringLiteral("Czy aktywować zadanie?"), false))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::ActivateTask, [&] {
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=2 WHERE IDTASK=:T"),
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateTask, [&](TUnit& u) {
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=2 WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
-            exec(QStringLiteral("UPDATE TASKS SET STARTNOTIFY=:TODAY WHERE IDTASK=:T AND STARTNOTIFY=0"),
+            exec(u, QStringLiteral("UPDATE TASKS SET STARTNOTIFY=:TODAY WHERE IDTASK=:T AND STARTNOTIFY=0"),
                  today + QList<QPair<QString, QVariant>>{{QStringLiteral("T"), n.taskKey}});
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
                  {{QStringLiteral("G"), n.groupKey}});
-            activateProject();
-        });
+            activateProject(u);
+        }));
     }
 }
 
 // Deactivates the terms of the element and of everything below it and ends the
 // running work on its tasks: the first steps of closing and cancelling.
-void TProjectCommands::stopSubtree(const TNodeData& n)
+void TProjectCommands::stopSubtree(TUnit& u, const TNodeData& n)
 {
     if (n.level == kLevelTask) {
-        deactivateOrThrow(kLevelTask, {n.taskKey});
-        endWorkOrThrow({n.taskKey});
+        deactivateOrThrow(u, kLevelTask, {n.taskKey});
+        endWorkOrThrow(u, {n.taskKey});
         return;
     }
     if (n.level == kLevelGroup) {
-        const QList<int> tasks = keys(kTasksOfGroup, n.groupKey);
-        deactivateOrThrow(kLevelGroup, {n.groupKey});
-        deactivateOrThrow(kLevelTask, tasks);
-        endWorkOrThrow(tasks);
+        const QList<int> tasks = keys(u, kTasksOfGroup, n.groupKey);
+        deactivateOrThrow(u, kLevelGroup, {n.groupKey});
+        deactivateOrThrow(u, kLevelTask, tasks);
+        endWorkOrThrow(u, tasks);
         return;
     }
-    const QList<int> groups = keys(kGroupsOfProject, n.projectKey);
-    const QList<int> tasks = keys(kTasksOfProject, n.projectKey);
-    deactivateOrThrow(kLevelProject, {n.projectKey});
-    deactivateOrThrow(kLevelGroup, groups);
-    deactivateOrThrow(kLevelTask, tasks);
-    endWorkOrThrow(tasks);
+    const QList<int> groups = keys(u, kGroupsOfProject, n.projectKey);
+    const QList<int> tasks = keys(u, kTasksOfProject, n.projectKey);
+    deactivateOrThrow(u, kLevelProject, {n.projectKey});
+    deactivateOrThrow(u, kLevelGroup, groups);
+    deactivateOrThrow(u, kLevelTask, tasks);
+    endWorkOrThrow(u, tasks);
 }
 
 TCommandResult TProjectCommands::Close(const TNodeData& n)
@@ -297,43 +274,45 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
     case kLevelTask:
         if (!confirm(QStringLiteral("Czy zamknąć zadanie?"), false))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::CloseTask, [&] {
-            stopSubtree(n);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"),
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseTask, [&](TUnit& u) {
+            stopSubtree(u, n);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
-            exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDTASK=:T AND FINISHNOTIFY=0"),
+            exec(u, QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDTASK=:T AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("T"), n.taskKey}});
-        });
+        }));
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy zamknąć grupę i wszystkie zadania?"), false))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::CloseGroup, [&] {
-            stopSubtree(n);
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseGroup, [&](TUnit& u) {
+            stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDMASTERTASK=:G"), g);
-            exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDMASTERTASK=:G"), g);
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
                                 "AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("G"), n.groupKey}});
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDMASTERTASK=:G AND STATUS=2"), g);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G AND STATUS=1"), g);
-        });
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDMASTERTASK=:G AND STATUS=2"), g);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G AND STATUS=1"), g);
+        }));
     default:
         if (!confirm(QStringLiteral("Czy zamknąć projekt oraz wszystkie grupy i zadania?"), true))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::CloseProject, [&] {
-            stopSubtree(n);
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseProject, [&](TUnit& u) {
+            stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
-            exec(QStringLiteral("UPDATE PROJECTS SET ENDDATE=:TODAY WHERE IDPROJECT=:P AND ENDDATE<1"),
+            exec(u, QStringLiteral("UPDATE PROJECTS SET ENDDATE=:TODAY WHERE IDPROJECT=:P AND ENDDATE<1"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
-            exec(QStringLiteral("UPDATE PROJECTS SET STATUS=3 WHERE IDPROJECT=:P"), p);
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
-            exec(QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=2 "
+            exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=3 WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=2 "
                                 "AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
-        });
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
+        }));
     }
 }
 
@@ -343,30 +322,30 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
     case kLevelTask:
         if (!confirm(QStringLiteral("Czy anulować zadanie?"), false))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::CancelTask, [&] {
-            stopSubtree(n);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"),
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelTask, [&](TUnit& u) {
+            stopSubtree(u, n);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
-        });
+        }));
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy anulować grupę i wszystkie zadania?"), false))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::CancelGroup, [&] {
-            stopSubtree(n);
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelGroup, [&](TUnit& u) {
+            stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
-        });
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
+        }));
     default:
         if (!confirm(QStringLiteral("Czy anulować projekt oraz wszystkie grupy i zadania?"), true))
             return TCommandResult::Cancelled;
-        return cascade(ProjectCodes::CancelProject, [&] {
-            stopSubtree(n);
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelProject, [&](TUnit& u) {
+            stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
-            exec(QStringLiteral("UPDATE PROJECTS SET STATUS=4 WHERE IDPROJECT=:P"), p);
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
-        });
+            exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+        }));
     }
 }
 
@@ -381,27 +360,27 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
     const QVariant s = status;
     switch (n.level) {
     case kLevelProject:
-        return cascade(ProjectCodes::SubtreeProject, [&] {
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::SubtreeProject, [&](TUnit& u) {
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("S"), s},
                                                     {QStringLiteral("P"), n.projectKey}};
             if (!onlyChildren)
-                exec(QStringLiteral("UPDATE PROJECTS SET STATUS=:S WHERE IDPROJECT=:P"), p);
-            exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
-        });
+                exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=:S WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
+        }));
     case kLevelGroup:
-        return cascade(ProjectCodes::SubtreeGroup, [&] {
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::SubtreeGroup, [&](TUnit& u) {
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("S"), s},
                                                     {QStringLiteral("G"), n.groupKey}};
             if (!onlyChildren)
-                exec(QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
-        });
+                exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
+        }));
     default:
-        return cascade(ProjectCodes::SubtreeTask, [&] {
-            exec(QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDTASK=:T"),
+        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::SubtreeTask, [&](TUnit& u) {
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDTASK=:T"),
                  {{QStringLiteral("S"), s}, {QStringLiteral("T"), n.taskKey}});
-        });
+        }));
     }
 }
 
@@ -418,20 +397,12 @@ TCommandResult TProjectCommands::Delete(const TNodeData& n)
         return TCommandResult::Cancelled;
     if (m_options.pytajPrzedKasowaniemWDrzewie && !Ask(QString::fromUtf8(questions[n.level]), kConfirmDelete))
         return TCommandResult::Cancelled;
-    TDbStatement& q = m_db.DBFWorkingSQL;
-    auto run = [&](const char* templateName, const char* keyParam, int key) {
-        q.setSQL(m_db.statementTemplate(QLatin1String(templateName))->DeleteSQL);
-        q.setInteger(QLatin1String(keyParam), key);
-        q.execute();
-    };
-    std::optional<TTransactionGuard> tr;
-    try {
-        tr.emplace(m_db.DBFTransaction);
-    } catch (const TDbError& e) {
-        ReportError(e.message(), n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
-        return TCommandResult::Failed;
-    }
-    try {
+    // reported below: a project whose transaction cannot even start has a code of its own
+    const TWorkResult r = RunUnitOfWork(m_db, {.role = TUnitRole::Write, .report = false}, [&](TUnit& u) {
+        auto run = [&](const char* templateName, const char* keyParam, int key) {
+            u.execute(m_db.statementTemplate(QLatin1String(templateName))->DeleteSQL,
+                      {{QLatin1String(keyParam), key}});
+        };
         switch (n.level) {
         case kLevelTask:
             run("DBFUTasks", "KEYIDTASK", n.taskKey);
@@ -446,11 +417,10 @@ TCommandResult TProjectCommands::Delete(const TNodeData& n)
             run("DBFUTasks3", "KEYIDPROJECT", n.projectKey);
             break;
         }
-        tr->commit();
+    });
+    if (r)
         return TCommandResult::Done;
-    } catch (const TDbError& e) {
-        tr.reset(); // rolls back
-        ReportError(e.message(), codes[n.level]);
-        return TCommandResult::Failed;
-    }
+    ReportError(r.error.message(),
+                !r.started && n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
+    return TCommandResult::Failed;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The commands of the tree that change the database: adding elements, the status
 // machine ("Aktywuj", "Zakończ", "Anuluj", a status for a whole subtree) and the
-// deletes. Each command asks its question through the messenger, runs in one
-// transaction that is all or nothing, and reports a failure with its site code.
+// deletes. Each command asks its question through the messenger, runs as one unit
+// of work that is all or nothing, and reports a failure with its site code.
 #include "ProjectTree.h"
 
 #include <QList>
@@ -10,8 +10,7 @@
 
 class TmyDataBase;
 class TUserRightsFactory;
-class TDbStatement;
-class TDbTransaction;
+class TUnit;
 struct ProgramOptions;
 
 enum class TCommandResult {
@@ -64,23 +63,21 @@ public:
     // Deletes the element of the node's level, with its children.
     TCommandResult Delete(const TNodeData& node);
 
-    // The two side effects, inside the transaction the caller runs (mySQL's).
-    // Return false with the error text set; the caller rolls back.
+    // The two side effects, inside the unit of work the caller runs.
+    // Return false with the error text set; the caller then fails its unit, which rolls back.
     // level: whose terms they are (the error text names it).
-    bool DeactivateTerms(int level, const QList<int>& keys, QString* error);
-    bool EndRunningWork(const QList<int>& taskKeys, QString* error);
+    bool DeactivateTerms(TUnit& u, int level, const QList<int>& keys, QString* error);
+    bool EndRunningWork(TUnit& u, const QList<int>& taskKeys, QString* error);
 
 private:
     bool confirm(const QString& text, bool onlyWithOption);
     int insertElement(int level, const TNodeData& parent, const QString& name);
-    // Runs fn in DBFMySqlTransaction; any TDbError rolls back and is reported with code.
-    template <typename Fn> TCommandResult cascade(qint64 code, Fn fn);
-    void exec(const QString& sql, const QList<QPair<QString, QVariant>>& params = {});
-    QList<int> keys(const QString& sql, int key);
+    void exec(TUnit& u, const QString& sql, const QList<QPair<QString, QVariant>>& params = {});
+    QList<int> keys(TUnit& u, const QString& sql, int key);
     // Raise TDbError with the prefixed text of their step.
-    void deactivateOrThrow(int level, const QList<int>& keys);
-    void endWorkOrThrow(const QList<int>& taskKeys);
-    void stopSubtree(const TNodeData& n);
+    void deactivateOrThrow(TUnit& u, int level, const QList<int>& keys);
+    void endWorkOrThrow(TUnit& u, const QList<int>& taskKeys);
+    void stopSubtree(TUnit& u, const TNodeData& n);
 
     TmyDataBase& m_db;
     TUserRightsFactory& m_rights;

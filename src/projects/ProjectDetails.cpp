@@ -1,7 +1,6 @@
 #include "ProjectDetails.h"
 #include "Clock.h"
 #include "DataBase.h"
-#include "ErrorLog.h"
 #include "ProjectTree.h"
 
 namespace
@@ -42,20 +41,6 @@ QString updateText(const char* table, const QStringList& columns, const char* ke
         sets << c + QStringLiteral("=:") + c;
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3=:KEY%3")
         .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn));
-}
-
-template <typename Fn> bool inWriteTransaction(TmyDataBase& db, qint64 code, Fn fn)
-{
-    try {
-        TTransactionGuard tr(db.DBFTransaction);
-        fn(db.DBFWorkingSQL);
-        tr.commit();
-        return true;
-    } catch (const TDbError& e) {
-        db.DBFTransaction.rollbackQuietly();
-        ReportError(e.message(), code);
-        return false;
-    }
 }
 } // namespace
 
@@ -114,8 +99,8 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
                      QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
     if (statusEditable)
         cols << QStringLiteral("STATUS");
-    return inWriteTransaction(db, DetailCodes::SaveProject, [&](TDbStatement& q) {
-        q.setSQL(updateText("PROJECTS", cols, "IDPROJECT"));
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveProject, [&](TUnit& u) {
+        TDbStatement& q = u.statement(updateText("PROJECTS", cols, "IDPROJECT"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setInteger(QStringLiteral("STARTDATE"), d.startDate);
         q.setInteger(QStringLiteral("ENDDATE"), d.endDate);
@@ -126,6 +111,7 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
         q.setInteger(QStringLiteral("KEYIDPROJECT"), key);
         q.execute();
     });
+    return done.ok();
 }
 
 bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable)
@@ -133,8 +119,8 @@ bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool sta
     QStringList cols{QStringLiteral("NAME"), QStringLiteral("DESCRIPTION")};
     if (statusEditable)
         cols << QStringLiteral("STATUS");
-    return inWriteTransaction(db, DetailCodes::SaveGroup, [&](TDbStatement& q) {
-        q.setSQL(updateText("MASTERTASKS", cols, "IDMASTERTASK"));
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveGroup, [&](TUnit& u) {
+        TDbStatement& q = u.statement(updateText("MASTERTASKS", cols, "IDMASTERTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setString(QStringLiteral("DESCRIPTION"), d.description);
         if (statusEditable)
@@ -142,6 +128,7 @@ bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool sta
         q.setInteger(QStringLiteral("KEYIDMASTERTASK"), key);
         q.execute();
     });
+    return done.ok();
 }
 
 bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
@@ -153,8 +140,8 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
         cols << QStringLiteral("IDEMPLOYEE");
     if (statusEditable)
         cols << QStringLiteral("STATUS");
-    return inWriteTransaction(db, DetailCodes::SaveTask, [&](TDbStatement& q) {
-        q.setSQL(updateText("TASKS", cols, "IDTASK"));
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveTask, [&](TUnit& u) {
+        TDbStatement& q = u.statement(updateText("TASKS", cols, "IDTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setInteger(QStringLiteral("STARTNOTIFY"), d.startNotify);
         q.setInteger(QStringLiteral("FINISHNOTIFY"), d.finishNotify);
@@ -167,37 +154,31 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
         q.setInteger(QStringLiteral("KEYIDTASK"), key);
         q.execute();
         if (employeeEditable && d.employee != previousEmployee) {
-            q.setSQL(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 "
-                                    "AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK"));
-            q.setInteger(QStringLiteral("DATEEND"), Clock::todayCode());
-            q.setInteger(QStringLiteral("TIMEEND"), Clock::nowTimeCode());
-            q.setString(QStringLiteral("IDEMPLOYEE"), previousEmployee);
-            q.setInteger(QStringLiteral("IDTASK"), key);
-            q.execute();
+            // the previous employee's running work on the task ends now
+            u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 "
+                                     "AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK"),
+                      {{QStringLiteral("DATEEND"), Clock::todayCode()},
+                       {QStringLiteral("TIMEEND"), Clock::nowTimeCode()},
+                       {QStringLiteral("IDEMPLOYEE"), previousEmployee},
+                       {QStringLiteral("IDTASK"), key}});
         }
     });
+    return done.ok();
 }
 
 QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)
 {
     QList<QPair<QString, QString>> r;
-    try {
-        TTransactionGuard tr(db.DBFMySqlTransaction);
-        TDbStatement& q = db.mySQL;
-        q.setSQL(
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::AdHoc, DetailCodes::Employees, [&](TUnit& u) {
+        r.clear();
+        TDbStatement& q = u.execute(
             QStringLiteral("SELECT IDEMPLOYEE, (COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '')) AS ENAME "
                            "FROM EMPLOYEES ORDER BY SURNAME, NAME, IDEMPLOYEE"));
-        q.execute();
         while (q.fetch())
             r.append({q.value(0).toString(), q.value(1).toString()});
-        q.close();
-        tr.commit();
-    } catch (const TDbError& e) {
-        db.mySQL.close();
-        db.DBFMySqlTransaction.rollbackQuietly();
-        ReportError(e.message(), DetailCodes::Employees);
+    });
+    if (!done)
         r.clear();
-    }
     return r;
 }
 

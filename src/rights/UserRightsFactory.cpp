@@ -1,11 +1,11 @@
 #include "UserRightsFactory.h"
 #include "DataBase.h"
-#include "ErrorLog.h"
 #include "PasswordHash.h"
 
 #include <QHash>
 
-namespace {
+namespace
+{
 const QString kAdminRow = QStringLiteral("admin");
 
 QString paramId(int n)
@@ -17,12 +17,11 @@ QString stringParamId(int n)
     return QStringLiteral("GLOBALSTRINGPARAM") + QString::number(n);
 }
 
-// Reads the stored administrator password inside the running transaction.
-QString readAdminPassword(TDbStatement& q)
+// Reads the stored administrator password inside the running unit.
+QString readAdminPassword(TUnit& u)
 {
-    q.setSQL(QStringLiteral("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID=:ID"));
-    q.setString(QStringLiteral("ID"), kAdminRow);
-    q.execute();
+    TDbStatement& q = u.execute(QStringLiteral("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID=:ID"),
+                                {{QStringLiteral("ID"), kAdminRow}});
     QString stored;
     if (q.fetch())
         stored = q.value(0).toString();
@@ -30,12 +29,10 @@ QString readAdminPassword(TDbStatement& q)
     return stored;
 }
 
-void storeAdminPassword(TDbStatement& q, const QString& hashed)
+void storeAdminPassword(TUnit& u, const QString& hashed)
 {
-    q.setSQL(QStringLiteral("UPDATE SYSTEMPARAMS SET SVALUE=:SVALUE WHERE ID=:ID"));
-    q.setString(QStringLiteral("SVALUE"), hashed);
-    q.setString(QStringLiteral("ID"), kAdminRow);
-    q.execute();
+    u.execute(QStringLiteral("UPDATE SYSTEMPARAMS SET SVALUE=:SVALUE WHERE ID=:ID"),
+              {{QStringLiteral("SVALUE"), hashed}, {QStringLiteral("ID"), kAdminRow}});
 }
 } // namespace
 
@@ -82,26 +79,25 @@ bool TUserRightsFactory::LogIn(const QString& login, const QString& password, bo
     Clear();
     if (dbError)
         *dbError = false;
-    TDbStatement& q = m_db.mySQL;
+    bool verified = false;
     if (login == QLatin1String("admin")) {
-        try {
-            TTransactionGuard tr(m_db.DBFMySqlTransaction);
-            const QString stored = readAdminPassword(q);
+        const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 131739, [&](TUnit& u) {
+            const QString stored = readAdminPassword(u);
             bool wasPlain = false;
-            if (!VerifyPassword(stored, password, &wasPlain))
-                return false;
-            if (wasPlain) {
+            verified = VerifyPassword(stored, password, &wasPlain);
+            if (verified && wasPlain) {
                 const QString hashed = HashPassword(password);
                 if (!hashed.isEmpty())
-                    storeAdminPassword(q, hashed);
+                    storeAdminPassword(u, hashed);
             }
-            tr.commit();
-        } catch (const TDbError& e) {
-            ReportError(e.message(), 131739);
+        });
+        if (!r) {
             if (dbError)
                 *dbError = true;
             return false;
         }
+        if (!verified)
+            return false;
         m_builtInAdmin = true;
         m_manager = true;
         m_login = QStringLiteral("ADMIN");
@@ -109,48 +105,46 @@ bool TUserRightsFactory::LogIn(const QString& login, const QString& password, bo
         m_displayName = QStringLiteral("Administrator");
         return true;
     }
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        q.setSQL(QStringLiteral("SELECT U.IDEMPLOYEE AS ID,SURNAME,NAME, ISADMIN, U.PWD AS PWD "
-                                "FROM USERS AS U, EMPLOYEES AS E "
-                                "WHERE U.IDEMPLOYEE=E.IDEMPLOYEE AND U.ISACTIVE=\"T\" AND U.LOGIN=:LOGIN"));
-        q.setString(QStringLiteral("LOGIN"), login);
-        q.execute();
-        if (!q.fetch()) {
-            q.close();
-            return false;
-        }
-        const QString id = q.value(QStringLiteral("ID")).toString();
-        const QString surname = q.value(QStringLiteral("SURNAME")).toString();
-        const QString name = q.value(QStringLiteral("NAME")).toString();
-        const bool isAdmin = q.value(QStringLiteral("ISADMIN")).toString() == QLatin1String("T");
+    QString id, surname, name;
+    bool isAdmin = false;
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 131801, [&](TUnit& u) {
+        verified = false;
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT U.IDEMPLOYEE AS ID,SURNAME,NAME, ISADMIN, U.PWD AS PWD "
+                                     "FROM USERS AS U, EMPLOYEES AS E "
+                                     "WHERE U.IDEMPLOYEE=E.IDEMPLOYEE AND U.ISACTIVE=\"T\" "
+                                     "AND U.LOGIN=:LOGIN"),
+                      {{QStringLiteral("LOGIN"), login}});
+        if (!q.fetch())
+            return;
+        id = q.value(QStringLiteral("ID")).toString();
+        surname = q.value(QStringLiteral("SURNAME")).toString();
+        name = q.value(QStringLiteral("NAME")).toString();
+        isAdmin = q.value(QStringLiteral("ISADMIN")).toString() == QLatin1String("T");
         const QString stored = q.value(QStringLiteral("PWD")).toString();
         q.close();
         bool wasPlain = false;
-        if (!VerifyPassword(stored, password, &wasPlain))
-            return false;
-        if (wasPlain) {
+        verified = VerifyPassword(stored, password, &wasPlain);
+        if (verified && wasPlain) {
             const QString hashed = HashPassword(password);
-            if (!hashed.isEmpty()) {
-                q.setSQL(QStringLiteral("UPDATE USERS SET PWD=:PWD WHERE LOGIN=:LOGIN"));
-                q.setString(QStringLiteral("PWD"), hashed);
-                q.setString(QStringLiteral("LOGIN"), login);
-                q.execute();
-            }
+            if (!hashed.isEmpty())
+                u.execute(QStringLiteral("UPDATE USERS SET PWD=:PWD WHERE LOGIN=:LOGIN"),
+                          {{QStringLiteral("PWD"), hashed}, {QStringLiteral("LOGIN"), login}});
         }
-        tr.commit();
-        m_login = login;
-        m_employeeKey = id;
-        m_displayName = name + u' ' + surname + QStringLiteral(" (nr ewid. ") + id + QStringLiteral(" )");
-        m_manager = isAdmin;
-        return true;
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 131801);
+    });
+    if (!r) {
         if (dbError)
             *dbError = true;
         Clear();
         return false;
     }
+    if (!verified)
+        return false;
+    m_login = login;
+    m_employeeKey = id;
+    m_displayName = name + u' ' + surname + QStringLiteral(" (nr ewid. ") + id + QStringLiteral(" )");
+    m_manager = isAdmin;
+    return true;
 }
 
 int TUserRightsFactory::ChangeAdminPassword(const QString& oldPassword, const QString& newPassword,
@@ -159,47 +153,43 @@ int TUserRightsFactory::ChangeAdminPassword(const QString& oldPassword, const QS
     // the login window takes 20 characters: a longer password could never be typed
     if (newPassword.size() > kMaxPasswordLength)
         return 5;
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
-        if (!VerifyPassword(readAdminPassword(q), oldPassword))
-            return 1;
-        if (newPassword != repeated)
-            return 3;
-        if (newPassword.size() < 3)
-            return 2;
+    int answer = 0;
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 132053, [&](TUnit& u) {
+        if (!VerifyPassword(readAdminPassword(u), oldPassword))
+            answer = 1;
+        else if (newPassword != repeated)
+            answer = 3;
+        else if (newPassword.size() < 3)
+            answer = 2;
+        else
+            answer = 0;
+        if (answer != 0)
+            return; // nothing written
         const QString hashed = HashPassword(newPassword);
         if (hashed.isEmpty())
             throw TDbError(QStringLiteral("Nie udało się zabezpieczyć hasła"));
-        storeAdminPassword(q, hashed);
-        tr.commit();
-        return 0;
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 132053);
-        return 4;
-    }
+        storeAdminPassword(u, hashed);
+    });
+    return r ? answer : 4;
 }
 
 void TUserRightsFactory::LoadMemberships()
 {
     m_memberProjects.clear();
     m_memberGroups.clear();
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("SELECT IDPROJECT, IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDEMPLOYEE=:IDEMPLOYEE"));
-        q.setString(QStringLiteral("IDEMPLOYEE"), m_employeeKey);
-        q.execute();
+    RunUnitOfWork(m_db, TUnitRole::AdHoc, 371337, [&](TUnit& u) {
+        m_memberProjects.clear();
+        m_memberGroups.clear();
+        TDbStatement& q = u.execute(
+            QStringLiteral(
+                "SELECT IDPROJECT, IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDEMPLOYEE=:IDEMPLOYEE"),
+            {{QStringLiteral("IDEMPLOYEE"), m_employeeKey}});
         while (q.fetch()) {
             m_memberProjects << QString::number(q.value(0).toLongLong());
             const QVariant g = q.value(1);
             m_memberGroups << (g.isNull() ? -1 : g.toInt());
         }
-        q.close();
-        tr.commit();
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 371337);
-    }
+    });
 }
 
 bool TUserRightsFactory::IsProjectMember(int projectKey) const
@@ -214,79 +204,55 @@ bool TUserRightsFactory::HasProjectRight(int projectKey, int action)
     const qsizetype pos = m_memberProjects.indexOf(QString::number(projectKey));
     if (pos < 0)
         return false;
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM RIGHTSGROUPS WHERE IDDICRIGHTSGROUPS=:IDDICRIGHTSGROUPS "
-                                "AND ACTIONID=:ACTIONID"));
-        q.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), m_memberGroups.at(pos));
-        q.setInteger(QStringLiteral("ACTIONID"), action);
-        q.execute();
-        const bool allowed = q.fetch() && q.value(0).toInt() > 0;
-        q.close();
-        tr.commit();
-        return allowed;
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 411853);
-        return false;
-    }
+    bool allowed = false;
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 411853, [&](TUnit& u) {
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT COUNT(*) FROM RIGHTSGROUPS "
+                                     "WHERE IDDICRIGHTSGROUPS=:IDDICRIGHTSGROUPS AND ACTIONID=:ACTIONID"),
+                      {{QStringLiteral("IDDICRIGHTSGROUPS"), m_memberGroups.at(pos)},
+                       {QStringLiteral("ACTIONID"), action}});
+        allowed = q.fetch() && q.value(0).toInt() > 0;
+    });
+    return r && allowed;
 }
 
 void TUserRightsFactory::LoadGlobalParams()
 {
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
+    RunUnitOfWork(m_db, TUnitRole::AdHoc, 371355, [&](TUnit& u) {
         // All switch and text rows in one read; the missing ones are created below.
         QHash<QString, QPair<QVariant, QVariant>> stored;
-        q.setSQL(QStringLiteral("SELECT ID, IVALUE, SVALUE FROM SYSTEMPARAMS WHERE ID STARTING WITH \"GLOBAL\""));
-        q.execute();
+        TDbStatement& q = u.execute(
+            QStringLiteral("SELECT ID, IVALUE, SVALUE FROM SYSTEMPARAMS WHERE ID STARTING WITH \"GLOBAL\""));
         while (q.fetch())
             stored.insert(q.value(0).toString(), {q.value(1), q.value(2)});
-        q.close();
         for (int n = 1; n <= kGlobalParams; ++n) {
             const auto it = stored.constFind(paramId(n));
             m_params[n] = it != stored.cend() ? it->first.toInt() : 0;
-            if (it == stored.cend()) {
-                q.setSQL(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES (:ID, 0)"));
-                q.setString(QStringLiteral("ID"), paramId(n));
-                q.execute();
-            }
+            if (it == stored.cend())
+                u.execute(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES (:ID, 0)"),
+                          {{QStringLiteral("ID"), paramId(n)}});
         }
         for (int n = 1; n <= kGlobalStringParams; ++n) {
             const auto it = stored.constFind(stringParamId(n));
             m_sparams[n] = it != stored.cend() ? it->second.toString().left(255) : QString();
-            if (it == stored.cend()) {
-                q.setSQL(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, SVALUE) VALUES (:ID, :SVALUE)"));
-                q.setString(QStringLiteral("ID"), stringParamId(n));
-                q.setString(QStringLiteral("SVALUE"), QString());
-                q.execute();
-            }
+            if (it == stored.cend())
+                u.execute(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, SVALUE) VALUES (:ID, :SVALUE)"),
+                          {{QStringLiteral("ID"), stringParamId(n)}, {QStringLiteral("SVALUE"), QString()}});
         }
-        tr.commit();
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 371355);
-    }
+    });
 }
 
 bool TUserRightsFactory::SetGlobalParam(int n, int value)
 {
     if (n < 1 || n > kGlobalParams)
         return false;
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=:IVALUE WHERE ID=:ID"));
-        q.setInteger(QStringLiteral("IVALUE"), value);
-        q.setString(QStringLiteral("ID"), paramId(n));
-        q.execute();
-        tr.commit();
-        m_params[n] = value;
-        return true;
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 371410);
+    if (!RunUnitOfWork(m_db, TUnitRole::AdHoc, 371410, [&](TUnit& u) {
+            u.execute(QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=:IVALUE WHERE ID=:ID"),
+                      {{QStringLiteral("IVALUE"), value}, {QStringLiteral("ID"), paramId(n)}});
+        }))
         return false;
-    }
+    m_params[n] = value;
+    return true;
 }
 
 int TUserRightsFactory::GetGlobalParam(int n) const
@@ -303,20 +269,13 @@ bool TUserRightsFactory::SetGlobalStringParam(int n, const QString& text)
 {
     if (n < 1 || n > kGlobalStringParams)
         return false;
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("UPDATE SYSTEMPARAMS SET SVALUE=:SVALUE WHERE ID=:ID"));
-        q.setString(QStringLiteral("SVALUE"), text);
-        q.setString(QStringLiteral("ID"), stringParamId(n));
-        q.execute();
-        tr.commit();
-        m_sparams[n] = text.left(255);
-        return true;
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 982200);
+    if (!RunUnitOfWork(m_db, TUnitRole::AdHoc, 982200, [&](TUnit& u) {
+            u.execute(QStringLiteral("UPDATE SYSTEMPARAMS SET SVALUE=:SVALUE WHERE ID=:ID"),
+                      {{QStringLiteral("SVALUE"), text}, {QStringLiteral("ID"), stringParamId(n)}});
+        }))
         return false;
-    }
+    m_sparams[n] = text.left(255);
+    return true;
 }
 
 QString TUserRightsFactory::GetGlobalStringParam(int n) const
@@ -328,21 +287,15 @@ bool TUserRightsFactory::HasUserRight(int right)
 {
     if (IsAdminOrManager())
         return true;
-    try {
-        TTransactionGuard tr(m_db.DBFMySqlTransaction);
-        TDbStatement& q = m_db.mySQL;
-        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM USERRIGHTS WHERE IDRIGHT=:IDRIGHT AND IDEMPLOYEE=:IDEMPLOYEE"));
-        q.setInteger(QStringLiteral("IDRIGHT"), right);
-        q.setString(QStringLiteral("IDEMPLOYEE"), m_employeeKey);
-        q.execute();
-        const bool allowed = q.fetch() && q.value(0).toInt() > 0;
-        q.close();
-        tr.commit();
-        return allowed;
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 251111);
-        return false;
-    }
+    bool allowed = false;
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, 251111, [&](TUnit& u) {
+        TDbStatement& q = u.execute(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM USERRIGHTS WHERE IDRIGHT=:IDRIGHT AND IDEMPLOYEE=:IDEMPLOYEE"),
+            {{QStringLiteral("IDRIGHT"), right}, {QStringLiteral("IDEMPLOYEE"), m_employeeKey}});
+        allowed = q.fetch() && q.value(0).toInt() > 0;
+    });
+    return r && allowed;
 }
 
 TRecordButtons TRecordButtons::all(bool on)

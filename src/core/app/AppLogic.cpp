@@ -2,7 +2,6 @@
 #include "DbError.h"
 #include "Clock.h"
 #include "DataBase.h"
-#include "ErrorLog.h"
 #include "Messenger.h"
 #include "UserRightsFactory.h"
 
@@ -13,37 +12,33 @@ void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
     const int mode = rights.GetGlobalParam(1); // RCPONCLOSE
     if (rights.IsBuiltInAdmin() || mode == 0 || !db.Connected())
         return;
-    try {
-        TTransactionGuard tr(db.DBFTransaction);
-        TDbStatement& q = db.DBFWorkingSQL;
-        q.setSQL(QStringLiteral("SELECT COUNT(*) FROM RCP AS R,TASKS AS T,PROJECTS AS P,MASTERTASKS AS M "
-                                "WHERE T.IDTASK=R.IDTASK "
-                                "AND P.IDPROJECT=T.IDPROJECT "
-                                "AND COALESCE(P.ISARCHIVED,\"\")<>\"T\" "
-                                "AND M.IDMASTERTASK=T.IDMASTERTASK "
-                                "AND DATEEND=0 AND R.IDEMPLOYEE=:IDEMPLOYEE"));
-        q.setString(QStringLiteral("IDEMPLOYEE"), rights.EmployeeKey());
-        q.execute();
-        const int open = q.fetch() ? q.value(0).toInt() : 0;
-        q.close();
-        if (open > 0) {
-            if (mode == 1 &&
-                !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
-                     QStringLiteral("Pytanie"))) {
-                tr.commit();
-                return;
-            }
-            q.setSQL(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
-                                    "WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE"));
-            q.setInteger(QStringLiteral("DATEEND"), Clock::todayCode());
-            q.setInteger(QStringLiteral("TIMEEND"), Clock::nowTimeCode());
-            q.setString(QStringLiteral("IDEMPLOYEE"), rights.EmployeeKey());
-            q.execute();
-        }
-        tr.commit();
-    } catch (const TDbError& e) {
-        ReportError(e.message(), 761716);
-    }
+    const QString employee = rights.EmployeeKey();
+    int open = 0;
+    const TWorkResult counted = RunUnitOfWork(db, TUnitRole::Write, 761716, [&](TUnit& u) {
+        TDbStatement& q = u.execute(
+            QStringLiteral("SELECT COUNT(*) FROM RCP AS R,TASKS AS T,PROJECTS AS P,MASTERTASKS AS M "
+                           "WHERE T.IDTASK=R.IDTASK "
+                           "AND P.IDPROJECT=T.IDPROJECT "
+                           "AND COALESCE(P.ISARCHIVED,\"\")<>\"T\" "
+                           "AND M.IDMASTERTASK=T.IDMASTERTASK "
+                           "AND DATEEND=0 AND R.IDEMPLOYEE=:IDEMPLOYEE"),
+            {{QStringLiteral("IDEMPLOYEE"), employee}});
+        open = q.fetch() ? q.value(0).toInt() : 0;
+    });
+    if (!counted || open <= 0)
+        return;
+    // asked with no transaction open, and once: a unit may run its function again
+    if (mode == 1 &&
+        !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
+             QStringLiteral("Pytanie")))
+        return;
+    RunUnitOfWork(db, TUnitRole::Write, 761716, [&](TUnit& u) {
+        u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
+                                 "WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE"),
+                  {{QStringLiteral("DATEEND"), Clock::todayCode()},
+                   {QStringLiteral("TIMEEND"), Clock::nowTimeCode()},
+                   {QStringLiteral("IDEMPLOYEE"), employee}});
+    });
 }
 
 int ApplySplitterRules(const TSplitterState& s)

@@ -1,0 +1,99 @@
+#pragma once
+// One unit of work: a function run in one of the data module's writing transactions
+// with statements of its own, committed when it returns and rolled back when it
+// throws TDbError. A lock conflict with another workstation (TDbError::isLockConflict)
+// rolls back and runs the whole function again after a short, growing pause; any
+// other failure, and a conflict that outlasts the retries, is reported with the
+// caller's site code and returned.
+//
+//   const TWorkResult r = RunUnitOfWork(db, TUnitRole::Write, SITE_CODE, [&](TUnit& u) {
+//       TDbStatement& q = u.statement(db.statementTemplate(QStringLiteral("DBFUNotes"))->InsertSQL);
+//       q.setInteger(QStringLiteral("IDNOTE"), key);
+//       ...
+//       q.execute();
+//   });
+//   if (!r)
+//       return false; // rolled back and reported
+//
+// The function may run more than once, so it sets its outputs anew on every run and
+// asks the user nothing: questions come before the unit, messages after it.
+// A unit started while another one of the same data module is running is refused:
+// it does not run, the running one is left as it is, and the refusal is reported.
+#include "FbClient.h"
+
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TmyDataBase;
+
+// The transaction a unit runs in: one of the data module's writing roles.
+enum class TUnitRole {
+    Write, // DBFTransaction: concurrency (one snapshot), write, wait with the lock time-out
+    AdHoc, // DBFMySqlTransaction: read committed, write, wait with the lock time-out
+};
+
+// How a data module retries a unit after a lock conflict.
+struct TRetryPolicy {
+    int attempts = 3;       // runs of the function in all, the first one included
+    int firstPauseMs = 100; // pause before the second run; it doubles before each further one
+    // Called after a conflicting run was rolled back, before the pause (attempt: the run
+    // that conflicted, 1 for the first).
+    std::function<void(int attempt, const TDbError& conflict)> beforeRetry;
+};
+
+struct TUnitOptions {
+    TUnitRole role = TUnitRole::Write;
+    qint64 siteCode = 0; // what ReportError logs the failure under
+    bool report = true;  // false: the caller decides on result.error (e.g. -803) and reports itself
+};
+
+enum class TWorkStatus {
+    Committed,
+    Failed,  // rolled back (after the retries when it was a lock conflict)
+    Refused, // not run: another unit of the data module was running
+};
+
+struct TWorkResult {
+    TWorkStatus status = TWorkStatus::Failed;
+    TDbError error{QString()}; // why it did not commit
+    int attempts = 0;          // runs of the function
+    bool started = false;      // the last run got its transaction started
+    bool ok() const { return status == TWorkStatus::Committed; }
+    explicit operator bool() const { return ok(); }
+};
+
+// What the function of a unit works with.
+class TUnit
+{
+public:
+    TUnit(const TUnit&) = delete;
+    TUnit& operator=(const TUnit&) = delete;
+    ~TUnit();
+
+    TmyDataBase& db() const { return m_db; }
+    TDbTransaction& transaction() const { return m_tr; }
+    int attempt() const { return m_attempt; } // 1 for the first run
+
+    // A new statement on the unit's transaction; it lives until the unit's run ends.
+    TDbStatement& statement(const QString& sql = QString());
+    // One statement with its parameters, executed; returned for rowsAffected or a cursor.
+    TDbStatement& execute(const QString& sql, const QVariantMap& params = {});
+
+private:
+    friend class TUnitRun;
+    TUnit(TmyDataBase& db, TDbTransaction& tr, int attempt);
+    void closeStatements();
+
+    TmyDataBase& m_db;
+    TDbTransaction& m_tr;
+    int m_attempt;
+    std::vector<std::unique_ptr<TDbStatement>> m_statements;
+};
+
+TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
+                          const std::function<void(TUnit&)>& work);
+TWorkResult RunUnitOfWork(TmyDataBase& db, TUnitRole role, qint64 siteCode,
+                          const std::function<void(TUnit&)>& work);
