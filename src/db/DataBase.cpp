@@ -564,17 +564,19 @@ int TmyDataBase::GetKey(int family)
     }
 }
 
-bool TmyDataBase::RecordExists(const QString& table, const QString& keyColumn, const QVariant& key)
+std::optional<bool> TmyDataBase::RecordExists(const QString& table, const QString& keyColumn, const QVariant& key,
+                                              qint64 siteCode)
 {
     bool found = true;
-    const TWorkResult r = RunUnitOfWork(*this, {.role = TUnitRole::AdHoc, .report = false}, [&](TUnit& u) {
+    const TWorkResult r = RunUnitOfWork(*this, {.role = TUnitRole::AdHoc, .siteCode = siteCode}, [&](TUnit& u) {
         // table and column are program constants, the value a parameter
         TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
                                         keyColumn + QStringLiteral(" = :KEY"),
                                     {{QStringLiteral("KEY"), key}});
         found = q.fetch();
     });
-    return r ? found : true; // when in doubt, the caller must not insert a duplicate
+    // a failed question is no answer: the caller stops instead of taking it for a duplicate
+    return r ? std::optional<bool>(found) : std::nullopt;
 }
 
 bool TmyDataBase::ReopenDataset(TDataSet* ds)

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 // The insert, update and delete statements of one table (named parameters).
 struct TStatementTemplate {
@@ -113,7 +114,10 @@ public:
 
     // --- operations
     int GetKey(int family); // -1 on failure (reported, code 79001)
-    bool RecordExists(const QString& table, const QString& keyColumn, const QVariant& key);
+    // Whether a row with the key exists; no value when the database could not say
+    // (reported with the caller's site code).
+    std::optional<bool> RecordExists(const QString& table, const QString& keyColumn, const QVariant& key,
+                                     qint64 siteCode);
     bool ReopenDataset(TDataSet* ds);
     bool LocateByNumber(TDataSet* ds, const QString& column, qint64 value);
     bool LocateByText(TDataSet* ds, const QString& column, const QString& text);

@@ -165,8 +165,15 @@ QByteArray TDbConnection::buildDpb(const QString& user, const QString& password,
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    appendItem(dpb, isc_dpb_user_name, user.toUtf8());
-    appendItem(dpb, isc_dpb_password, password.toUtf8());
+    // an item's length is one byte: a longer value would corrupt the whole block
+    const QByteArray userBytes = user.toUtf8();
+    const QByteArray passwordBytes = password.toUtf8();
+    if (userBytes.size() > 255)
+        throw TDbError(QStringLiteral("Nazwa użytkownika bazy danych jest zbyt długa (najwyżej 255 bajtów)."));
+    if (passwordBytes.size() > 255)
+        throw TDbError(QStringLiteral("Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów)."));
+    appendItem(dpb, isc_dpb_user_name, userBytes);
+    appendItem(dpb, isc_dpb_password, passwordBytes);
     appendItem(dpb, isc_dpb_lc_ctype, "UTF8");
     if (creating) {
         dpb.append(char(isc_dpb_sql_dialect));

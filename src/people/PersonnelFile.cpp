@@ -203,7 +203,11 @@ bool TPersonnelFile::Edit(TEmployeeDialog& dialog)
             return false;
         if (rec.IDEMPLOYEE == oldNumber)
             break;
-        if (!m_db.RecordExists(QStringLiteral("EMPLOYEES"), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE))
+        const std::optional<bool> taken =
+            m_db.RecordExists(QStringLiteral("EMPLOYEES"), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE, kUpdateCode);
+        if (!taken)
+            return false; // the database error has been reported; nothing is written
+        if (!*taken)
             break;
         ShowInfo(QStringLiteral("Uwaga"), kDuplicate);
     }

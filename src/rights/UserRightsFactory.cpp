@@ -225,19 +225,31 @@ void TUserRightsFactory::LoadGlobalParams()
             QStringLiteral("SELECT ID, IVALUE, SVALUE FROM SYSTEMPARAMS WHERE ID STARTING WITH \"GLOBAL\""));
         while (q.fetch())
             stored.insert(q.value(0).toString(), {q.value(1), q.value(2)});
+        // Creates a missing row. Another workstation logging in at the same moment may
+        // have created it first: its row stands and its value is read.
+        auto create = [&u](const QString& id, const QString& column, const QVariant& value) -> QVariant {
+            try {
+                u.execute(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, %1) VALUES (:ID, :VALUE)").arg(column),
+                          {{QStringLiteral("ID"), id}, {QStringLiteral("VALUE"), value}});
+                return value;
+            } catch (const TDbError& e) {
+                if (!e.isUniqueViolation())
+                    throw;
+                TDbStatement& r = u.execute(QStringLiteral("SELECT %1 FROM SYSTEMPARAMS WHERE ID=:ID").arg(column),
+                                            {{QStringLiteral("ID"), id}});
+                return r.fetch() ? r.value(0) : value;
+            }
+        };
         for (int n = 1; n <= kGlobalParams; ++n) {
             const auto it = stored.constFind(paramId(n));
-            m_params[n] = it != stored.cend() ? it->first.toInt() : 0;
-            if (it == stored.cend())
-                u.execute(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES (:ID, 0)"),
-                          {{QStringLiteral("ID"), paramId(n)}});
+            m_params[n] = it != stored.cend() ? it->first.toInt()
+                                              : create(paramId(n), QStringLiteral("IVALUE"), 0).toInt();
         }
         for (int n = 1; n <= kGlobalStringParams; ++n) {
             const auto it = stored.constFind(stringParamId(n));
-            m_sparams[n] = it != stored.cend() ? it->second.toString().left(255) : QString();
-            if (it == stored.cend())
-                u.execute(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, SVALUE) VALUES (:ID, :SVALUE)"),
-                          {{QStringLiteral("ID"), stringParamId(n)}, {QStringLiteral("SVALUE"), QString()}});
+            m_sparams[n] = (it != stored.cend() ? it->second : create(stringParamId(n), QStringLiteral("SVALUE"), QString()))
+                               .toString()
+                               .left(255);
         }
     });
 }

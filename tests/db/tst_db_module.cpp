@@ -29,6 +29,8 @@ private slots:
     void slotsAndSortState();
     void locate();
     void recordExists();
+    void overlongCredentialsRefused_data();
+    void overlongCredentialsRefused();
     void globalNotes();
     void emailDefinition();
     void orderNumbers();
@@ -296,13 +298,51 @@ void TestDbModule::locate()
 
 void TestDbModule::recordExists()
 {
-    QVERIFY(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 2));
-    QVERIFY(!m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 9));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 2, 0), std::optional<bool>(true));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 9, 0), std::optional<bool>(false));
     // a value that would change the statement stays a value
-    QVERIFY(!m_db->RecordExists(QStringLiteral("SYSTEMPARAMS"), QStringLiteral("ID"),
-                                QStringLiteral("x' OR '1'='1")));
-    // an error counts as "exists" so that no duplicate is inserted
-    QVERIFY(m_db->RecordExists(QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("ID"), 1));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("SYSTEMPARAMS"), QStringLiteral("ID"), QStringLiteral("x' OR '1'='1"), 0),
+             std::optional<bool>(false));
+    // an error is no answer: reported with the caller's code, and the caller stops
+    ScriptedMessenger messenger;
+    QVERIFY(!m_db->RecordExists(QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("ID"), 1, 15).has_value());
+    QCOMPARE(messenger.calls.size(), 1);
+    QVERIFY(ReadAll(ErrorLogPath()).contains("[0000000015]"));
+}
+
+void TestDbModule::overlongCredentialsRefused_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("password of 256 bytes") << "SYSDBA" << QString(256, u'x')
+                                           << "Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów).";
+    QTest::newRow("password of 150 letters, 300 bytes") << "SYSDBA" << QString(150, u'ą')
+                                                        << "Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów).";
+    QTest::newRow("user name of 256 bytes") << QString(256, u'u') << "x"
+                                            << "Nazwa użytkownika bazy danych jest zbyt długa (najwyżej 255 bajtów).";
+}
+
+// A length that does not fit the connection block's one-byte length is refused with a
+// clear message before anything is sent.
+void TestDbModule::overlongCredentialsRefused()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    TDbConnection c;
+    try {
+        c.attach(m_tdb->location(), user, password);
+        QFAIL("attached with an overlong value");
+    } catch (const TDbError& e) {
+        QCOMPARE(e.message(), message);
+    }
+    QVERIFY(!c.isAttached());
+    // 255 bytes still make a well-formed block (the password is simply wrong for a server;
+    // the embedded engine does not check it)
+    TDbConnection ok;
+    ok.attach(m_tdb->location(), m_tdb->user(), QString(255, u'p'));
+    QVERIFY(ok.isAttached());
 }
 
 void TestDbModule::globalNotes()

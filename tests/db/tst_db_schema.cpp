@@ -176,7 +176,8 @@ void TestDbSchema::seedRows()
     QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"}));
     // the seeded dictionary keys came from family 1, so the next one does not collide
     const int next = m_db->GetKey(1);
-    QVERIFY(!m_db->RecordExists(QStringLiteral("DICTIONARY"), QStringLiteral("IDDICTIONARY"), next));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("DICTIONARY"), QStringLiteral("IDDICTIONARY"), next, 0),
+             std::optional<bool>(false));
 }
 
 void TestDbSchema::dialectAndCharset()

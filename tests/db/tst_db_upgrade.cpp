@@ -252,8 +252,9 @@ void TestDbUpgrade::failedScriptKeepsLevel()
     QVERIFY(log.contains("[2000001936]  Aktualizacja nie powiodla sie."));
     QCOMPARE(level(), 1);
     // what ran before the failure stays committed
-    QVERIFY(m_db->RecordExists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"),
-                               QStringLiteral("USERRIGHTS")));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"),
+                                QStringLiteral("USERRIGHTS"), 0),
+             std::optional<bool>(true));
 
     // a file that deciphers to no statement at all is a failure too, not a success
     QVERIFY(WriteAll(folder.path() + QStringLiteral("/data/fb_update102.dat"), QByteArray("not enciphered")));

@@ -556,6 +556,46 @@ private slots:
         QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("Jerzy Jan"));
     }
 
+    // When the database cannot say whether the new number is taken, the error is
+    // reported with the edit's code and the edit ends: no false "taken", no loop.
+    void personnelEditNumberCheckFails()
+    {
+        ScriptedMessenger msg;
+        QVERIFY(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('77', 'Ewa', 'Lis', 'N')"}));
+        TmyDataBase own;
+        QVERIFY(own.OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+        own.DBFMySqlTransaction.start();
+        own.mySQL.setSQL(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+        own.mySQL.execute();
+        QVERIFY(own.mySQL.fetch());
+        const qint64 attachment = own.mySQL.value(0).toLongLong();
+        own.mySQL.close();
+        own.DBFMySqlTransaction.commit();
+        TPersonnelFile::RegisterLists(own);
+        TPersonnelFile file(own);
+        QVERIFY(file.Refresh());
+        QVERIFY(file.list()->Locate("IDEMPLOYEE", "77"));
+        ScriptedEmployee edit;
+        edit.steps << [this, attachment](TEmployeeRecord* r) {
+            // the connection is dropped while the dialog is open
+            m_tdb->exec({QString("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment)});
+            r->IDEMPLOYEE = "78";
+            return true;
+        } << cancel();
+        QVERIFY(!file.Edit(edit));
+        QCOMPARE(edit.shown.size(), 1); // not shown again
+        QCOMPARE(msg.calls.size(), 1);
+        QCOMPARE(msg.calls[0].caption, QString("Błąd bazy danych"));
+        QVERIFY(!msg.texts().contains("Istnieje już osoba o podanym numerze ewidencyjnym"));
+        QVERIFY(ReadAll(m_env->dataFolder() + "/debug/error.log").contains("[0000000015]"));
+        QCOMPARE(count("SELECT COUNT(*) FROM EMPLOYEES WHERE IDEMPLOYEE='78'"), 0);
+        QVERIFY(m_tdb->exec({"DELETE FROM EMPLOYEES WHERE IDEMPLOYEE='77'"}));
+        try {
+            own.CloseDatabase();
+        } catch (...) {
+        }
+    }
+
     void personnelCopyAndDelete()
     {
         ScriptedMessenger msg;

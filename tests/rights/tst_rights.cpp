@@ -182,6 +182,33 @@ private slots:
         QVERIFY(manager.IsAllowed(7));
     }
 
+    // Two workstations logging in at once both find a switch row missing: the second
+    // insert meets the first one's row, which stands, and no error is shown.
+    void globalParamCreatedMeanwhileByAnotherWorkstation()
+    {
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        // the other workstation's insert lands, committed, just before this one's
+        QVERIFY(tdb.exec({"CREATE TRIGGER T_OTHER_WORKSTATION FOR SYSTEMPARAMS BEFORE INSERT AS "
+                          "BEGIN "
+                          "  IF (NEW.ID IN ('GLOBALPARAM3', 'GLOBALSTRINGPARAM2') AND NEW.IVALUE IS DISTINCT FROM 1) THEN "
+                          "    IN AUTONOMOUS TRANSACTION DO "
+                          "      INSERT INTO SYSTEMPARAMS (ID, IVALUE, SVALUE) VALUES (NEW.ID, 1, 'NIP innego'); "
+                          "END"}));
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory r(db);
+        QVERIFY(r.LogIn("admin", InitialAdminPassword()));
+        r.LoadGlobalParams();
+        QVERIFY2(m_msg->calls.isEmpty(), qPrintable(m_msg->texts().join('|')));
+        QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALPARAM%'").toInt(), 19);
+        QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALSTRINGPARAM%'").toInt(), 9);
+        QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM3'").toInt(), 1);
+        QCOMPARE(r.GetGlobalParam(3), 1); // the value the other one stored
+        QCOMPARE(r.GetGlobalStringParam(2), QString("NIP innego"));
+        db.CloseDatabase();
+    }
+
     void projectRights_data()
     {
         QTest::addColumn<QString>("login");
