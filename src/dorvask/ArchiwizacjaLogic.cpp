@@ -239,13 +239,15 @@ bool StartScript(const QString& folder, const QString& script, const QStringList
         notice = QStringLiteral("Nie można uruchomić skryptu %1: plik nie istnieje.").arg(shown);
     else if (!file.isFile() || !file.isExecutable())
         notice = QStringLiteral("Nie można uruchomić skryptu %1: plik nie jest wykonywalny.").arg(shown);
-    qint64 pid = 0;
-    if (notice.isEmpty() && process.startDetached(&pid))
-        return true;
-    if (notice.isEmpty())
+    if (notice.isEmpty()) {
+        qint64 pid = 0;
+        if (process.startDetached(&pid))
+            return true;
         notice = QStringLiteral("Nie można uruchomić skryptu %1.").arg(shown);
-    WriteErrorLog(QStringLiteral("Nie można uruchomić skryptu %1: %2")
-                      .arg(shown, process.errorString().isEmpty() ? notice : process.errorString()));
+        WriteErrorLog(notice + u' ' + process.errorString());
+    } else {
+        WriteErrorLog(notice);
+    }
     if (error)
         *error = notice;
     return false;

@@ -549,6 +549,8 @@ void TestArchiwizacjaLogic::scriptThatCannotStart_data()
                                     << ": plik nie jest wykonywalny.";
     QTest::newRow("a folder") << "folder"
                               << ": plik nie jest wykonywalny.";
+    QTest::newRow("its interpreter missing") << "bad interpreter"
+                                             << ".";
 }
 
 void TestArchiwizacjaLogic::scriptThatCannotStart()
@@ -563,6 +565,10 @@ void TestArchiwizacjaLogic::scriptThatCannotStart()
         QVERIFY(WriteAll(script, "#!/bin/sh\ntouch started\n"));
     if (state == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(script));
+    if (state == QLatin1String("bad interpreter")) {
+        QVERIFY(WriteAll(script, "#!/nie/ma/powloki\ntouch started\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    }
     QString error;
     QVERIFY(!StartRestoreScript(folder,
                                 {QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"),
