@@ -1,15 +1,20 @@
 #include "Options.h"
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "platform/DataFolder.h"
 
-namespace OptionDefaults {
+#include <QProcess>
+
+namespace OptionDefaults
+{
 const char* const newsURL = "https://www.quillbyte.pl/plenmark/news/";
 const char* const URLRaporty = "https://www.quillbyte.pl/plenmark/raporty.html";
 const char* const URLMain = "https://www.quillbyte.pl";
 const char* const Email = "pomoc@quillbyte.pl";
 } // namespace OptionDefaults
 
-namespace {
+namespace
+{
 bool g_noMoreWrites = false;
 const QString OPT = QStringLiteral("OPTIONS");
 const QString CHO = QStringLiteral("CHOICE");
@@ -103,6 +108,44 @@ bool NoMoreSettingsWrites()
     return g_noMoreWrites;
 }
 
+namespace
+{
+QString quotedForSplit(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\"\""));
+    return u'"' + quoted + u'"';
+}
+
+bool needsQuotes(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isSpace() || c == u'"')
+            return true;
+    return false;
+}
+} // namespace
+
+QString ToolCommandLine(const QString& program, const QStringList& arguments)
+{
+    QString line = quotedForSplit(program);
+    for (const QString& a : arguments)
+        line += u' ' + (needsQuotes(a) ? quotedForSplit(a) : a);
+    return line;
+}
+
+bool StartTool(const QString& commandLine)
+{
+    QStringList parts = QProcess::splitCommand(commandLine);
+    if (parts.isEmpty())
+        return false;
+    const QString program = parts.takeFirst();
+    if (QProcess::startDetached(program, parts))
+        return true;
+    WriteErrorLog(QStringLiteral("Nie udało się uruchomić: ") + program);
+    return false;
+}
+
 void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder)
 {
     for (int i = 0; i < 16; ++i) {
@@ -117,7 +160,8 @@ void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder)
     if (ini.readString(VER, QStringLiteral("main"), QStringLiteral("1.0.9")) != QLatin1String("1.0.9"))
         ini.writeString(VER, QStringLiteral("main"), QStringLiteral("1.0.9"));
     o.tools[15].name = QStringLiteral("Archiwizacja bazy danych");
-    o.tools[15].dir = programFolder + QStringLiteral("/archiwizacja/dorvask PK");
+    o.tools[15].dir =
+        ToolCommandLine(programFolder + QStringLiteral("/archiwizacja/dorvask"), {QStringLiteral("PK")});
     o.tools[15].rez.clear();
     o.tools[15].ver.clear();
     // A missing value counts as different too, or a fresh file would show version "0".
@@ -128,7 +172,8 @@ void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder)
 
     o.newsFileName = ini.readString(OPT, QStringLiteral("newsFileName"));
     o.newsURL = ini.readString(OPT, QStringLiteral("newsURL"), QString::fromUtf8(OptionDefaults::newsURL));
-    o.URLRaporty = ini.readString(OPT, QStringLiteral("URLRaporty"), QString::fromUtf8(OptionDefaults::URLRaporty));
+    o.URLRaporty =
+        ini.readString(OPT, QStringLiteral("URLRaporty"), QString::fromUtf8(OptionDefaults::URLRaporty));
     o.URLMain = ini.readString(OPT, QStringLiteral("URLMain"), QString::fromUtf8(OptionDefaults::URLMain));
     o.Email = ini.readString(OPT, QStringLiteral("Email"), QString::fromUtf8(OptionDefaults::Email));
 

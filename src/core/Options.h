@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class IniFile;
@@ -57,15 +58,25 @@ struct ProgramOptions {
 };
 
 // Default addresses of the maker (settings of the installation).
-namespace OptionDefaults {
+namespace OptionDefaults
+{
 extern const char* const newsURL;
 extern const char* const URLRaporty;
 extern const char* const URLMain;
 extern const char* const Email;
 } // namespace OptionDefaults
 
-QString ProgramVersion(); // "2.1"
+QString ProgramVersion();  // "2.1"
 QString PlenmarkIniPath(); // <data folder>/plenmark.ini
+
+// The command line of a tool entry: the program path in double quotes (a quote in
+// it written as three, as QProcess::splitCommand reads it back), so a folder name
+// with blanks stays one program; each argument after a blank, quoted the same way
+// when it holds a blank or a quote.
+QString ToolCommandLine(const QString& program, const QStringList& arguments = {});
+// Starts an entry's command line without waiting. False, with a line in the error
+// log, when it names no program or the program cannot be started.
+bool StartTool(const QString& commandLine);
 
 // programFolder: the folder of the organizer's executable (entry 15 points below it).
 void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder);

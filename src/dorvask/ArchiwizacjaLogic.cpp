@@ -17,11 +17,16 @@
 const QList<TProduct>& Products()
 {
     static const QList<TProduct> products = {
-        {0, QStringLiteral("TV"), QStringLiteral("SOFTWARE\\Quillbyte\\Tarnvale\\DataBase"), QStringLiteral("Tarnvale")},
-        {1, QStringLiteral("PK"), QStringLiteral("SOFTWARE\\Quillbyte\\Plenmark\\DataBase"), QStringLiteral("Plenmark")},
-        {2, QStringLiteral("QY"), QStringLiteral("SOFTWARE\\Quillbyte\\Quorsy\\DataBase"), QStringLiteral("Quorsy")},
-        {3, QStringLiteral("EB"), QStringLiteral("SOFTWARE\\Quillbyte\\Elbrin\\DataBase"), QStringLiteral("Elbrin")},
-        {4, QStringLiteral("MG"), QStringLiteral("SOFTWARE\\Quillbyte\\Mossgar\\DataBase"), QStringLiteral("Mossgar")},
+        {0, QStringLiteral("TV"), QStringLiteral("SOFTWARE\\Quillbyte\\Tarnvale\\DataBase"),
+         QStringLiteral("Tarnvale")},
+        {1, QStringLiteral("PK"), QStringLiteral("SOFTWARE\\Quillbyte\\Plenmark\\DataBase"),
+         QStringLiteral("Plenmark")},
+        {2, QStringLiteral("QY"), QStringLiteral("SOFTWARE\\Quillbyte\\Quorsy\\DataBase"),
+         QStringLiteral("Quorsy")},
+        {3, QStringLiteral("EB"), QStringLiteral("SOFTWARE\\Quillbyte\\Elbrin\\DataBase"),
+         QStringLiteral("Elbrin")},
+        {4, QStringLiteral("MG"), QStringLiteral("SOFTWARE\\Quillbyte\\Mossgar\\DataBase"),
+         QStringLiteral("Mossgar")},
     };
     return products;
 }
@@ -60,7 +65,8 @@ bool DecipherStoreValue(const QByteArray& bytes, uint16_t key, QString* text)
     return true;
 }
 
-namespace {
+namespace
+{
 bool readValue(const MachineStore& store, const QString& name, uint16_t key, QString* text)
 {
     int size = 0;
@@ -89,7 +95,8 @@ TConnectionParams ReadConnectionParams(const TProduct& product)
     return params;
 }
 
-namespace {
+namespace
+{
 bool isSeparator(QChar c)
 {
     return c == u'/' || c == u'\\' || c == u':';
@@ -133,7 +140,12 @@ QString BaseNameOf(const QString& path)
     return dot >= 0 ? name.left(dot) : name;
 }
 
-TRefusal CheckBackup(const TBackupEntries& e)
+QString PathInFolder(const QString& folder, const QString& path)
+{
+    return QDir(folder).filePath(path); // an absolute path stays as it is
+}
+
+TRefusal CheckBackup(const TBackupEntries& e, const QString& folder)
 {
     if (e.location.isEmpty())
         return {TField::DBUrl1, kNoLocation};
@@ -147,19 +159,19 @@ TRefusal CheckBackup(const TBackupEntries& e)
         return {TField::DBBakDir1, kNoBackupFile};
     if (!hasExtension(e.backupFile, QLatin1String(".FBK")))
         return {TField::DBBakDir1, kBadBackupName};
-    if (QFileInfo::exists(e.backupFile))
+    if (QFileInfo::exists(PathInFolder(folder, e.backupFile)))
         return {TField::DBBakDir1,
                 QStringLiteral("Archiwum o podanej nazwie już isnieje. Wprowadź inną nazwę pliku archiwum.")};
     return {};
 }
 
-TRefusal CheckRestore(const TRestoreEntries& e)
+TRefusal CheckRestore(const TRestoreEntries& e, const QString& folder)
 {
     if (e.backupFile.isEmpty())
         return {TField::DBBakDir2, kNoBackupFile};
     if (!hasExtension(e.backupFile, QLatin1String(".FBK")))
         return {TField::DBBakDir2, kBadBackupName};
-    if (!QFileInfo(e.backupFile).isFile())
+    if (!QFileInfo(PathInFolder(folder, e.backupFile)).isFile())
         return {TField::DBBakDir2,
                 QStringLiteral("Wskazane archiwum nie istnieje. Wprowadź poprawną nazwę archiwum.")};
     if (e.user.isEmpty())
@@ -209,7 +221,7 @@ QString ProposeDatabaseFileName(const QString& bakDir2)
 }
 
 bool StartScript(const QString& folder, const QString& script, const QStringList& arguments,
-                 const QString& password)
+                 const QString& password, QString* error)
 {
     QProcess process;
     process.setProgram(folder + u'/' + script);
@@ -219,22 +231,38 @@ bool StartScript(const QString& folder, const QString& script, const QStringList
     env.insert(QStringLiteral("ISC_PASSWORD"), password);
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (process.startDetached(&pid))
-        return true;
-    WriteErrorLog(QStringLiteral("Nie można uruchomić skryptu %1: %2")
-                      .arg(QDir::toNativeSeparators(process.program()), process.errorString()));
+    const QString shown = QDir::toNativeSeparators(process.program());
+    // Told apart before the start: the start itself only says that it failed.
+    const QFileInfo file(process.program());
+    QString notice;
+    if (!file.exists())
+        notice = QStringLiteral("Nie można uruchomić skryptu %1: plik nie istnieje.").arg(shown);
+    else if (!file.isFile() || !file.isExecutable())
+        notice = QStringLiteral("Nie można uruchomić skryptu %1: plik nie jest wykonywalny.").arg(shown);
+    if (notice.isEmpty()) {
+        qint64 pid = 0;
+        if (process.startDetached(&pid))
+            return true;
+        notice = QStringLiteral("Nie można uruchomić skryptu %1.").arg(shown);
+        WriteErrorLog(notice + u' ' + process.errorString());
+    } else {
+        WriteErrorLog(notice);
+    }
+    if (error)
+        *error = notice;
     return false;
 }
 
-bool StartBackupScript(const QString& folder, const TBackupEntries& e)
+bool StartBackupScript(const QString& folder, const TBackupEntries& e, QString* error)
 {
-    return StartScript(folder, BackupScriptName(), {e.user, QString(), e.location, e.backupFile}, e.password);
+    return StartScript(folder, BackupScriptName(), {e.user, QString(), e.location, e.backupFile}, e.password,
+                       error);
 }
 
-bool StartRestoreScript(const QString& folder, const TRestoreEntries& e)
+bool StartRestoreScript(const QString& folder, const TRestoreEntries& e, QString* error)
 {
-    return StartScript(folder, RestoreScriptName(), {e.user, QString(), e.backupFile, e.location}, e.password);
+    return StartScript(folder, RestoreScriptName(), {e.user, QString(), e.backupFile, e.location}, e.password,
+                       error);
 }
 
 QString BackupScriptName()

@@ -9,10 +9,10 @@
 // and how a script is started.
 
 struct TProduct {
-    int index = -1;   // row of the selection list
-    QString code;     // "PK", compared exactly
-    QString key;      // machine-store key path
-    QString title;    // list text and title name
+    int index = -1; // row of the selection list
+    QString code;   // "PK", compared exactly
+    QString key;    // machine-store key path
+    QString title;  // list text and title name
 };
 
 const QList<TProduct>& Products();
@@ -60,8 +60,12 @@ struct TRestoreEntries {
 };
 
 // The checks of the two commands, in their order; the first that fails is returned.
-TRefusal CheckBackup(const TBackupEntries& e);
-TRefusal CheckRestore(const TRestoreEntries& e);
+// folder: where the script runs; a relative file name is looked up there, as the
+// script will use it.
+TRefusal CheckBackup(const TBackupEntries& e, const QString& folder);
+TRefusal CheckRestore(const TRestoreEntries& e, const QString& folder);
+// A local file name as a script running in `folder` sees it.
+QString PathInFolder(const QString& folder, const QString& path);
 
 // The text from the last "." that follows the last path separator ("/", "\") or ":";
 // empty when there is none.
@@ -79,14 +83,15 @@ QString ProposeDatabaseFileName(const QString& bakDir2);
 // Starts `script` from `folder` (also its working directory) without waiting.
 // The arguments go as a list, never through a shell, so no typed value can change
 // the command. The password travels in ISC_PASSWORD; its place in the list stays
-// empty, so it shows on no process's command line. A failed start is written to
-// the error log (without the password) and otherwise not reported.
+// empty, so it shows on no process's command line. A script that is missing, not
+// executable or does not start gives false, a line in the error log (without the
+// password) and, in `error`, the notice for the user.
 bool StartScript(const QString& folder, const QString& script, const QStringList& arguments,
-                 const QString& password);
+                 const QString& password, QString* error = nullptr);
 
 // The two commands' scripts with their four arguments (user, "", a, b).
-bool StartBackupScript(const QString& folder, const TBackupEntries& e);
-bool StartRestoreScript(const QString& folder, const TRestoreEntries& e);
+bool StartBackupScript(const QString& folder, const TBackupEntries& e, QString* error = nullptr);
+bool StartRestoreScript(const QString& folder, const TRestoreEntries& e, QString* error = nullptr);
 
 QString BackupScriptName();  // "doBackup.sh"
 QString RestoreScriptName(); // "doRestore.sh"

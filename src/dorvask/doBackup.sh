@@ -14,6 +14,9 @@ if [ "$#" -ne 4 ]; then
     exit 2
 fi
 
+# A backup is the whole database, its log names it: both readable by the owner only.
+umask 077
+
 here=$(dirname "$0")
 # Every process that opens an embedded database must run the engine in one mode;
 # the installation's own Firebird root sets it.
@@ -31,7 +34,9 @@ case "$database" in -*) database="./$database" ;; esac
 case "$backup" in -*) backup="./$backup" ;; esac
 
 log="$backup.log"
-if ! { : >"$log"; } 2>/dev/null; then
+if { : >"$log"; } 2>/dev/null; then
+    chmod 600 "$log" 2>/dev/null # a log left from an earlier run keeps its mode otherwise
+else
     log=/dev/null
 fi
 
@@ -51,6 +56,8 @@ notice() {
     echo "Użytkownik: ${ISC_USER:-}"
 } >>"$log"
 
+# gbak writes into a file that is already there without changing its mode
+[ -f "$backup" ] && chmod 600 "$backup" 2>/dev/null
 gbak -b -v "$database" "$backup" >>"$log" 2>&1
 status=$?
 

@@ -16,6 +16,9 @@ if [ "$#" -ne 4 ]; then
     exit 2
 fi
 
+# A backup is the whole database, its log names it: both readable by the owner only.
+umask 077
+
 here=$(dirname "$0")
 # Every process that opens an embedded database must run the engine in one mode;
 # the installation's own Firebird root sets it.
@@ -37,7 +40,9 @@ case "$database" in
     *:*) log="$backup.restore.log" ;;
     *) log="$database.log" ;;
 esac
-if ! { : >"$log"; } 2>/dev/null; then
+if { : >"$log"; } 2>/dev/null; then
+    chmod 600 "$log" 2>/dev/null # a log left from an earlier run keeps its mode otherwise
+else
     log=/dev/null
 fi
 

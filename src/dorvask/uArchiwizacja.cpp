@@ -19,7 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const QString kTitle = QStringLiteral("Archiwizacja bazy danych: ");
 const QString kUserHint = QStringLiteral("Nazwa użytkownika bazy dancyh");
 const QString kPwdHint = QStringLiteral("Hasło dostępu do bazy danych");
@@ -120,22 +121,27 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     // Backup group
     auto* g1 = new QGroupBox(QStringLiteral(" Tworzenie kopii bezpieczeńswa: "), this);
     g1->setObjectName(QStringLiteral("GroupBox1"));
-    m_editDBUrl1 = makeEdit(g1, "editDBUrl1",
-                            QStringLiteral("Ścieżka i nazwa pliku bazy danych (rozszerzenie .fdb). Format: patrz opis obok"));
+    m_editDBUrl1 = makeEdit(
+        g1, "editDBUrl1",
+        QStringLiteral("Ścieżka i nazwa pliku bazy danych (rozszerzenie .fdb). Format: patrz opis obok"));
     m_editDBUser1 = makeEdit(g1, "editDBUser1", kUserHint);
     m_editDBPwd1 = makeEdit(g1, "editDBPwd1", kPwdHint, true);
-    m_editDBBakDir1 = makeEdit(g1, "editDBBakDir1",
-                               QStringLiteral("Wskaż lokalizację i nazwę pliku, pod którą zostanie umieszczone "
-                                              "archiwum (rozszerzenie .fbk)"));
-    auto* openSlowniki1 = makeBrowse(g1, "OpenSlowniki1", QStringLiteral("Wskaż lokalizację pliku bazy danych"));
+    m_editDBBakDir1 =
+        makeEdit(g1, "editDBBakDir1",
+                 QStringLiteral("Wskaż lokalizację i nazwę pliku, pod którą zostanie umieszczone "
+                                "archiwum (rozszerzenie .fbk)"));
+    auto* openSlowniki1 =
+        makeBrowse(g1, "OpenSlowniki1", QStringLiteral("Wskaż lokalizację pliku bazy danych"));
     auto* speedButton1 = makeBrowse(g1, "SpeedButton1", QStringLiteral("Wskaż lokalizację pliku archiwum"));
     auto* sbArchiwizacja = new QPushButton(QStringLiteral(" Stwórz archiwum         "), g1);
     sbArchiwizacja->setObjectName(QStringLiteral("SBArchiwizacja"));
     sbArchiwizacja->setToolTip(QStringLiteral("Stwórz nowe archiwum bazy danych we wskazanym katalogu"));
     auto* gl1 = new QGridLayout(g1);
     addRow(gl1, 0, QStringLiteral("Ścieżka do bazy danych"), m_editDBUrl1, openSlowniki1);
-    addRow(gl1, 1, QStringLiteral("Użytkownik"), m_editDBUser1, new QLabel(QStringLiteral("domyślnie:  SYSDBA"), g1));
-    addRow(gl1, 2, QStringLiteral("Hasło"), m_editDBPwd1, new QLabel(QStringLiteral("domyślnie:  quernpike"), g1));
+    addRow(gl1, 1, QStringLiteral("Użytkownik"), m_editDBUser1,
+           new QLabel(QStringLiteral("domyślnie:  SYSDBA"), g1));
+    addRow(gl1, 2, QStringLiteral("Hasło"), m_editDBPwd1,
+           new QLabel(QStringLiteral("domyślnie:  quernpike"), g1));
     addRow(gl1, 3, QStringLiteral("Położenie i nazwa archiwum"), m_editDBBakDir1, speedButton1);
     gl1->addWidget(sbArchiwizacja, 4, 1, 1, 1, Qt::AlignRight);
     gl1->setColumnStretch(1, 1);
@@ -143,23 +149,27 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     // Restore group
     auto* g2 = new QGroupBox(QStringLiteral(" Odtwarzanie bazy danych z archiwum: "), this);
     g2->setObjectName(QStringLiteral("GroupBox2"));
-    m_editDBBakDir2 = makeEdit(g2, "editDBBakDir2",
-                               QStringLiteral("Wskaż lokalizację i nazwę pliku archiwum (rozszerzenie .fbk)"));
+    m_editDBBakDir2 = makeEdit(
+        g2, "editDBBakDir2", QStringLiteral("Wskaż lokalizację i nazwę pliku archiwum (rozszerzenie .fbk)"));
     m_editDBUser2 = makeEdit(g2, "editDBUser2", kUserHint);
     m_editDBPwd2 = makeEdit(g2, "editDBPwd2", kPwdHint, true);
-    m_editDBUrl2 = makeEdit(g2, "editDBUrl2",
-                            QStringLiteral("Ścieżka i nazwa pliku bazy danych, pod którą zostanie utworzona nowa "
-                                           "baza (rozszerzenie .fdb). Format: patrz opis obok"));
+    m_editDBUrl2 =
+        makeEdit(g2, "editDBUrl2",
+                 QStringLiteral("Ścieżka i nazwa pliku bazy danych, pod którą zostanie utworzona nowa "
+                                "baza (rozszerzenie .fdb). Format: patrz opis obok"));
     auto* speedButton4 = makeBrowse(g2, "SpeedButton4", QStringLiteral("Wskaż lokalizację pliku archiwum"));
-    auto* speedButton7 = makeBrowse(g2, "SpeedButton7", QStringLiteral("Wskaż lokalizację pliku bazy danych"));
+    auto* speedButton7 =
+        makeBrowse(g2, "SpeedButton7", QStringLiteral("Wskaż lokalizację pliku bazy danych"));
     auto* speedButton2 = new QPushButton(QStringLiteral(" Przywróć z archiwum  "), g2);
     speedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     speedButton2->setToolTip(
         QStringLiteral("Odtwórz dane ze znalezionego archiwum. Dotychczasowe dane zostaną usunięte"));
     auto* gl2 = new QGridLayout(g2);
     addRow(gl2, 0, QStringLiteral("Położenie i nazwa archiwum"), m_editDBBakDir2, speedButton4);
-    addRow(gl2, 1, QStringLiteral("Użytkownik"), m_editDBUser2, new QLabel(QStringLiteral("domyślnie:  SYSDBA"), g2));
-    addRow(gl2, 2, QStringLiteral("Hasło"), m_editDBPwd2, new QLabel(QStringLiteral("domyślnie:  quernpike"), g2));
+    addRow(gl2, 1, QStringLiteral("Użytkownik"), m_editDBUser2,
+           new QLabel(QStringLiteral("domyślnie:  SYSDBA"), g2));
+    addRow(gl2, 2, QStringLiteral("Hasło"), m_editDBPwd2,
+           new QLabel(QStringLiteral("domyślnie:  quernpike"), g2));
     addRow(gl2, 3, QStringLiteral("Ścieżka do bazy danych"), m_editDBUrl2, speedButton7);
     gl2->addWidget(speedButton2, 4, 1, 1, 1, Qt::AlignRight);
     gl2->setColumnStretch(1, 1);
@@ -225,15 +235,24 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
 QLineEdit* TfArchiwizacja::field(TField f) const
 {
     switch (f) {
-    case TField::DBUrl1: return m_editDBUrl1;
-    case TField::DBUser1: return m_editDBUser1;
-    case TField::DBPwd1: return m_editDBPwd1;
-    case TField::DBBakDir1: return m_editDBBakDir1;
-    case TField::DBBakDir2: return m_editDBBakDir2;
-    case TField::DBUser2: return m_editDBUser2;
-    case TField::DBPwd2: return m_editDBPwd2;
-    case TField::DBUrl2: return m_editDBUrl2;
-    case TField::None: break;
+    case TField::DBUrl1:
+        return m_editDBUrl1;
+    case TField::DBUser1:
+        return m_editDBUser1;
+    case TField::DBPwd1:
+        return m_editDBPwd1;
+    case TField::DBBakDir1:
+        return m_editDBBakDir1;
+    case TField::DBBakDir2:
+        return m_editDBBakDir2;
+    case TField::DBUser2:
+        return m_editDBUser2;
+    case TField::DBPwd2:
+        return m_editDBPwd2;
+    case TField::DBUrl2:
+        return m_editDBUrl2;
+    case TField::None:
+        break;
     }
     return nullptr;
 }
@@ -260,7 +279,8 @@ void TfArchiwizacja::FormShow()
     }
     if (m_productCode.isEmpty()) {
         ShowInfo(QStringLiteral("Błąd"),
-                 QStringLiteral("Na wskazano programu dla którego wykonać archiwizację. Program zostanie zamknięty."));
+                 QStringLiteral(
+                     "Na wskazano programu dla którego wykonać archiwizację. Program zostanie zamknięty."));
         m_ending = true;
         close();
         return;
@@ -295,12 +315,17 @@ void TfArchiwizacja::SBArchiwizacjaClick()
 {
     const TBackupEntries e{m_editDBUrl1->text(), m_editDBUser1->text(), m_editDBPwd1->text(),
                            m_editDBBakDir1->text()};
-    const TRefusal r = CheckBackup(e);
+    const TRefusal r = CheckBackup(e, m_scriptFolder);
     if (!r.accepted()) {
         refuse(r);
         return;
     }
-    StartBackupScript(m_scriptFolder, e); // the script reports its own outcome
+    // once started, the script reports its own outcome
+    QString error;
+    if (!StartBackupScript(m_scriptFolder, e, &error)) {
+        ShowInfo(QStringLiteral("Błąd"), error);
+        return;
+    }
     emit scriptStarted(BackupScriptName());
     startedMessage(BackupStartedText(e.backupFile));
 }
@@ -309,18 +334,22 @@ void TfArchiwizacja::SpeedButton2Click()
 {
     const TRestoreEntries e{m_editDBBakDir2->text(), m_editDBUser2->text(), m_editDBPwd2->text(),
                             m_editDBUrl2->text()};
-    const TRefusal r = CheckRestore(e);
+    const TRefusal r = CheckRestore(e, m_scriptFolder);
     if (!r.accepted()) {
         refuse(r);
         return;
     }
-    StartRestoreScript(m_scriptFolder, e);
+    QString error;
+    if (!StartRestoreScript(m_scriptFolder, e, &error)) {
+        ShowInfo(QStringLiteral("Błąd"), error);
+        return;
+    }
     emit scriptStarted(RestoreScriptName());
     startedMessage(RestoreStartedText(e.location));
 }
 
-QString TfArchiwizacja::chooseFile(const QString& title, const QString& filter, bool save, QString* lastChosen,
-                                   const QString& proposal)
+QString TfArchiwizacja::chooseFile(const QString& title, const QString& filter, bool save,
+                                   QString* lastChosen, const QString& proposal)
 {
     QFileDialog dialog(this, title);
     dialog.setObjectName(QStringLiteral("fileDialog"));

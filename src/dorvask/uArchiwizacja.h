@@ -10,13 +10,15 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The backup tool's window: reads the fields, asks the logic, shows the result.
-class TfArchiwizacja : public QWidget {
+class TfArchiwizacja : public QWidget
+{
     Q_OBJECT
 public:
     // productArgument: the first command-line argument (may be empty).
     explicit TfArchiwizacja(const QString& productArgument, QWidget* parent = nullptr);
 
-    // Where doBackup.sh and doRestore.sh lie (the program's own folder by default).
+    // Where doBackup.sh and doRestore.sh lie and run (the program's own folder by
+    // default); relative file names in the fields mean files in this folder.
     void setScriptFolder(const QString& folder) { m_scriptFolder = folder; }
     QString scriptFolder() const { return m_scriptFolder; }
     QString productCode() const { return m_productCode; }

@@ -9,7 +9,10 @@ QString TQBExportToCSV::LineText(const QStringList& cells)
     QString line;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         line += u'"';
-        line += cells.at(i);
+        // A quote inside a value is doubled, or a spreadsheet would end the cell there
+        // and shift every cell after it.
+        QString cell = cells.at(i);
+        line += cell.replace(u'"', QStringLiteral("\"\""));
         line += u'"';
         if (i + 1 < cells.size())
             line += u';';

@@ -1,13 +1,14 @@
 #pragma once
 // TQBExportToCSV writes a table of texts as a semicolon-separated sheet: every
-// cell in double quotes, written as it is (no escaping), cells joined by ";",
-// each line ended by CR LF, in Windows-1250 without a byte-order mark.
+// cell in double quotes, a quote inside it doubled and nothing else changed, cells
+// joined by ";", each line ended by CR LF, in Windows-1250 without a byte-order mark.
 // Characters Windows-1250 cannot hold are written as "?".
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class TQBExportToCSV {
+class TQBExportToCSV
+{
 public:
     using Table = QList<QStringList>; // the title row first
 

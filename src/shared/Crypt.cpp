@@ -41,6 +41,16 @@ uint16_t DefaultEncryptItKey()
     return uint16_t(PLENMARK_SCRIPT_KEY);
 }
 
+namespace
+{
+// The feedback step. In uint16_t the product would be done in (signed) int and
+// overflow; 32-bit unsigned arithmetic wraps, and the low 16 bits are the result.
+uint16_t nextState(uint16_t s, uint8_t feedback)
+{
+    return uint16_t((uint32_t(s) + feedback) * kEncryptItMultiplier + kEncryptItAddend);
+}
+} // namespace
+
 QByteArray EncryptIt(const QByteArray& input, uint16_t key)
 {
     QByteArray out(input.size(), Qt::Uninitialized);
@@ -48,7 +58,7 @@ QByteArray EncryptIt(const QByteArray& input, uint16_t key)
     for (qsizetype i = 0; i < input.size(); ++i) {
         const uint8_t c = uint8_t(input[i]);
         out[i] = char(c ^ uint8_t(s >> 8));
-        s = uint16_t(uint16_t(s + c) * kEncryptItMultiplier + kEncryptItAddend);
+        s = nextState(s, c);
     }
     return out;
 }
@@ -60,7 +70,7 @@ QByteArray EncipherIt(const QByteArray& input, uint16_t key)
     for (qsizetype i = 0; i < input.size(); ++i) {
         const uint8_t p = uint8_t(uint8_t(input[i]) ^ uint8_t(s >> 8));
         out[i] = char(p);
-        s = uint16_t(uint16_t(s + p) * kEncryptItMultiplier + kEncryptItAddend);
+        s = nextState(s, p);
     }
     return out;
 }

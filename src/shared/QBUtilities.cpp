@@ -60,9 +60,9 @@ QString TQBUtilities::BlankTimeMask() const
 const QStringList& TQBUtilities::MonthNames()
 {
     static const QStringList names{
-        QStringLiteral("Styczeń"),  QStringLiteral("Luty"),     QStringLiteral("Marzec"),
-        QStringLiteral("Kwiecień"), QStringLiteral("Maj"),      QStringLiteral("Czerwiec"),
-        QStringLiteral("Lipiec"),   QStringLiteral("Sierpień"), QStringLiteral("Wrzesień"),
+        QStringLiteral("Styczeń"),     QStringLiteral("Luty"),     QStringLiteral("Marzec"),
+        QStringLiteral("Kwiecień"),    QStringLiteral("Maj"),      QStringLiteral("Czerwiec"),
+        QStringLiteral("Lipiec"),      QStringLiteral("Sierpień"), QStringLiteral("Wrzesień"),
         QStringLiteral("Październik"), QStringLiteral("Listopad"), QStringLiteral("Grudzień")};
     return names;
 }
@@ -74,4 +74,14 @@ const QStringList& TQBUtilities::DigitAbbreviations()
                                   QStringLiteral("SZE"), QStringLiteral("SIE"), QStringLiteral("OSI"),
                                   QStringLiteral("DZI")};
     return abbr;
+}
+
+int WheelTopRow(int topRow, int wheelDelta, int fixedRows, int rowCount, int visibleRows)
+{
+    const int s = -(wheelDelta / 120); // C++ division truncates toward zero
+    if (s < 0 && topRow + s > fixedRows - 1)
+        return topRow + s;
+    if (s > 0 && rowCount - visibleRows > topRow && topRow + s <= rowCount)
+        return topRow + s;
+    return topRow;
 }

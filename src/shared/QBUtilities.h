@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The utility object every program creates once.
-class TQBUtilities {
+class TQBUtilities
+{
 public:
     TQBUtilities();
 
@@ -22,3 +23,8 @@ public:
     static const QStringList& MonthNames();
     static const QStringList& DigitAbbreviations();
 };
+
+// The add-ons' grid wheel rule, in grid rows (row 0 is the header): returns the new
+// top row for a wheel delta, or topRow when the grid does not move. The current row
+// and the selection are not its business.
+int WheelTopRow(int topRow, int wheelDelta, int fixedRows, int rowCount, int visibleRows);

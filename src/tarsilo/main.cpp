@@ -1,3 +1,4 @@
+#include "uInfoForm.h"
 #include "uMainForm.h"
 
 #include "platform/SingleInstance.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
         ShowAlreadyRunning(QStringLiteral("Moduł Tarsilo jest już uruchomiony!"));
         return 0;
     }
-    InstallQtMessenger();
+    InstallBandInfoMessenger();
     TfListaBankow w;
     // centred on the screen
     if (const QScreen* screen = w.screen())

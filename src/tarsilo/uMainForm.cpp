@@ -25,13 +25,15 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 const QString kProduct = QStringLiteral("Tarsilo");
 const QString kMakerWww = QStringLiteral("www.quillbyte.pl");
 const QString kCopied = QStringLiteral("Dane skopiowano do schowka systemowego");
 
 // Draws the cells the grid's way, through the window's handlers.
-class TBankCellDelegate : public QStyledItemDelegate {
+class TBankCellDelegate : public QStyledItemDelegate
+{
 public:
     TBankCellDelegate(const TfListaBankow* form, bool banki, QObject* parent)
         : QStyledItemDelegate(parent), m_form(form), m_banki(banki)
@@ -221,7 +223,10 @@ QTableView* TfListaBankow::makeGrid(TBankGridModel* model, const char* name)
     grid->setObjectName(QLatin1String(name));
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // One contiguous range: the copy takes the rows from the first selected to the
+    // last, so no unselected row may lie between them.
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setMinimumSectionSize(15);
@@ -232,7 +237,7 @@ QTableView* TfListaBankow::makeGrid(TBankGridModel* model, const char* name)
         QStringLiteral("QHeaderView::section { background-color: silver; color: black; }"));
     grid->setItemDelegate(new TBankCellDelegate(this, model->kind() == TBankListKind::Banki, grid));
     grid->setAccessibleName(model->kind() == TBankListKind::Banki ? QStringLiteral("Lista Centrali")
-                                                                    : QStringLiteral("Lista Oddziałów"));
+                                                                  : QStringLiteral("Lista Oddziałów"));
     const QList<int>& widths = BankListFormat(model->kind()).widths;
     for (int c = 0; c < widths.size(); ++c)
         grid->setColumnWidth(c, widths.at(c));
@@ -318,8 +323,9 @@ bool TfListaBankow::DownloadBankLists()
 {
     if (m_timeoutMs > 0)
         m_fetch->setTimeout(m_timeoutMs);
-    return ::DownloadBankLists(*m_fetch, m_downloadUrl, m_folder + QStringLiteral("/download"),
-                               [this](const QString& text) { setStatus(text); }, &m_closing);
+    return ::DownloadBankLists(
+        *m_fetch, m_downloadUrl, m_folder + QStringLiteral("/download"),
+        [this](const QString& text) { setStatus(text); }, &m_closing);
 }
 
 void TfListaBankow::Button2Click()
@@ -354,8 +360,8 @@ void TfListaBankow::closeEvent(QCloseEvent* event)
 void TfListaBankow::selectRow(QTableView* grid, int modelRow)
 {
     const QModelIndex index = grid->model()->index(modelRow, 0);
-    grid->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->selectionModel()->setCurrentIndex(index,
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TfListaBankow::SpeedButton2Click()
@@ -437,7 +443,14 @@ void TfListaBankow::MenuItem2Click()
 
 void TfListaBankow::MenuItem5Click()
 {
-    currentGrid()->selectAll();
+    QTableView* grid = currentGrid();
+    const int last = grid->model()->rowCount() - 1;
+    if (last < 0)
+        return;
+    grid->selectionModel()->select(
+        QItemSelection(grid->model()->index(0, 0),
+                       grid->model()->index(last, grid->model()->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TfListaBankow::Image4Click()
@@ -448,7 +461,8 @@ void TfListaBankow::Image4Click()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Arkusz kalkulacyjny (*.csv)"), QStringLiteral("Wszystkie pliki  (*.*)")});
+    dialog.setNameFilters(
+        {QStringLiteral("Arkusz kalkulacyjny (*.csv)"), QStringLiteral("Wszystkie pliki  (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(banki ? QStringLiteral("lista_centrali") : QStringLiteral("lista_oddzialow"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -493,8 +507,8 @@ bool TfListaBankow::eventFilter(QObject* watched, QEvent* event)
         else if (watched == m_oddzialy)
             oddzialyEnter();
     } else if (event->type() == QEvent::Wheel && m_wheelGrid && watched == m_wheelGrid->viewport()) {
-        if (GridMouseWheel(m_wheelGrid, static_cast<QWheelEvent*>(event)))
-            return true;
+        // the wheel scrolls the rows; the current row and the selection stay
+        return GridWheelTopRow(m_wheelGrid, static_cast<QWheelEvent*>(event));
     }
     return QWidget::eventFilter(watched, event);
 }

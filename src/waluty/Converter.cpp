@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 QChar g_separator;
 
 // A rate text from the table: its first "," becomes the system's separator.
@@ -14,7 +15,7 @@ bool rateNumber(const QString& text, QChar sep, double* v)
 {
     return ParseDecimal(ReplaceFirst(text, QStringLiteral(","), QString(sep)), sep, v);
 }
-}
+} // namespace
 
 QChar SystemDecimalSeparator()
 {
@@ -36,7 +37,8 @@ bool ParseDecimal(const QString& text, QChar sep, double* value)
         return false;
     // only digits, one separator, a sign and an exponent are numbers here
     for (const QChar c : t) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != sep && c != u'+' && c != u'-' && c != u'e' && c != u'E')
+        if (!(c.isDigit() && c.unicode() < 128) && c != sep && c != u'+' && c != u'-' && c != u'e' &&
+            c != u'E')
             return false;
     }
     if (sep != u'.')
@@ -69,14 +71,18 @@ TConversion RecalculateConversion(const TRateTable& table, const QString& amount
     auto position = [&](int k) -> const TRatePosition* {
         return k >= 1 && k <= table.count() ? &table.positions.at(k - 1) : nullptr;
     };
+    // A list naming a currency the table does not hold has no rate to reckon with:
+    // that is no result, never a quiet zero.
+    if ((from > 0 && !position(from)) || (to > 0 && !position(to)))
+        return er;
     if (from == 0 && to == 0) {
         buy = a;
         sell = a;
     } else if ((from == 0 && position(to)) || (to == 0 && position(from))) {
         const TRatePosition& p = from == 0 ? *position(to) : *position(from);
         double m = 0, kupno = 0, sprzedaz = 0;
-        if (!rateNumber(p.przelicznik, sep, &m) || !rateNumber(p.kurs_kupna, sep, &kupno)
-            || !rateNumber(p.kurs_sprzedazy, sep, &sprzedaz))
+        if (!rateNumber(p.przelicznik, sep, &m) || !rateNumber(p.kurs_kupna, sep, &kupno) ||
+            !rateNumber(p.kurs_sprzedazy, sep, &sprzedaz))
             return er;
         if (from == 0) {
             buy = a / kupno * m;

@@ -12,7 +12,8 @@ struct TConversion {
 };
 
 // amount: the text of `kwota`; from/to: indexes of `walutaKwota` and `walutaWynik`
-// (0 = złoty polski, k = position k, -1 = no selection).
+// (0 = złoty polski, k = position k, -1 = no selection). An index beyond the
+// table's positions gives "Er".
 TConversion RecalculateConversion(const TRateTable& table, const QString& amount, int from, int to,
                                   QChar decimalSeparator);
 

@@ -4,8 +4,7 @@
 
 #include <QSaveFile>
 
-TRateGridModel::TRateGridModel(QObject* parent)
-    : QAbstractTableModel(parent)
+TRateGridModel::TRateGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
     ShowEmpty();
 }
@@ -116,14 +115,4 @@ bool WriteCsvFile(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     }
     return true;
-}
-
-int WheelTopRow(int topRow, int wheelDelta, int fixedRows, int rowCount, int visibleRows)
-{
-    const int s = -(wheelDelta / 120); // C++ division truncates toward zero
-    if (s < 0 && topRow + s > fixedRows - 1)
-        return topRow + s;
-    if (s > 0 && rowCount - visibleRows > topRow && topRow + s <= rowCount)
-        return topRow + s;
-    return topRow;
 }

@@ -10,7 +10,8 @@ struct TRateTable;
 // What the grid `waluty` shows: data row k (model row k-1) is rate position k,
 // columns name, code, multiplier, buying rate, selling rate. The header row is
 // the view's header.
-class TRateGridModel : public QAbstractTableModel {
+class TRateGridModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     static constexpr int ColumnCount = 5;
@@ -43,7 +44,3 @@ private:
 // false with the system's message when the file cannot be created or written;
 // an existing file is replaced only when the new one is complete.
 bool WriteCsvFile(const QString& path, const QByteArray& bytes, QString* error);
-
-// The grid's wheel rule, in grid rows (row 0 is the header): returns the new top
-// row for a wheel delta, or topRow when the grid does not move.
-int WheelTopRow(int topRow, int wheelDelta, int fixedRows, int rowCount, int visibleRows);

@@ -8,13 +8,20 @@
 QString TWalutyEngine::StatusText(int number)
 {
     switch (number) {
-    case 1: return QStringLiteral("Wystąpił błąd podczas otwierania danych NBP do analizy (1)");
-    case 2: return QStringLiteral("Wystąpił błąd podczas analizy danych NBP (2)");
-    case 3: return QStringLiteral("Nie znaleziono pliku XML zawierającego kursy walut (3)");
-    case 4: return QStringLiteral("Nastąpił błąd podczas pobierania pliku z Internetu (4)");
-    case 5: return QStringLiteral("Nastąpił błąd podczas pobierania tabeli kursów walut z Internetu (5)");
-    case 6: return QStringLiteral("Nastąpił błąd podczas zapisywania pliku na dysku (6)");
-    case 7: return QStringLiteral("Nastąpił błąd podczas zapisywania tabeli kursów walut na dysku twardym (7)");
+    case 1:
+        return QStringLiteral("Wystąpił błąd podczas otwierania danych NBP do analizy (1)");
+    case 2:
+        return QStringLiteral("Wystąpił błąd podczas analizy danych NBP (2)");
+    case 3:
+        return QStringLiteral("Nie znaleziono pliku XML zawierającego kursy walut (3)");
+    case 4:
+        return QStringLiteral("Nastąpił błąd podczas pobierania pliku z Internetu (4)");
+    case 5:
+        return QStringLiteral("Nastąpił błąd podczas pobierania tabeli kursów walut z Internetu (5)");
+    case 6:
+        return QStringLiteral("Nastąpił błąd podczas zapisywania pliku na dysku (6)");
+    case 7:
+        return QStringLiteral("Nastąpił błąd podczas zapisywania tabeli kursów walut na dysku twardym (7)");
     }
     return {};
 }
@@ -30,19 +37,32 @@ QString TWalutyEngine::SuccessText()
 }
 
 TWalutyEngine::TWalutyEngine(const QString& folder, QObject* parent)
-    : QObject(parent)
-    , m_folder(folder)
-    , m_http(new HttpFetch(this))
+    : QObject(parent), m_folder(folder), m_http(new HttpFetch(this))
 {
 }
 
 TWalutyEngine::~TWalutyEngine() = default;
 
-QString TWalutyEngine::iniPath() const { return m_folder + QStringLiteral("/waluty.ini"); }
-QString TWalutyEngine::archivePath() const { return m_folder + QStringLiteral("/archiwum.dat"); }
-QString TWalutyEngine::downloadFolder() const { return m_folder + QStringLiteral("/download/"); }
-QString TWalutyEngine::indexPagePath() const { return downloadFolder() + QStringLiteral("nbphtml.dat"); }
-QString TWalutyEngine::tablePath() const { return downloadFolder() + m_tableFileName; }
+QString TWalutyEngine::iniPath() const
+{
+    return m_folder + QStringLiteral("/waluty.ini");
+}
+QString TWalutyEngine::archivePath() const
+{
+    return m_folder + QStringLiteral("/archiwum.dat");
+}
+QString TWalutyEngine::downloadFolder() const
+{
+    return m_folder + QStringLiteral("/download/");
+}
+QString TWalutyEngine::indexPagePath() const
+{
+    return downloadFolder() + QStringLiteral("nbphtml.dat");
+}
+QString TWalutyEngine::tablePath() const
+{
+    return downloadFolder() + m_tableFileName;
+}
 
 void TWalutyEngine::ReadSettings()
 {
@@ -136,8 +156,8 @@ bool TWalutyEngine::DownloadRateTable()
 
 bool TWalutyEngine::ParseRateTable()
 {
-    if (!IsPlainFileName(m_tableFileName) || m_tableFileName.isEmpty()
-        || !ParseRateTableFile(tablePath(), m_settings, &m_table)) {
+    if (!IsPlainFileName(m_tableFileName) || m_tableFileName.isEmpty() ||
+        !ParseRateTableFile(tablePath(), m_settings, &m_table)) {
         m_table.positions.clear();
         setUwagi(StatusText(3));
         return false;
@@ -147,5 +167,13 @@ bool TWalutyEngine::ParseRateTable()
 
 bool TWalutyEngine::RunRefreshChain()
 {
-    return DownloadIndexPage() && FindTableFileName() && DownloadRateTable() && ParseRateTable();
+    if (!DownloadIndexPage() || !FindTableFileName() || !DownloadRateTable())
+        return false;
+    // A fetched table that does not parse leaves the table shown before in place:
+    // the grid and the converter's lists go on showing it and reckon with its rates.
+    const TRateTable shown = m_table;
+    if (ParseRateTable())
+        return true;
+    m_table = shown;
+    return false;
 }

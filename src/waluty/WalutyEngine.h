@@ -10,7 +10,8 @@ class HttpFetch;
 // The download chain and the current rate table of the program, without windows.
 // All files lie under one folder (the folder of the executable): waluty.ini,
 // archiwum.dat and download/.
-class TWalutyEngine : public QObject {
+class TWalutyEngine : public QObject
+{
     Q_OBJECT
 public:
     // Status messages of the steps, numbered so users can tell which step failed.
@@ -26,7 +27,7 @@ public:
     QString archivePath() const;
     QString downloadFolder() const; // with a trailing "/"
     QString indexPagePath() const;
-    QString tablePath() const;      // download/ + current table file name
+    QString tablePath() const; // download/ + current table file name
 
     // Reads waluty.ini; the current table file name becomes xmlFileName.
     void ReadSettings();
@@ -41,7 +42,8 @@ public:
     bool FindTableFileName();
     bool DownloadRateTable();
     bool ParseRateTable();
-    // The four steps in order; the first failure ends the chain.
+    // The four steps in order; the first failure ends the chain. A failed parse
+    // leaves the rate table as it was before the refresh.
     bool RunRefreshChain();
 
     const TRateTable& rateTable() const { return m_table; }

@@ -1,10 +1,14 @@
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "Options.h"
 #include "TestEnv.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QtTest>
 
-class TestOptions : public QObject {
+class TestOptions : public QObject
+{
     Q_OBJECT
 private slots:
     void defaultsOnEmptyFile()
@@ -24,7 +28,7 @@ private slots:
         QCOMPARE(o.URLMain, QString(OptionDefaults::URLMain));
         QCOMPARE(o.version, QString("2.1"));
         QCOMPARE(o.tools[15].name, QString("Archiwizacja bazy danych"));
-        QCOMPARE(o.tools[15].dir, QString("/opt/plenmark/archiwizacja/dorvask PK"));
+        QCOMPARE(o.tools[15].dir, QString("\"/opt/plenmark/archiwizacja/dorvask\" PK"));
         QVERIFY(o.tools[0].name.isEmpty());
     }
 
@@ -62,10 +66,70 @@ private slots:
         QCOMPARE(o.tools[0].dir, QString("/opt/p/waluty/waluty"));
         QCOMPARE(o.tools[0].ver, QString("1.2"));
         QCOMPARE(o.tools[15].name, QString("Archiwizacja bazy danych"));
-        QCOMPARE(o.tools[15].dir, QString("/opt/p/archiwizacja/dorvask PK"));
+        QCOMPARE(o.tools[15].dir, QString("\"/opt/p/archiwizacja/dorvask\" PK"));
         QVERIFY(o.tools[15].rez.isEmpty() && o.tools[15].ver.isEmpty());
         // only memory is replaced
         QCOMPARE(IniFile(PlenmarkIniPath()).readString("TOOLS", "name15"), QString("Stare"));
+    }
+
+    // The backup tool's entry in a folder with blanks (or a quote) starts that program
+    // with "PK", as the add-ons menu starts it.
+    void backupEntryStartsFromAnyFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "plenmark";
+        QTest::newRow("blank") << "Mój program";
+        QTest::newRow("two blanks and a quote") << "Firma \"A\"  program";
+    }
+    void backupEntryStartsFromAnyFolder()
+    {
+        QFETCH(QString, folder);
+        TestEnv env;
+        const QString programFolder = env.root() + "/" + folder;
+        const QString tool = programFolder + "/archiwizacja/dorvask";
+        QVERIFY(QDir().mkpath(programFolder + "/archiwizacja"));
+        const QString out = env.root() + "/started.txt";
+        // records its arguments, then moves the record into place whole
+        QVERIFY(WriteAll(tool, "#!/bin/sh\nprintf '[%s]' \"$@\" > \"$0.part\" && mv \"$0.part\" '" +
+                                   QFile::encodeName(out) + "'\n"));
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        IniFile ini(PlenmarkIniPath());
+        ProgramOptions o;
+        LoadOptions(ini, o, programFolder);
+        QCOMPARE(QProcess::splitCommand(o.tools[15].dir), (QStringList{tool, "PK"}));
+        QVERIFY(StartTool(o.tools[15].dir));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 60000);
+        QCOMPARE(ReadAll(out), QByteArray("[PK]"));
+    }
+
+    void toolCommandLines_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no arguments")
+            << "/opt/p/waluty/waluty" << QStringList{} << "\"/opt/p/waluty/waluty\"";
+        QTest::newRow("argument with a blank")
+            << "/opt/m p/x" << QStringList{"PK", "a b"} << "\"/opt/m p/x\" PK \"a b\"";
+        QTest::newRow("quote in the path") << "/opt/\"q\"/x" << QStringList{} << "\"/opt/\"\"\"q\"\"\"/x\"";
+    }
+    void toolCommandLines()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, line);
+        QCOMPARE(ToolCommandLine(program, arguments), line);
+        QStringList parts = QProcess::splitCommand(line);
+        QCOMPARE(parts.takeFirst(), program);
+        QCOMPARE(parts, arguments);
+    }
+
+    void startToolFailures()
+    {
+        TestEnv env;
+        QVERIFY(!StartTool(QString()));
+        QVERIFY(!StartTool(ToolCommandLine(env.root() + "/nie ma/dorvask", {"PK"})));
+        QVERIFY(ReadAll(ErrorLogPath()).contains("Nie udało się uruchomić: "));
     }
 
     void saveAllRoundTripsAndLeavesTextsAlone()

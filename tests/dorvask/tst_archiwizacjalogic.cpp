@@ -12,7 +12,8 @@
 #include <QTest>
 #include <QThread>
 
-namespace {
+namespace
+{
 // Writes a product's key the way the installer does: enciphered values and their lengths.
 void writeStore(const QString& keyPath, const QString& location, const QString& user, uint16_t key)
 {
@@ -30,7 +31,9 @@ void writeStore(const QString& keyPath, const QString& location, const QString& 
 void writeRecorder(const QString& path, const QString& outFile)
 {
     const QByteArray text = "#!/bin/sh\n"
-                            "out='" + QFile::encodeName(outFile) + "'\n"
+                            "out='" +
+                            QFile::encodeName(outFile) +
+                            "'\n"
                             ": > \"$out\"\n"
                             "for a in \"$@\"; do printf '[%s]\\n' \"$a\" >> \"$out\"; done\n"
                             "printf 'pwd=[%s]\\n' \"$ISC_PASSWORD\" >> \"$out\"\n"
@@ -53,7 +56,8 @@ QStringList waitForRecord(const QString& outFile)
 }
 } // namespace
 
-class TestArchiwizacjaLogic : public QObject {
+class TestArchiwizacjaLogic : public QObject
+{
     Q_OBJECT
 private slots:
     void products_data();
@@ -71,8 +75,12 @@ private slots:
     void proposeRestoreTarget_data();
     void proposeRestoreTarget();
     void dialogProposals();
+    void relativeNamesMeanTheScriptFolder_data();
+    void relativeNamesMeanTheScriptFolder();
     void startPassesArgumentsAsListAndPasswordInEnvironment();
     void missingScriptIsLoggedWithoutPassword();
+    void scriptThatCannotStart_data();
+    void scriptThatCannotStart();
 };
 
 void TestArchiwizacjaLogic::products_data()
@@ -81,13 +89,20 @@ void TestArchiwizacjaLogic::products_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("key");
-    QTest::newRow("TV") << "TV" << 0 << "Tarnvale" << "SOFTWARE\\Quillbyte\\Tarnvale\\DataBase";
-    QTest::newRow("PK") << "PK" << 1 << "Plenmark" << "SOFTWARE\\Quillbyte\\Plenmark\\DataBase";
-    QTest::newRow("QY") << "QY" << 2 << "Quorsy" << "SOFTWARE\\Quillbyte\\Quorsy\\DataBase";
-    QTest::newRow("EB") << "EB" << 3 << "Elbrin" << "SOFTWARE\\Quillbyte\\Elbrin\\DataBase";
-    QTest::newRow("MG") << "MG" << 4 << "Mossgar" << "SOFTWARE\\Quillbyte\\Mossgar\\DataBase";
-    QTest::newRow("lower case is unknown") << "pk" << -1 << "" << "";
-    QTest::newRow("unknown") << "XX" << -1 << "" << "";
+    QTest::newRow("TV") << "TV" << 0 << "Tarnvale"
+                        << "SOFTWARE\\Quillbyte\\Tarnvale\\DataBase";
+    QTest::newRow("PK") << "PK" << 1 << "Plenmark"
+                        << "SOFTWARE\\Quillbyte\\Plenmark\\DataBase";
+    QTest::newRow("QY") << "QY" << 2 << "Quorsy"
+                        << "SOFTWARE\\Quillbyte\\Quorsy\\DataBase";
+    QTest::newRow("EB") << "EB" << 3 << "Elbrin"
+                        << "SOFTWARE\\Quillbyte\\Elbrin\\DataBase";
+    QTest::newRow("MG") << "MG" << 4 << "Mossgar"
+                        << "SOFTWARE\\Quillbyte\\Mossgar\\DataBase";
+    QTest::newRow("lower case is unknown") << "pk" << -1 << ""
+                                           << "";
+    QTest::newRow("unknown") << "XX" << -1 << ""
+                             << "";
 }
 
 void TestArchiwizacjaLogic::products()
@@ -109,8 +124,8 @@ void TestArchiwizacjaLogic::products()
 void TestArchiwizacjaLogic::readsOrganizerKey()
 {
     TestEnv env;
-    writeStore(QStringLiteral("SOFTWARE\\Quillbyte\\Plenmark\\DataBase"), QStringLiteral("serwer:/srv/dane/Łódź.fdb"),
-               QStringLiteral("SYSDBA"), DefaultEncryptItKey());
+    writeStore(QStringLiteral("SOFTWARE\\Quillbyte\\Plenmark\\DataBase"),
+               QStringLiteral("serwer:/srv/dane/Łódź.fdb"), QStringLiteral("SYSDBA"), DefaultEncryptItKey());
     const TConnectionParams p = ReadConnectionParams(ProductByCode(QStringLiteral("PK")));
     QCOMPARE(p.location, QStringLiteral("serwer:/srv/dane/Łódź.fdb"));
     QCOMPARE(p.user, QStringLiteral("SYSDBA"));
@@ -142,17 +157,29 @@ void TestArchiwizacjaLogic::damagedStoreLeavesFieldsEmpty_data()
     const QByteArray usr = EncipherIt("SYSDBA", DefaultEncryptItKey()).toHex();
     const QByteArray wrongKey = EncipherIt("/dane/baza.fdb", 1234).toHex();
     QTest::newRow("whole") << "[Values]\nparam1s=14\nparam1=" + loc + "\nparam2s=6\nparam2=" + usr + "\n"
-                           << "/dane/baza.fdb" << "SYSDBA";
-    QTest::newRow("not hex") << "[Values]\nparam1s=14\nparam1=zz" + loc.mid(2) + "\nparam2s=6\nparam2=" + usr + "\n"
-                             << "" << "";
-    QTest::newRow("shorter than its length") << "[Values]\nparam1s=20\nparam1=" + loc + "\nparam2s=6\nparam2=" + usr + "\n"
-                                             << "" << "";
-    QTest::newRow("length missing") << "[Values]\nparam1=" + loc + "\nparam2s=6\nparam2=" + usr + "\n" << "" << "";
-    QTest::newRow("other key") << "[Values]\nparam1s=14\nparam1=" + wrongKey + "\nparam2s=6\nparam2=" + usr + "\n"
-                               << "" << "";
+                           << "/dane/baza.fdb"
+                           << "SYSDBA";
+    QTest::newRow("not hex") << "[Values]\nparam1s=14\nparam1=zz" + loc.mid(2) +
+                                    "\nparam2s=6\nparam2=" + usr + "\n"
+                             << ""
+                             << "";
+    QTest::newRow("shorter than its length")
+        << "[Values]\nparam1s=20\nparam1=" + loc + "\nparam2s=6\nparam2=" + usr + "\n"
+        << ""
+        << "";
+    QTest::newRow("length missing") << "[Values]\nparam1=" + loc + "\nparam2s=6\nparam2=" + usr + "\n"
+                                    << ""
+                                    << "";
+    QTest::newRow("other key") << "[Values]\nparam1s=14\nparam1=" + wrongKey + "\nparam2s=6\nparam2=" + usr +
+                                      "\n"
+                               << ""
+                               << "";
     QTest::newRow("user damaged") << "[Values]\nparam1s=14\nparam1=" + loc + "\nparam2s=6\nparam2=0\n"
-                                  << "/dane/baza.fdb" << "";
-    QTest::newRow("user missing") << "[Values]\nparam1s=14\nparam1=" + loc + "\n" << "/dane/baza.fdb" << "";
+                                  << "/dane/baza.fdb"
+                                  << "";
+    QTest::newRow("user missing") << "[Values]\nparam1s=14\nparam1=" + loc + "\n"
+                                  << "/dane/baza.fdb"
+                                  << "";
 }
 
 void TestArchiwizacjaLogic::damagedStoreLeavesFieldsEmpty()
@@ -178,27 +205,61 @@ void TestArchiwizacjaLogic::checkBackup_data()
     QTest::addColumn<QString>("message");
     const int none = int(TField::None);
     QTest::newRow("all empty: location first")
-        << "" << "" << "" << "" << int(TField::DBUrl1) << "Nie wprowadzono ścieżki do bazy danych. Popraw pole.";
+        << ""
+        << ""
+        << ""
+        << "" << int(TField::DBUrl1) << "Nie wprowadzono ścieżki do bazy danych. Popraw pole.";
     QTest::newRow("location without .fdb")
-        << "/dane/baza.gdb" << "" << "" << "" << int(TField::DBUrl1)
+        << "/dane/baza.gdb"
+        << ""
+        << ""
+        << "" << int(TField::DBUrl1)
         << "Niepoprawna nazwa bazy danych. Plik bazy musi posiadać rozszerzenie .fdb";
-    QTest::newRow(".fdb.bak") << "/dane/baza.fdb.bak" << "SYSDBA" << "x" << "/k/a.fbk" << int(TField::DBUrl1)
+    QTest::newRow(".fdb.bak") << "/dane/baza.fdb.bak"
+                              << "SYSDBA"
+                              << "x"
+                              << "/k/a.fbk" << int(TField::DBUrl1)
                               << "Niepoprawna nazwa bazy danych. Plik bazy musi posiadać rozszerzenie .fdb";
-    QTest::newRow("dot only in the folder") << "/dane.fdb/baza" << "SYSDBA" << "x" << "/k/a.fbk" << int(TField::DBUrl1)
-                                            << "Niepoprawna nazwa bazy danych. Plik bazy musi posiadać rozszerzenie .fdb";
-    QTest::newRow("user") << "/dane/baza.fdb" << "" << "" << "" << int(TField::DBUser1)
+    QTest::newRow("dot only in the folder")
+        << "/dane.fdb/baza"
+        << "SYSDBA"
+        << "x"
+        << "/k/a.fbk" << int(TField::DBUrl1)
+        << "Niepoprawna nazwa bazy danych. Plik bazy musi posiadać rozszerzenie .fdb";
+    QTest::newRow("user") << "/dane/baza.fdb"
+                          << ""
+                          << ""
+                          << "" << int(TField::DBUser1)
                           << "Nie podano nazwy użytkownika bazy danych. Popraw pole.";
-    QTest::newRow("password") << "serwer:/dane/BAZA.FDB" << "SYSDBA" << "" << "" << int(TField::DBPwd1)
-                              << "Nie podano hasła do bazy danych. Popraw pole.";
-    QTest::newRow("backup empty") << "/dane/baza.fdb" << "SYSDBA" << "x" << "" << int(TField::DBBakDir1)
+    QTest::newRow("password") << "serwer:/dane/BAZA.FDB"
+                              << "SYSDBA"
+                              << ""
+                              << "" << int(TField::DBPwd1) << "Nie podano hasła do bazy danych. Popraw pole.";
+    QTest::newRow("backup empty") << "/dane/baza.fdb"
+                                  << "SYSDBA"
+                                  << "x"
+                                  << "" << int(TField::DBBakDir1)
                                   << "Nie wprowadzono ścieżki i nazwy archiwum. Popraw pole.";
-    QTest::newRow("backup extension") << "/dane/baza.fdb" << "SYSDBA" << "x" << "/k/kopia.zip" << int(TField::DBBakDir1)
-                                      << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
-    QTest::newRow("backup exists") << "/dane/baza.fdb" << "SYSDBA" << "x" << "EXISTING" << int(TField::DBBakDir1)
-                                   << "Archiwum o podanej nazwie już isnieje. Wprowadź inną nazwę pliku archiwum.";
-    QTest::newRow("accepted") << "/dane/baza.fdb" << "SYSDBA" << "x" << "/nie/ma/kopia.FBK" << none << "";
-    QTest::newRow("hostile text is only a name")
-        << "a b;touch x.fdb" << "-SYSDBA" << "$(rm -rf ~)" << "\"q\" -k.fbk" << none << "";
+    QTest::newRow("backup extension")
+        << "/dane/baza.fdb"
+        << "SYSDBA"
+        << "x"
+        << "/k/kopia.zip" << int(TField::DBBakDir1)
+        << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
+    QTest::newRow("backup exists")
+        << "/dane/baza.fdb"
+        << "SYSDBA"
+        << "x"
+        << "EXISTING" << int(TField::DBBakDir1)
+        << "Archiwum o podanej nazwie już isnieje. Wprowadź inną nazwę pliku archiwum.";
+    QTest::newRow("accepted") << "/dane/baza.fdb"
+                              << "SYSDBA"
+                              << "x"
+                              << "/nie/ma/kopia.FBK" << none << "";
+    QTest::newRow("hostile text is only a name") << "a b;touch x.fdb"
+                                                 << "-SYSDBA"
+                                                 << "$(rm -rf ~)"
+                                                 << "\"q\" -k.fbk" << none << "";
 }
 
 void TestArchiwizacjaLogic::checkBackup()
@@ -214,7 +275,7 @@ void TestArchiwizacjaLogic::checkBackup()
         backup = env.root() + QStringLiteral("/istniejace.fbk");
         QVERIFY(WriteAll(backup, "x"));
     }
-    const TRefusal r = CheckBackup({location, user, password, backup});
+    const TRefusal r = CheckBackup({location, user, password, backup}, env.root());
     QCOMPARE(int(r.field), field);
     QCOMPARE(r.message, message);
     QCOMPARE(r.accepted(), field == int(TField::None));
@@ -228,22 +289,46 @@ void TestArchiwizacjaLogic::checkRestore_data()
     QTest::addColumn<QString>("location");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("message");
-    QTest::newRow("all empty: backup first") << "" << "" << "" << "" << int(TField::DBBakDir2)
-                                             << "Nie wprowadzono ścieżki i nazwy archiwum. Popraw pole.";
-    QTest::newRow("backup extension") << "/k/kopia.fdb" << "" << "" << "" << int(TField::DBBakDir2)
-                                      << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
-    QTest::newRow("backup missing") << "/nie/ma/kopia.fbk" << "SYSDBA" << "x" << "/d/n.fdb" << int(TField::DBBakDir2)
+    QTest::newRow("all empty: backup first")
+        << ""
+        << ""
+        << ""
+        << "" << int(TField::DBBakDir2) << "Nie wprowadzono ścieżki i nazwy archiwum. Popraw pole.";
+    QTest::newRow("backup extension")
+        << "/k/kopia.fdb"
+        << ""
+        << ""
+        << "" << int(TField::DBBakDir2)
+        << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
+    QTest::newRow("backup missing") << "/nie/ma/kopia.fbk"
+                                    << "SYSDBA"
+                                    << "x"
+                                    << "/d/n.fdb" << int(TField::DBBakDir2)
                                     << "Wskazane archiwum nie istnieje. Wprowadź poprawną nazwę archiwum.";
-    QTest::newRow("user") << "EXISTING" << "" << "" << "" << int(TField::DBUser2)
+    QTest::newRow("user") << "EXISTING"
+                          << ""
+                          << ""
+                          << "" << int(TField::DBUser2)
                           << "Nie podano nazwy użytkownika bazy danych. Popraw pole.";
-    QTest::newRow("password") << "EXISTING" << "SYSDBA" << "" << "" << int(TField::DBPwd2)
-                              << "Nie podano hasła do bazy danych. Popraw pole.";
-    QTest::newRow("location empty") << "EXISTING" << "SYSDBA" << "x" << "" << int(TField::DBUrl2)
+    QTest::newRow("password") << "EXISTING"
+                              << "SYSDBA"
+                              << ""
+                              << "" << int(TField::DBPwd2) << "Nie podano hasła do bazy danych. Popraw pole.";
+    QTest::newRow("location empty") << "EXISTING"
+                                    << "SYSDBA"
+                                    << "x"
+                                    << "" << int(TField::DBUrl2)
                                     << "Nie wprowadzono ścieżki do bazy danych. Popraw pole.";
-    QTest::newRow("location extension") << "EXISTING" << "SYSDBA" << "x" << "/d/nowa.fbk" << int(TField::DBUrl2)
-                                        << "Niepoprawna nazwa bazy danych. Plik bazy musi posiadać rozszerzenie .fdb";
-    QTest::newRow("accepted, capitals") << "EXISTING.FBK" << "SYSDBA" << "x" << "serwer:/d/NOWA.FDB"
-                                        << int(TField::None) << "";
+    QTest::newRow("location extension")
+        << "EXISTING"
+        << "SYSDBA"
+        << "x"
+        << "/d/nowa.fbk" << int(TField::DBUrl2)
+        << "Niepoprawna nazwa bazy danych. Plik bazy musi posiadać rozszerzenie .fdb";
+    QTest::newRow("accepted, capitals") << "EXISTING.FBK"
+                                        << "SYSDBA"
+                                        << "x"
+                                        << "serwer:/d/NOWA.FDB" << int(TField::None) << "";
 }
 
 void TestArchiwizacjaLogic::checkRestore()
@@ -256,12 +341,66 @@ void TestArchiwizacjaLogic::checkRestore()
     QFETCH(QString, message);
     TestEnv env;
     if (backup.startsWith(QLatin1String("EXISTING"))) {
-        backup = env.root() + QStringLiteral("/archiwum") + (backup.endsWith(QLatin1String(".FBK")) ? ".FBK" : ".fbk");
+        backup = env.root() + QStringLiteral("/archiwum") +
+                 (backup.endsWith(QLatin1String(".FBK")) ? ".FBK" : ".fbk");
         QVERIFY(WriteAll(backup, "x"));
     }
-    const TRefusal r = CheckRestore({backup, user, password, location});
+    const TRefusal r = CheckRestore({backup, user, password, location}, env.root());
     QCOMPARE(int(r.field), field);
     QCOMPARE(r.message, message);
+}
+
+// A relative name is the file the script will use: the one in the folder the script
+// runs in, whatever the tool's own working folder holds.
+void TestArchiwizacjaLogic::relativeNamesMeanTheScriptFolder_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("lies"); // "script folder", "working folder"
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup over a file of the script folder")
+        << false << "stara.fbk"
+        << "script folder" << int(TField::DBBakDir1)
+        << "Archiwum o podanej nazwie już isnieje. Wprowadź inną nazwę pliku archiwum.";
+    QTest::newRow("backup beside a file of the working folder")
+        << false << "stara.fbk"
+        << "working folder" << int(TField::None) << "";
+    QTest::newRow("restore from a subfolder of the script folder")
+        << true << "kopie/stara.fbk"
+        << "script folder" << int(TField::None) << "";
+    QTest::newRow("restore from the working folder only")
+        << true << "kopie/stara.fbk"
+        << "working folder" << int(TField::DBBakDir2)
+        << "Wskazane archiwum nie istnieje. Wprowadź poprawną nazwę archiwum.";
+}
+
+void TestArchiwizacjaLogic::relativeNamesMeanTheScriptFolder()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, name);
+    QFETCH(QString, lies);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    TestEnv env;
+    const QString scripts = env.root() + QStringLiteral("/narzedzie");
+    const QString working = env.root() + QStringLiteral("/praca");
+    QVERIFY(QDir().mkpath(scripts) && QDir().mkpath(working));
+    QVERIFY(WriteAll((lies == QLatin1String("script folder") ? scripts : working) + u'/' + name, "kopia"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const TRefusal r =
+        restore
+            ? CheckRestore({name, QStringLiteral("SYSDBA"), QStringLiteral("x"), QStringLiteral("/d/n.fdb")},
+                           scripts)
+            : CheckBackup(
+                  {QStringLiteral("/d/baza.fdb"), QStringLiteral("SYSDBA"), QStringLiteral("x"), name},
+                  scripts);
+    QDir::setCurrent(before);
+    QCOMPARE(int(r.field), field);
+    QCOMPARE(r.message, message);
+    QCOMPARE(PathInFolder(scripts, name), scripts + u'/' + name);
+    QCOMPARE(PathInFolder(scripts, QStringLiteral("/k/a.fbk")), QStringLiteral("/k/a.fbk"));
 }
 
 void TestArchiwizacjaLogic::fileExtension_data()
@@ -269,12 +408,24 @@ void TestArchiwizacjaLogic::fileExtension_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("base");
-    QTest::newRow("plain") << "/dane/baza.fdb" << ".fdb" << "baza";
-    QTest::newRow("two dots") << "/dane/baza.fdb.bak" << ".bak" << "baza.fdb";
-    QTest::newRow("dot in folder") << "/dane.x/baza" << "" << "baza";
-    QTest::newRow("after colon") << "serwer.firma.pl:baza" << "" << "baza";
-    QTest::newRow("windows server") << "SERWER:C:\\dane\\baza.FDB" << ".FDB" << "baza";
-    QTest::newRow("none") << "" << "" << "";
+    QTest::newRow("plain") << "/dane/baza.fdb"
+                           << ".fdb"
+                           << "baza";
+    QTest::newRow("two dots") << "/dane/baza.fdb.bak"
+                              << ".bak"
+                              << "baza.fdb";
+    QTest::newRow("dot in folder") << "/dane.x/baza"
+                                   << ""
+                                   << "baza";
+    QTest::newRow("after colon") << "serwer.firma.pl:baza"
+                                 << ""
+                                 << "baza";
+    QTest::newRow("windows server") << "SERWER:C:\\dane\\baza.FDB"
+                                    << ".FDB"
+                                    << "baza";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
 }
 
 void TestArchiwizacjaLogic::fileExtension()
@@ -292,22 +443,42 @@ void TestArchiwizacjaLogic::proposeRestoreTarget_data()
     QTest::addColumn<QString>("bak2");
     QTest::addColumn<QString>("url2");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("the example") << "SERWER:C:\\dane\\baza.fdb" << "D:\\kopie\\archiwum_baza.fbk" << ""
+    QTest::newRow("the example") << "SERWER:C:\\dane\\baza.fdb"
+                                 << "D:\\kopie\\archiwum_baza.fbk"
+                                 << ""
                                  << "SERWER:C:\\dane\\odtworzone_baza.fdb";
-    QTest::newRow("linux server") << "serwer:/srv/dane/baza.fdb" << "/home/ala/kopie/archiwum_baza.fbk" << ""
+    QTest::newRow("linux server") << "serwer:/srv/dane/baza.fdb"
+                                  << "/home/ala/kopie/archiwum_baza.fbk"
+                                  << ""
                                   << "serwer:/srv/dane/odtworzone_baza.fdb";
-    QTest::newRow("no database: folder of the backup") << "" << "/home/ala/kopie/wtorek.fbk" << ""
+    QTest::newRow("no database: folder of the backup") << ""
+                                                       << "/home/ala/kopie/wtorek.fbk"
+                                                       << ""
                                                        << "/home/ala/kopie/wtorek.fdb";
-    QTest::newRow("trailing separator does not count") << "/srv/dane/" << "/k/archiwum_x.fbk" << ""
+    QTest::newRow("trailing separator does not count") << "/srv/dane/"
+                                                       << "/k/archiwum_x.fbk"
+                                                       << ""
                                                        << "/srv/odtworzone_x.fdb";
-    QTest::newRow("prefix only at the start") << "/d/baza.fdb" << "/k/moje_archiwum_x.fbk" << ""
+    QTest::newRow("prefix only at the start") << "/d/baza.fdb"
+                                              << "/k/moje_archiwum_x.fbk"
+                                              << ""
                                               << "/d/moje_archiwum_x.fdb";
-    QTest::newRow("no folder anywhere") << "" << "kopia.fbk" << "" << "kopia.fdb";
-    QTest::newRow("server without folder") << "serwer:baza.fdb" << "/k/archiwum_baza.fbk" << ""
+    QTest::newRow("no folder anywhere") << ""
+                                        << "kopia.fbk"
+                                        << ""
+                                        << "kopia.fdb";
+    QTest::newRow("server without folder") << "serwer:baza.fdb"
+                                           << "/k/archiwum_baza.fbk"
+                                           << ""
                                            << "serwer:odtworzone_baza.fdb";
-    QTest::newRow("target already typed") << "/d/baza.fdb" << "/k/archiwum_baza.fbk" << "/x/moja.fdb"
+    QTest::newRow("target already typed") << "/d/baza.fdb"
+                                          << "/k/archiwum_baza.fbk"
+                                          << "/x/moja.fdb"
                                           << "/x/moja.fdb";
-    QTest::newRow("no backup") << "/d/baza.fdb" << "" << "" << "";
+    QTest::newRow("no backup") << "/d/baza.fdb"
+                               << ""
+                               << ""
+                               << "";
 }
 
 void TestArchiwizacjaLogic::proposeRestoreTarget()
@@ -321,9 +492,11 @@ void TestArchiwizacjaLogic::proposeRestoreTarget()
 
 void TestArchiwizacjaLogic::dialogProposals()
 {
-    QCOMPARE(ProposeBackupFileName(QStringLiteral("serwer:/srv/dane/baza.fdb")), QStringLiteral("archiwum_baza.fbk"));
+    QCOMPARE(ProposeBackupFileName(QStringLiteral("serwer:/srv/dane/baza.fdb")),
+             QStringLiteral("archiwum_baza.fbk"));
     QCOMPARE(ProposeBackupFileName(QString()), QString());
-    QCOMPARE(ProposeDatabaseFileName(QStringLiteral("/k/archiwum_baza.fbk")), QStringLiteral("/k/archiwum_baza.fdb"));
+    QCOMPARE(ProposeDatabaseFileName(QStringLiteral("/k/archiwum_baza.fbk")),
+             QStringLiteral("/k/archiwum_baza.fdb"));
     QCOMPARE(ProposeDatabaseFileName(QString()), QString());
 }
 
@@ -339,19 +512,19 @@ void TestArchiwizacjaLogic::startPassesArgumentsAsListAndPasswordInEnvironment()
                            QStringLiteral("tajne \"$(id)\" hasło"), QStringLiteral("\"k\" $HOME.fbk")};
     QVERIFY(StartBackupScript(folder, b));
     const QStringList rec = waitForRecord(out);
-    QCOMPARE(rec, QStringList({QStringLiteral("[-SYSDBA]"), QStringLiteral("[]"), QStringLiteral("[a b;touch x.fdb]"),
-                               QStringLiteral("[\"k\" $HOME.fbk]"),
-                               QStringLiteral("pwd=[tajne \"$(id)\" hasło]"), QStringLiteral("cwd=[") + folder + u']',
-                               QStringLiteral("done")}));
+    QCOMPARE(rec, QStringList({QStringLiteral("[-SYSDBA]"), QStringLiteral("[]"),
+                               QStringLiteral("[a b;touch x.fdb]"), QStringLiteral("[\"k\" $HOME.fbk]"),
+                               QStringLiteral("pwd=[tajne \"$(id)\" hasło]"),
+                               QStringLiteral("cwd=[") + folder + u']', QStringLiteral("done")}));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/x.fdb")));
 
-    const TRestoreEntries r{QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"), QStringLiteral("quernpike"),
-                            QStringLiteral("/d/nowa.fdb")};
+    const TRestoreEntries r{QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"),
+                            QStringLiteral("quernpike"), QStringLiteral("/d/nowa.fdb")};
     QVERIFY(StartRestoreScript(folder, r));
     const QStringList rec2 = waitForRecord(out + QStringLiteral(".2"));
-    QCOMPARE(rec2.mid(0, 5), QStringList({QStringLiteral("[SYSDBA]"), QStringLiteral("[]"),
-                                          QStringLiteral("[/k/kopia.fbk]"), QStringLiteral("[/d/nowa.fdb]"),
-                                          QStringLiteral("pwd=[quernpike]")}));
+    QCOMPARE(rec2.mid(0, 5),
+             QStringList({QStringLiteral("[SYSDBA]"), QStringLiteral("[]"), QStringLiteral("[/k/kopia.fbk]"),
+                          QStringLiteral("[/d/nowa.fdb]"), QStringLiteral("pwd=[quernpike]")}));
 }
 
 void TestArchiwizacjaLogic::missingScriptIsLoggedWithoutPassword()
@@ -364,6 +537,48 @@ void TestArchiwizacjaLogic::missingScriptIsLoggedWithoutPassword()
     const QByteArray log = ReadAll(ErrorLogPath());
     QVERIFY2(log.contains("doBackup.sh"), log.constData());
     QVERIFY(!log.contains("TajneHaslo123"));
+}
+
+void TestArchiwizacjaLogic::scriptThatCannotStart_data()
+{
+    QTest::addColumn<QString>("state"); // of <folder>/doRestore.sh
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << ": plik nie istnieje.";
+    QTest::newRow("not executable") << "not executable"
+                                    << ": plik nie jest wykonywalny.";
+    QTest::newRow("a folder") << "folder"
+                              << ": plik nie jest wykonywalny.";
+    QTest::newRow("its interpreter missing") << "bad interpreter"
+                                             << ".";
+}
+
+void TestArchiwizacjaLogic::scriptThatCannotStart()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, reason);
+    TestEnv env;
+    const QString folder = env.root() + QStringLiteral("/narzedzie");
+    const QString script = folder + QStringLiteral("/doRestore.sh");
+    QVERIFY(QDir().mkpath(folder));
+    if (state == QLatin1String("not executable"))
+        QVERIFY(WriteAll(script, "#!/bin/sh\ntouch started\n"));
+    if (state == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(script));
+    if (state == QLatin1String("bad interpreter")) {
+        QVERIFY(WriteAll(script, "#!/nie/ma/powloki\ntouch started\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    QString error;
+    QVERIFY(!StartRestoreScript(folder,
+                                {QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"),
+                                 QStringLiteral("TajneHaslo123"), QStringLiteral("/d/nowa.fdb")},
+                                &error));
+    QCOMPARE(error, QStringLiteral("Nie można uruchomić skryptu ") + script + reason);
+    const QByteArray log = ReadAll(ErrorLogPath());
+    QVERIFY2(log.contains("doRestore.sh"), log.constData());
+    QVERIFY(!log.contains("TajneHaslo123"));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/started")));
 }
 
 QTEST_GUILESS_MAIN(TestArchiwizacjaLogic)

@@ -23,7 +23,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 void writeOrganizerKey(const QString& location, const QString& user)
 {
     MachineStore s(QStringLiteral("SOFTWARE\\Quillbyte\\Plenmark\\DataBase"));
@@ -54,9 +55,30 @@ QPushButton* button(QWidget* w, const char* name)
 {
     return w->findChild<QPushButton*>(QLatin1String(name));
 }
+
+// A stand-in script: writes "arguments|working folder|whether $3 is a file there"
+// to `out`, renamed into place so the file appears whole.
+void writeStub(const QString& script, const QString& out)
+{
+    const QByteArray o = QFile::encodeName(out);
+    QVERIFY(WriteAll(script, "#!/bin/sh\nf=no; [ -f \"$3\" ] && f=yes\n"
+                             "printf '%s|' \"$@\" \"$(pwd)\" \"$f\" > '" +
+                                 o + ".part' && mv '" + o + ".part' '" + o + "'\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+// Waits for a stub's record: the file appears once, whole.
+QByteArray waitForFile(const QString& path)
+{
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(path) && !deadline.hasExpired())
+        QThread::msleep(20);
+    return ReadAll(path);
+}
 } // namespace
 
-class TestArchiwizacjaWindow : public QObject {
+class TestArchiwizacjaWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void startWithOrganizerCode();
@@ -67,6 +89,9 @@ private slots:
     void refusalFocusesField();
     void backupStartsScript();
     void restoreStartsScriptAfterProposal();
+    void scriptThatCannotStartIsAnError_data();
+    void scriptThatCannotStartIsAnError();
+    void relativeBackupNameLiesInTheScriptFolder();
     void browseButtonsProposeNames();
     void labelsAreBuddies();
 };
@@ -85,12 +110,14 @@ void TestArchiwizacjaWindow::startWithOrganizerCode()
     QVERIFY(w.field(TField::DBPwd1)->text().isEmpty());
     QVERIFY(w.field(TField::DBUrl2)->text().isEmpty());
     QCOMPARE(w.field(TField::DBPwd1)->echoMode(), QLineEdit::Password);
-    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(), QStringLiteral("Archiwizacja bazy danych: Plenmark"));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
+             QStringLiteral("Archiwizacja bazy danych: Plenmark"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Archiwizacja bazy danych Firebird"));
     QCOMPARE(w.size(), QSize(873, 469));
     // the deferred first-show handler does not run a second time
     QTest::qWait(20);
-    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(), QStringLiteral("Archiwizacja bazy danych: Plenmark"));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
+             QStringLiteral("Archiwizacja bazy danych: Plenmark"));
     QVERIFY(msg.calls.isEmpty());
 }
 
@@ -103,7 +130,8 @@ void TestArchiwizacjaWindow::unknownCodeLeavesFieldsEmpty()
     w.FormShow();
     QVERIFY(w.field(TField::DBUrl1)->text().isEmpty());
     QVERIFY(w.field(TField::DBUser1)->text().isEmpty());
-    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(), QStringLiteral("Archiwizacja bazy danych: "));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
+             QStringLiteral("Archiwizacja bazy danych: "));
     QVERIFY(!w.ending());
 }
 
@@ -141,8 +169,9 @@ void TestArchiwizacjaWindow::nothingSelectedEndsProgram()
     w.FormShow();
     QCOMPARE(msg.calls.size(), 1);
     QCOMPARE(msg.calls[0].caption, QStringLiteral("Błąd"));
-    QCOMPARE(msg.calls[0].text,
-             QStringLiteral("Na wskazano programu dla którego wykonać archiwizację. Program zostanie zamknięty."));
+    QCOMPARE(
+        msg.calls[0].text,
+        QStringLiteral("Na wskazano programu dla którego wykonać archiwizację. Program zostanie zamknięty."));
     QVERIFY(w.ending());
     QVERIFY(!w.isVisible());
 }
@@ -155,14 +184,15 @@ void TestArchiwizacjaWindow::refusalFocusesField_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("backup: database") << false << QStringList{"", "", "", ""} << "editDBUrl1"
                                       << "Nie wprowadzono ścieżki do bazy danych. Popraw pole.";
-    QTest::newRow("backup: password") << false << QStringList{"/d/b.fdb", "SYSDBA", "", "/k/a.fbk"} << "editDBPwd1"
-                                      << "Nie podano hasła do bazy danych. Popraw pole.";
-    QTest::newRow("backup: archive name") << false << QStringList{"/d/b.fdb", "SYSDBA", "x", "/k/a.fdb"}
-                                          << "editDBBakDir1"
-                                          << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
-    QTest::newRow("restore: archive missing") << true << QStringList{"/nie/ma.fbk", "SYSDBA", "x", "/d/n.fdb"}
-                                              << "editDBBakDir2"
-                                              << "Wskazane archiwum nie istnieje. Wprowadź poprawną nazwę archiwum.";
+    QTest::newRow("backup: password")
+        << false << QStringList{"/d/b.fdb", "SYSDBA", "", "/k/a.fbk"} << "editDBPwd1"
+        << "Nie podano hasła do bazy danych. Popraw pole.";
+    QTest::newRow("backup: archive name")
+        << false << QStringList{"/d/b.fdb", "SYSDBA", "x", "/k/a.fdb"} << "editDBBakDir1"
+        << "Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk";
+    QTest::newRow("restore: archive missing")
+        << true << QStringList{"/nie/ma.fbk", "SYSDBA", "x", "/d/n.fdb"} << "editDBBakDir2"
+        << "Wskazane archiwum nie istnieje. Wprowadź poprawną nazwę archiwum.";
 }
 
 void TestArchiwizacjaWindow::refusalFocusesField()
@@ -178,9 +208,9 @@ void TestArchiwizacjaWindow::refusalFocusesField()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
-    const QList<TField> fields = restore
-        ? QList<TField>{TField::DBBakDir2, TField::DBUser2, TField::DBPwd2, TField::DBUrl2}
-        : QList<TField>{TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1};
+    const QList<TField> fields =
+        restore ? QList<TField>{TField::DBBakDir2, TField::DBUser2, TField::DBPwd2, TField::DBUrl2}
+                : QList<TField>{TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1};
     for (int i = 0; i < 4; ++i)
         w.field(fields[i])->setText(values[i]);
     QSignalSpy started(&w, &TfArchiwizacja::scriptStarted);
@@ -200,8 +230,9 @@ void TestArchiwizacjaWindow::backupStartsScript()
     ScriptedMessenger msg;
     const QString out = env.root() + QStringLiteral("/args.txt");
     QVERIFY(WriteAll(env.root() + QStringLiteral("/doBackup.sh"),
-                     "#!/bin/sh\nprintf '%s|' \"$@\" \"$ISC_PASSWORD\" > '" + QFile::encodeName(out)
-                         + ".part' && mv '" + QFile::encodeName(out) + ".part' '" + QFile::encodeName(out) + "'\n"));
+                     "#!/bin/sh\nprintf '%s|' \"$@\" \"$ISC_PASSWORD\" > '" + QFile::encodeName(out) +
+                         ".part' && mv '" + QFile::encodeName(out) + ".part' '" + QFile::encodeName(out) +
+                         "'\n"));
     QFile::setPermissions(env.root() + QStringLiteral("/doBackup.sh"), QFile::ReadOwner | QFile::ExeOwner);
 
     TfArchiwizacja w(QStringLiteral("PK"));
@@ -237,8 +268,10 @@ void TestArchiwizacjaWindow::restoreStartsScriptAfterProposal()
     ScriptedMessenger msg;
     const QString backup = env.root() + QStringLiteral("/kopie/archiwum_plenmark.fbk");
     QVERIFY(WriteAll(backup, "kopia"));
+    const QString out = env.root() + QStringLiteral("/args.txt");
+    writeStub(env.root() + QStringLiteral("/doRestore.sh"), out);
     TfArchiwizacja w(QStringLiteral("PK"));
-    w.setScriptFolder(env.root() + QStringLiteral("/brak")); // no scripts there: not reported
+    w.setScriptFolder(env.root());
     w.show();
     w.FormShow();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -261,6 +294,100 @@ void TestArchiwizacjaWindow::restoreStartsScriptAfterProposal()
     QCOMPARE(shown, QStringLiteral("Po zakończeniu wskaż w programie nową bazę danych: "
                                    "serwer:/srv/dane/odtworzone_plenmark.fdb"));
     QVERIFY(msg.calls.isEmpty());
+    QCOMPARE(
+        waitForFile(out),
+        ("SYSDBA||" + backup + "|serwer:/srv/dane/odtworzone_plenmark.fdb|" + env.root() + "|yes|").toUtf8());
+}
+
+// A script that cannot be started is an error notice, never the message that the
+// copy is on its way.
+void TestArchiwizacjaWindow::scriptThatCannotStartIsAnError_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<bool>("present"); // there, but not executable
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("backup, missing") << false << false << ": plik nie istnieje.";
+    QTest::newRow("backup, not executable") << false << true << ": plik nie jest wykonywalny.";
+    QTest::newRow("restore, missing") << true << false << ": plik nie istnieje.";
+    QTest::newRow("restore, not executable") << true << true << ": plik nie jest wykonywalny.";
+}
+
+void TestArchiwizacjaWindow::scriptThatCannotStartIsAnError()
+{
+    QFETCH(bool, restore);
+    QFETCH(bool, present);
+    QFETCH(QString, reason);
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString script =
+        env.root() + (restore ? QStringLiteral("/doRestore.sh") : QStringLiteral("/doBackup.sh"));
+    if (present)
+        QVERIFY(WriteAll(script, "#!/bin/sh\ntouch started\n"));
+    const QString backup = env.root() + QStringLiteral("/archiwum_baza.fbk");
+    if (restore)
+        QVERIFY(WriteAll(backup, "kopia"));
+    TfArchiwizacja w(QStringLiteral("XX"));
+    w.setScriptFolder(env.root());
+    w.show();
+    w.FormShow();
+    const QList<TField> fields =
+        restore ? QList<TField>{TField::DBBakDir2, TField::DBUser2, TField::DBPwd2, TField::DBUrl2}
+                : QList<TField>{TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1};
+    const QStringList values = restore ? QStringList{backup, "SYSDBA", "x", "/d/nowa.fdb"}
+                                       : QStringList{"/d/baza.fdb", "SYSDBA", "x", env.root() + "/nowe.fbk"};
+    for (int i = 0; i < 4; ++i)
+        w.field(fields[i])->setText(values[i]);
+    QSignalSpy started(&w, &TfArchiwizacja::scriptStarted);
+    // any other window that comes up is noted and closed
+    QStringList boxes;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    watch.start(10);
+    QTest::mouseClick(button(&w, restore ? "SpeedButton2" : "SBArchiwizacja"), Qt::LeftButton);
+    watch.stop();
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].kind, QStringLiteral("info"));
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Błąd"));
+    QCOMPARE(msg.calls[0].text, QStringLiteral("Nie można uruchomić skryptu ") + script + reason);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("/started")));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(w.field(fields[i])->text(), values[i]);
+}
+
+// A relative backup name is checked where the script runs, and the script finds
+// the same file under the same name.
+void TestArchiwizacjaWindow::relativeBackupNameLiesInTheScriptFolder()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString folder = env.root() + QStringLiteral("/archiwizacja");
+    QVERIFY(WriteAll(folder + QStringLiteral("/kopie/archiwum_baza.fbk"), "kopia"));
+    const QString out = env.root() + QStringLiteral("/args.txt");
+    writeStub(folder + QStringLiteral("/doRestore.sh"), out);
+    TfArchiwizacja w(QStringLiteral("XX"));
+    w.setScriptFolder(folder);
+    w.show();
+    w.FormShow();
+    w.field(TField::DBBakDir2)->setText(QStringLiteral("kopie/archiwum_baza.fbk"));
+    w.field(TField::DBUser2)->setText(QStringLiteral("SYSDBA"));
+    w.field(TField::DBPwd2)->setText(QStringLiteral("x"));
+    w.field(TField::DBUrl2)->setText(QStringLiteral("/d/nowa.fdb"));
+    QString shown;
+    onNextModal([&shown](QWidget* d) {
+        shown = qobject_cast<QMessageBox*>(d)->text();
+        qobject_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(button(&w, "SpeedButton2"), Qt::LeftButton);
+    QVERIFY(msg.calls.isEmpty());
+    QCOMPARE(shown, QStringLiteral("Po zakończeniu wskaż w programie nową bazę danych: /d/nowa.fdb"));
+    QCOMPARE(waitForFile(out), ("SYSDBA||kopie/archiwum_baza.fbk|/d/nowa.fdb|" + folder + "|yes|").toUtf8());
 }
 
 void TestArchiwizacjaWindow::browseButtonsProposeNames()

@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QThread>
 
-namespace {
+#include <sys/stat.h>
+
+namespace
+{
 const QString kPassword = QStringLiteral("Tajne#Hasło 7");
 
 QString scriptFolder()
@@ -40,7 +43,8 @@ QByteArray runIsql(const QStringList& args, const QByteArray& input, bool* ok = 
     p.closeWriteChannel();
     p.waitForFinished(60000);
     if (ok)
-        *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && p.readAllStandardError().isEmpty();
+        *ok =
+            p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && p.readAllStandardError().isEmpty();
     return p.readAllStandardOutput();
 }
 
@@ -50,7 +54,9 @@ bool createDatabase(const QString& path)
 {
     const QByteArray sql =
         "SET SQL DIALECT 1;\n"
-        "CREATE DATABASE '" + path.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n"
+        "CREATE DATABASE '" +
+        path.toUtf8() +
+        "' DEFAULT CHARACTER SET UTF8;\n"
         "CREATE TABLE PRACOWNICY (IDEMPLOYEE VARCHAR(20) NOT NULL PRIMARY KEY, NAZWISKO VARCHAR(60),"
         " MIASTO VARCHAR(40));\n"
         "CREATE TABLE ZLECENIA (IDORDER INTEGER NOT NULL PRIMARY KEY, NETTO NUMERIC(15,2), DATAZL INTEGER,"
@@ -83,7 +89,8 @@ QString createOrganizerDatabase(const QString& path)
     QFile f(TestEnv::sourceDir() + QStringLiteral("/data/fb_crtdb.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QByteArray sql = "SET SQL DIALECT 1;\nCREATE DATABASE '" + path.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n"
+    QByteArray sql = "SET SQL DIALECT 1;\nCREATE DATABASE '" + path.toUtf8() +
+                     "' DEFAULT CHARACTER SET UTF8;\n"
                      "SET AUTODDL ON;\nSET TERM ^ ;\n";
     QByteArray statement;
     int statements = 0;
@@ -100,13 +107,14 @@ QString createOrganizerDatabase(const QString& path)
     }
     if (statements < 20)
         return {};
-    sql += "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
-           "  WHILE (I <= 40) DO BEGIN\n"
-           "    INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (:I, 'Wdrożenie w Łodzi nr ' || :I, 2);\n"
-           "    I = I + 1;\n"
-           "  END\n"
-           "END^\n"
-           "SET TERM ; ^\nCOMMIT;\n";
+    sql +=
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+        "  WHILE (I <= 40) DO BEGIN\n"
+        "    INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (:I, 'Wdrożenie w Łodzi nr ' || :I, 2);\n"
+        "    I = I + 1;\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ; ^\nCOMMIT;\n";
     bool ok = false;
     const QByteArray out = runIsql({}, sql, &ok);
     return ok ? path : QString();
@@ -131,7 +139,8 @@ QMap<QString, QString> describe(const QString& db, QMap<QString, int>* counts)
     QByteArray sql = "SET LIST ON;\n";
     for (const QString& t : tables) {
         const QByteArray n = t.toUtf8();
-        sql += "SELECT '@@" + n + "' AS M, COUNT(*) AS N FROM " + n + ";\nSELECT * FROM " + n + " ORDER BY 1;\n";
+        sql +=
+            "SELECT '@@" + n + "' AS M, COUNT(*) AS N FROM " + n + ";\nSELECT * FROM " + n + " ORDER BY 1;\n";
     }
     sql += "SELECT '@@GEN_KEY' AS M, GEN_ID(GEN_KEY, 0) AS N FROM RDB$DATABASE;\n";
     const QString out = QString::fromUtf8(runIsql({db}, sql));
@@ -151,6 +160,13 @@ QMap<QString, QString> describe(const QString& db, QMap<QString, int>* counts)
     counts->remove(QStringLiteral("GEN_KEY"));
     content[QStringLiteral("GEN_KEY")] = marks.isEmpty() ? QString() : marks.constLast().captured(2);
     return content;
+}
+
+// The permission bits of a file (-1 when it is not there).
+int mode(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 struct Run {
@@ -185,7 +201,8 @@ bool waitForLogEnd(const QString& log)
 }
 } // namespace
 
-class TestBackupScripts : public QObject {
+class TestBackupScripts : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -206,6 +223,8 @@ private:
 void TestBackupScripts::initTestCase()
 {
     QVERIFY2(!isql().isEmpty(), "isql-fb is needed");
+    // the usual mask, which leaves new files readable by all: the scripts set their own
+    ::umask(022);
     QVERIFY(QFileInfo(scriptFolder() + QStringLiteral("/doBackup.sh")).isExecutable());
     QVERIFY(QFileInfo(scriptFolder() + QStringLiteral("/doRestore.sh")).isExecutable());
     m_db = m_dir.path() + QStringLiteral("/baza firmy.fdb");
@@ -247,20 +266,27 @@ void TestBackupScripts::backupAndRestoreThroughTheTool()
     const QString restored = ProposeRestoreTarget(db, backup, QString());
     QCOMPARE(restored, m_dir.path() + QStringLiteral("/odtworzone_") + name + QStringLiteral(".fdb"));
 
-    QVERIFY(CheckBackup({db, QStringLiteral("SYSDBA"), kPassword, backup}).accepted());
+    // a log left from an earlier run, readable by all
+    QVERIFY(WriteAll(backup + QStringLiteral(".log"), "stary log"));
+    QVERIFY(::chmod(QFile::encodeName(backup + QStringLiteral(".log")).constData(), 0644) == 0);
+    QVERIFY(CheckBackup({db, QStringLiteral("SYSDBA"), kPassword, backup}, scriptFolder()).accepted());
     QVERIFY(StartBackupScript(scriptFolder(), {db, QStringLiteral("SYSDBA"), kPassword, backup}));
     QVERIFY(waitForLogEnd(backup + QStringLiteral(".log")));
     const QString backupLog = QString::fromUtf8(ReadAll(backup + QStringLiteral(".log")));
     QVERIFY2(backupLog.contains(QStringLiteral("kod wyjścia gbak: 0")), qPrintable(backupLog));
     QVERIFY(!backupLog.contains(kPassword));
     QVERIFY(QFileInfo(backup).size() > 0);
+    // the whole database and its log: for the owner only
+    QCOMPARE(mode(backup), 0600);
+    QCOMPARE(mode(backup + QStringLiteral(".log")), 0600);
 
-    QVERIFY(CheckRestore({backup, QStringLiteral("SYSDBA"), kPassword, restored}).accepted());
+    QVERIFY(CheckRestore({backup, QStringLiteral("SYSDBA"), kPassword, restored}, scriptFolder()).accepted());
     QVERIFY(StartRestoreScript(scriptFolder(), {backup, QStringLiteral("SYSDBA"), kPassword, restored}));
     QVERIFY(waitForLogEnd(restored + QStringLiteral(".log")));
     const QString restoreLog = QString::fromUtf8(ReadAll(restored + QStringLiteral(".log")));
     QVERIFY2(restoreLog.contains(QStringLiteral("kod wyjścia gbak: 0")), qPrintable(restoreLog));
     QVERIFY(!restoreLog.contains(kPassword));
+    QCOMPARE(mode(restored + QStringLiteral(".log")), 0600);
 
     // every table: the same rows, the same content
     QMap<QString, int> counts;
@@ -274,7 +300,8 @@ void TestBackupScripts::restoreRefusesAnExistingDatabase()
 {
     const QString backup = m_dir.path() + QStringLiteral("/kopia2.fbk");
     QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
-                       m_dir.path()).status,
+                       m_dir.path())
+                 .status,
              0);
     const QString existing = m_dir.path() + QStringLiteral("/istniejaca.fdb");
     QVERIFY(createDatabase(existing));
@@ -282,8 +309,8 @@ void TestBackupScripts::restoreRefusesAnExistingDatabase()
     QMap<QString, int> countsBefore;
     const QMap<QString, QString> before = describe(existing, &countsBefore);
     QVERIFY(countsBefore != m_counts);
-    const Run r = runScript(QStringLiteral("doRestore.sh"), {QStringLiteral("SYSDBA"), QString(), backup, existing},
-                            m_dir.path());
+    const Run r = runScript(QStringLiteral("doRestore.sh"),
+                            {QStringLiteral("SYSDBA"), QString(), backup, existing}, m_dir.path());
     QVERIFY(r.status != 0);
     // the database that was there is untouched: not replaced by the backup's content
     QMap<QString, int> countsAfter;
@@ -299,13 +326,15 @@ void TestBackupScripts::hostileNamesStayNames()
     QTemporaryDir work;
     const QString wd = work.path();
     // a location that is not a database: gbak fails, no "x" anywhere
-    Run r = runScript(QStringLiteral("doBackup.sh"),
-                      {QStringLiteral("SYSDBA"), QString(), QStringLiteral("a b;touch x.fdb"), QStringLiteral("k.fbk")},
-                      wd);
+    Run r = runScript(
+        QStringLiteral("doBackup.sh"),
+        {QStringLiteral("SYSDBA"), QString(), QStringLiteral("a b;touch x.fdb"), QStringLiteral("k.fbk")},
+        wd);
     QVERIFY(r.status != 0);
-    r = runScript(QStringLiteral("doBackup.sh"),
-                  {QStringLiteral("SYSDBA"), QString(), QStringLiteral("$(touch y).fdb"), QStringLiteral("\"q\".fbk")},
-                  wd);
+    r = runScript(
+        QStringLiteral("doBackup.sh"),
+        {QStringLiteral("SYSDBA"), QString(), QStringLiteral("$(touch y).fdb"), QStringLiteral("\"q\".fbk")},
+        wd);
     QVERIFY(r.status != 0);
     for (const char* n : {"x", "x.fdb", "y", "y.fdb"}) {
         QVERIFY2(!QFileInfo::exists(wd + u'/' + QLatin1String(n)), n);
@@ -313,14 +342,14 @@ void TestBackupScripts::hostileNamesStayNames()
     }
 
     // a backup file whose name begins with "-" is a file, not a gbak switch
-    r = runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, QStringLiteral("-v.fbk")},
-                  wd);
+    r = runScript(QStringLiteral("doBackup.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), m_db, QStringLiteral("-v.fbk")}, wd);
     QCOMPARE(r.status, 0);
     QVERIFY(QFileInfo(wd + QStringLiteral("/-v.fbk")).size() > 0);
     // and it restores into a database whose name has quotes, blanks and ";"
     const QString odd = QStringLiteral("nowa \"baza\"; $(touch z) 'x'.fdb");
-    r = runScript(QStringLiteral("doRestore.sh"), {QStringLiteral("SYSDBA"), QString(), QStringLiteral("-v.fbk"), odd},
-                  wd);
+    r = runScript(QStringLiteral("doRestore.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), QStringLiteral("-v.fbk"), odd}, wd);
     QCOMPARE(r.status, 0);
     QVERIFY(QFileInfo(wd + u'/' + odd).isFile());
     QVERIFY(!QFileInfo::exists(wd + QStringLiteral("/z")));
@@ -329,7 +358,8 @@ void TestBackupScripts::hostileNamesStayNames()
 void TestBackupScripts::wrongArgumentCount()
 {
     QTemporaryDir work;
-    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), m_db}, work.path()).status, 2);
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), m_db}, work.path()).status,
+             2);
     QCOMPARE(runScript(QStringLiteral("doRestore.sh"), {}, work.path()).status, 2);
     QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }

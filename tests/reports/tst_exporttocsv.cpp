@@ -1,11 +1,50 @@
 #include "QBExportToCSV.h"
 #include "TestEnv.h"
+#include "TextCodec.h"
 
 #include <QFile>
 #include <QTest>
 
-class TestExportToCSV : public QObject {
+class TestExportToCSV : public QObject
+{
     Q_OBJECT
+
+    // A reader by the common CSV rule (separator ";"): a cell in quotes ends at a
+    // quote that is not doubled; a doubled quote inside stands for one quote.
+    static QList<QStringList> readCsv(const QString& text)
+    {
+        QList<QStringList> rows;
+        QStringList row;
+        QString cell;
+        bool quoted = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (quoted) {
+                if (c != u'"')
+                    cell += c;
+                else if (i + 1 < text.size() && text.at(i + 1) == u'"')
+                    cell += text.at(++i);
+                else
+                    quoted = false;
+            } else if (c == u'"') {
+                quoted = true;
+            } else if (c == u';') {
+                row << cell;
+                cell.clear();
+            } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+                row << cell;
+                rows << row;
+                row.clear();
+                cell.clear();
+                ++i;
+            } else {
+                cell += c;
+            }
+        }
+        if (!row.isEmpty() || !cell.isEmpty())
+            rows << (row << cell);
+        return rows;
+    }
 
     static TQBExportToCSV::Table personnel()
     {
@@ -28,11 +67,15 @@ private slots:
     {
         QTest::addColumn<TQBExportToCSV::Table>("table");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("title line only") << TQBExportToCSV::Table{{"Nr ewid.", "Nazwisko"}}
-                                         << QByteArray("\"Nr ewid.\";\"Nazwisko\"\r\n");
-        QTest::newRow("one column") << TQBExportToCSV::Table{{"A"}, {"1"}} << QByteArray("\"A\"\r\n\"1\"\r\n");
-        QTest::newRow("semicolon and quote unchanged")
-            << TQBExportToCSV::Table{{"a;b", "say \"x\""}} << QByteArray("\"a;b\";\"say \"x\"\"\r\n");
+        QTest::newRow("title line only")
+            << TQBExportToCSV::Table{{"Nr ewid.", "Nazwisko"}} << QByteArray("\"Nr ewid.\";\"Nazwisko\"\r\n");
+        QTest::newRow("one column") << TQBExportToCSV::Table{{"A"}, {"1"}}
+                                    << QByteArray("\"A\"\r\n\"1\"\r\n");
+        QTest::newRow("semicolon unchanged, quote doubled")
+            << TQBExportToCSV::Table{{"a;b", "say \"x\""}} << QByteArray("\"a;b\";\"say \"\"x\"\"\"\r\n");
+        QTest::newRow("quotes at the edges and in a row")
+            << TQBExportToCSV::Table{{"\"", "\"\"a", "b\"\"\""}}
+            << QByteArray("\"\"\"\";\"\"\"\"\"a\";\"b\"\"\"\"\"\"\"\r\n");
         QTest::newRow("empty cells") << TQBExportToCSV::Table{{"", ""}} << QByteArray("\"\";\"\"\r\n");
         QTest::newRow("no table") << TQBExportToCSV::Table{} << QByteArray();
     }
@@ -44,6 +87,28 @@ private slots:
         const QString out = env.root() + "/t.csv";
         QVERIFY(TQBExportToCSV::Write(table, out));
         QCOMPARE(ReadAll(out), expected);
+    }
+
+    // The file as a spreadsheet reads it: quoted cells, a doubled quote standing for
+    // one, ";" and line ends inside quotes belonging to the cell. Every row comes back
+    // whole, with as many cells as the title row.
+    void readBackByTheQuoteRule()
+    {
+        const TQBExportToCSV::Table table{
+            {"Nr ewid.", "Nazwisko", "Firma", "Uwagi"},
+            {"001", "Nowak", "PPHU \"Kowalski\"", "ostatnia"},
+            {"002", "\"Ala\"", "\"\"", "\";\""},
+            {"003", "Żółć", "A \"B\"; C", "dwie\r\nlinie"},
+            {"", "", "", "\""},
+        };
+        TestEnv env;
+        const QString out = env.root() + "/firmy.csv";
+        QVERIFY(TQBExportToCSV::Write(table, out));
+        const QList<QStringList> rows = readCsv(DecodeText(ReadAll(out), "WINDOWS-1250"));
+        QCOMPARE(rows.size(), table.size());
+        for (const QStringList& row : rows)
+            QCOMPARE(row.size(), table.first().size());
+        QCOMPARE(rows, table);
     }
 
     void overwritesExistingFile()

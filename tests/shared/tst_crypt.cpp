@@ -2,7 +2,8 @@
 
 #include <QtTest>
 
-class TestCrypt : public QObject {
+class TestCrypt : public QObject
+{
     Q_OBJECT
 private slots:
     void qbCryptAddsKeyBytesInTurn()
@@ -70,8 +71,37 @@ private slots:
         QCOMPARE(DefaultEncryptItKey(), uint16_t(40263));
         const QByteArray enc = EncipherIt("AA", 40263);
         QCOMPARE(uint8_t(enc[0]), uint8_t('A' ^ (40263 >> 8)));
-        const uint16_t s = uint16_t(uint16_t(40263 + uint8_t(enc[0])) * kEncryptItMultiplier + kEncryptItAddend);
+        const uint16_t s =
+            uint16_t((uint32_t(40263) + uint8_t(enc[0])) * kEncryptItMultiplier + kEncryptItAddend);
         QCOMPARE(uint8_t(enc[1]), uint8_t('A' ^ (s >> 8)));
+    }
+
+    // Bytes worked out apart from this code, from the routine's definition: output =
+    // byte XOR high byte of s, then s := (s + cipher byte) * 52845 + 22719 modulo 65536.
+    // The key 65535 with bytes 0xFF takes the product far beyond the range of int.
+    void encryptItKnownVectors_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("cipher");
+        auto hex = [](const char* digits) { return QByteArray::fromHex(digits); };
+        QTest::newRow("two letters") << 40263 << QByteArray("AA") << hex("dc96");
+        QTest::newRow("location") << 40263 << QByteArray("localhost:/var/lib/firebird/plenmark.fdb")
+                                  << hex("f1a9cd3b5534db81b4d23261c3f906dc47fe24758e06870d"
+                                         "61892ee2e649f6f45ec17f67ca2600a4");
+        QTest::newRow("Polish letters, Windows-1250") << 40263 << hex("5a61bff3b3e6") << hex("c7893319cf1f");
+        QTest::newRow("largest key and bytes") << 65535 << hex("ffffffff") << hex("00756ed7");
+        QTest::newRow("zero key, zero bytes") << 0 << hex("00000000") << hex("0058c948");
+        // deciphering bytes that no enciphering produced on purpose
+        QTest::newRow("deciphered 0xFF run") << 40263 << hex("62ef86223ad8") << hex("ffffffffffff");
+    }
+    void encryptItKnownVectors()
+    {
+        QFETCH(int, key);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, cipher);
+        QCOMPARE(EncipherIt(plain, uint16_t(key)), cipher);
+        QCOMPARE(EncryptIt(cipher, uint16_t(key)), plain);
     }
 };
 

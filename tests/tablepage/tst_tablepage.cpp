@@ -17,7 +17,8 @@
 #include <QVBoxLayout>
 
 // An in-memory list with the end mark of a dataset.
-class ListCursor : public TRowCursor {
+class ListCursor : public TRowCursor
+{
 public:
     explicit ListCursor(QStandardItemModel* m) : m_model(m) { First(); }
     bool IsEmpty() const override { return m_model->rowCount() == 0; }
@@ -49,7 +50,8 @@ private:
 };
 
 // A page that records what the dispatcher asked of it.
-class FakePage : public TTablePage {
+class FakePage : public TTablePage
+{
 public:
     FakePage(const QString& key, const QList<QStringList>& rows, bool allowScheduler = true)
         : m_key(key), m_allowScheduler(allowScheduler), cursorImpl(&model)
@@ -76,7 +78,8 @@ public:
     TDeleteQuestion deleteQuestion() const override
     {
         if (m_key == "archiwum")
-            return {QStringLiteral("Potwierdź"), QStringLiteral("Czy na pewno usunąć definitywnie wskazany projekt?"),
+            return {QStringLiteral("Potwierdź"),
+                    QStringLiteral("Czy na pewno usunąć definitywnie wskazany projekt?"),
                     TDeleteOption::AskBeforeDeleteInTree};
         return {};
     }
@@ -101,7 +104,8 @@ public:
 
 using Cmd = void (TTablePageDispatcher::*)();
 
-class TestTablePage : public QObject {
+class TestTablePage : public QObject
+{
     Q_OBJECT
 
     static QList<QStringList> threeRows()
@@ -125,24 +129,44 @@ private slots:
         QTest::addColumn<QString>("expected"); // the page's call, empty: nothing
         const QStringList withAdd{"osobowa", "reservations", "orders", "todo"};
         for (const QString& p : withAdd) {
-            QTest::addRow("%s view", qPrintable(p)) << p << "view" << "view";
-            QTest::addRow("%s add", qPrintable(p)) << p << "add" << "add";
-            QTest::addRow("%s edit", qPrintable(p)) << p << "edit" << "edit";
-            QTest::addRow("%s delete", qPrintable(p)) << p << "delete" << "delete";
-            QTest::addRow("%s copy", qPrintable(p)) << p << "copy" << "copy";
+            QTest::addRow("%s view", qPrintable(p)) << p << "view"
+                                                    << "view";
+            QTest::addRow("%s add", qPrintable(p)) << p << "add"
+                                                   << "add";
+            QTest::addRow("%s edit", qPrintable(p)) << p << "edit"
+                                                    << "edit";
+            QTest::addRow("%s delete", qPrintable(p)) << p << "delete"
+                                                      << "delete";
+            QTest::addRow("%s copy", qPrintable(p)) << p << "copy"
+                                                    << "copy";
         }
         for (const QString p : {"archiwum", "terminarz"}) {
-            QTest::addRow("%s view", qPrintable(p)) << p << "view" << "view";
-            QTest::addRow("%s add", qPrintable(p)) << p << "add" << "";
-            QTest::addRow("%s edit", qPrintable(p)) << p << "edit" << "edit";
-            QTest::addRow("%s delete", qPrintable(p)) << p << "delete" << "delete";
-            QTest::addRow("%s copy", qPrintable(p)) << p << "copy" << "";
+            QTest::addRow("%s view", qPrintable(p)) << p << "view"
+                                                    << "view";
+            QTest::addRow("%s add", qPrintable(p)) << p << "add"
+                                                   << "";
+            QTest::addRow("%s edit", qPrintable(p)) << p << "edit"
+                                                    << "edit";
+            QTest::addRow("%s delete", qPrintable(p)) << p << "delete"
+                                                      << "delete";
+            QTest::addRow("%s copy", qPrintable(p)) << p << "copy"
+                                                    << "";
         }
-        QTest::newRow("osobowa filter") << "osobowa" << "filter" << "";
-        QTest::newRow("todo filter") << "todo" << "filter" << "";
-        QTest::newRow("orders filter") << "orders" << "filter" << "filter";
-        QTest::newRow("archiwum filter") << "archiwum" << "filter" << "filter";
-        QTest::newRow("terminarz filter") << "terminarz" << "filter" << "filter";
+        QTest::newRow("osobowa filter") << "osobowa"
+                                        << "filter"
+                                        << "";
+        QTest::newRow("todo filter") << "todo"
+                                     << "filter"
+                                     << "";
+        QTest::newRow("orders filter") << "orders"
+                                       << "filter"
+                                       << "filter";
+        QTest::newRow("archiwum filter") << "archiwum"
+                                         << "filter"
+                                         << "filter";
+        QTest::newRow("terminarz filter") << "terminarz"
+                                          << "filter"
+                                          << "filter";
     }
     void dispatch()
     {
@@ -311,10 +335,7 @@ private slots:
         QCOMPARE(p.cursorImpl.RecNo(), 2);
     }
 
-    void searchUpper()
-    {
-        QCOMPARE(SearchUpper("abcxyz ąćęłńóśźż ĄŁ 09"), QString("ABCXYZ ąćęłńóśźż ĄŁ 09"));
-    }
+    void searchUpper() { QCOMPARE(SearchUpper("abcxyz ąćęłńóśźż ĄŁ 09"), QString("ABCXYZ ąćęłńóśźż ĄŁ 09")); }
 
     void sortToggling_data()
     {
@@ -346,9 +367,12 @@ private slots:
     {
         QTest::addColumn<QString>("target"); // relative to the test folder; empty: cancelled
         QTest::addColumn<QString>("message");
-        QTest::newRow("written") << "osobowa.csv" << "Eksport zakończony poprawnie";
-        QTest::newRow("cannot be written") << "missing/osobowa.csv" << "Nie udało się wyeksportować danych";
-        QTest::newRow("cancelled") << "" << "";
+        QTest::newRow("written") << "osobowa.csv"
+                                 << "Eksport zakończony poprawnie";
+        QTest::newRow("cannot be written") << "missing/osobowa.csv"
+                                           << "Nie udało się wyeksportować danych";
+        QTest::newRow("cancelled") << ""
+                                   << "";
     }
     void csvExport()
     {
@@ -378,14 +402,16 @@ private slots:
         if (message.startsWith("Eksport"))
             QCOMPARE(ReadAll(env.root() + "/" + target),
                      QByteArray("\"Nr ewid.\";\"Nazwisko\"\r\n\"002\";\"Kowalska \xA3ucja\"\r\n"
-                                "\"001\";\"Nowak \"Ma\xB3y\" Jan\"\r\n"));
+                                "\"001\";\"Nowak \"\"Ma\xB3y\"\" Jan\"\r\n"));
     }
 
     void commandBar()
     {
         TbottomEditPanel bar;
-        const QStringList names{"sbFilter", "SBPodglad", "SBAdd", "SBEdytuj", "SBUsun", "SBKopiuj", "SBSzukaj", "SBcsv"};
-        const QStringList captions{"Filtr", "Podgląd", "Dodaj", "Edytuj", "Usuń", "Kopiuj", "Szukaj", "do CSV"};
+        const QStringList names{"sbFilter", "SBPodglad", "SBAdd",    "SBEdytuj",
+                                "SBUsun",   "SBKopiuj",  "SBSzukaj", "SBcsv"};
+        const QStringList captions{"Filtr", "Podgląd", "Dodaj",  "Edytuj",
+                                   "Usuń",  "Kopiuj",  "Szukaj", "do CSV"};
         const QStringList hints{"",
                                 "Podgląd danych",
                                 "Dodaj nową pozycję",

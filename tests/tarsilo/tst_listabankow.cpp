@@ -1,3 +1,4 @@
+#include "uInfoForm.h"
 #include "uMainForm.h"
 
 #include "LocalHttpServer.h"
@@ -22,7 +23,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 QString fixture(const char* name)
 {
     return TestEnv::fixture(QStringLiteral("banki/") + QLatin1String(name));
@@ -70,7 +72,8 @@ void onNextModal(std::function<void(QWidget*)> act)
 }
 } // namespace
 
-class TestListaBankow : public QObject {
+class TestListaBankow : public QObject
+{
     Q_OBJECT
 private slots:
     void startLoadsLists();
@@ -81,7 +84,10 @@ private slots:
     void search();
     void copyAndSelectAll();
     void exportCurrentTab();
-    void wheelMovesCurrentRow();
+    void wheelMovesTopRow();
+    void selectionIsOneRange();
+    void noticeWindow_data();
+    void noticeWindow();
 };
 
 void TestListaBankow::startLoadsLists()
@@ -159,7 +165,8 @@ void TestListaBankow::failedRefreshKeepsGrids()
     QCOMPARE(msg.calls[0].text, QStringLiteral("Wystąpił błąd podczas pobierania danych"));
     QCOMPARE(w.uwagi(), QStringLiteral("Nastąpił błąd podczas pobierania listy banków z Internetu (5)"));
     QCOMPARE(w.oddzialyModel()->rowCount(), 3000);
-    QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")), ReadAll(fixture("plbanki_pusta.xml")));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")),
+             ReadAll(fixture("plbanki_pusta.xml")));
     QVERIFY(w.isEnabled());
 }
 
@@ -242,7 +249,8 @@ void TestListaBankow::copyAndSelectAll()
     QTest::keyClick(w.banki(), Qt::Key_C, Qt::ControlModifier);
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text.count(u'\n'), 3);
-    QVERIFY(text.startsWith(QStringLiteral("1020\t10200003\t2\tPowszechna Kasa Oszczędności Bank Polski S.A.\t")));
+    QVERIFY(text.startsWith(
+        QStringLiteral("1020\t10200003\t2\tPowszechna Kasa Oszczędności Bank Polski S.A.\t")));
     QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
     QCOMPARE(w.uwagi(), QStringLiteral("Dane skopiowano do schowka systemowego"));
 
@@ -302,8 +310,8 @@ void TestListaBankow::exportCurrentTab()
     QVERIFY(csv.startsWith("\"1010\",\"10100000\",\"1\",\"Narodowy Bank Polski\","));
     QCOMPARE(msg.calls.size(), 1);
     QCOMPARE(msg.calls[0].caption, QStringLiteral("Eksport danych do Microsoft Excel"));
-    QCOMPARE(msg.calls[0].text,
-             QStringLiteral("Operacja zakończona. Lista została zapisana pod nazwą ") + target + QStringLiteral(".csv"));
+    QCOMPARE(msg.calls[0].text, QStringLiteral("Operacja zakończona. Lista została zapisana pod nazwą ") +
+                                    target + QStringLiteral(".csv"));
 
     // cancelling does nothing
     msg.clear();
@@ -317,7 +325,9 @@ void TestListaBankow::exportCurrentTab()
     QVERIFY(msg.calls.isEmpty());
 }
 
-void TestListaBankow::wheelMovesCurrentRow()
+// The wheel scrolls the rows under a range that stays selected: the top row moves,
+// the current row and the selection do not.
+void TestListaBankow::wheelMovesTopRow()
 {
     TestEnv env;
     ScriptedMessenger msg;
@@ -326,17 +336,139 @@ void TestListaBankow::wheelMovesCurrentRow()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
     w.zakladki()->setCurrentIndex(1);
-    w.oddzialy()->setFocus(); // entering the grid hands its wheel to the helper
-    w.oddzialy()->setCurrentIndex(w.oddzialyModel()->index(5, 0));
-    const QPointF at(20, 20);
-    QWheelEvent down(at, w.oddzialy()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.oddzialy()->viewport(), &down);
-    QCOMPARE(w.oddzialy()->currentIndex().row(), 7);
-    QWheelEvent up(at, w.oddzialy()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.oddzialy()->viewport(), &up);
-    QCOMPARE(w.oddzialy()->currentIndex().row(), 6);
+    QTableView* grid = w.oddzialy();
+    grid->setFocus(); // entering the grid hands its wheel to the helper
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(3, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid->visualRect(grid->model()->index(5, 0)).center());
+    QCOMPARE(selectedRows(grid), QList<int>({3, 4, 5}));
+    QCOMPARE(grid->currentIndex().row(), 5);
+    QCOMPARE(grid->rowAt(0), 0);
+    auto wheel = [&](int delta, QPointF at = QPointF(20, 20)) {
+        QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &e);
+    };
+    wheel(-240);
+    QCOMPARE(grid->rowAt(0), 2);
+    wheel(120);
+    QCOMPARE(grid->rowAt(0), 1);
+    wheel(360); // would pass the first row: stays
+    QCOMPARE(grid->rowAt(0), 1);
+    wheel(-60); // less than a notch
+    QCOMPARE(grid->rowAt(0), 1);
+    wheel(-120, QPointF(-5, 20)); // outside the grid
+    QCOMPARE(grid->rowAt(0), 1);
+    QCOMPARE(grid->currentIndex().row(), 5);
+    QCOMPARE(selectedRows(grid), QList<int>({3, 4, 5}));
+}
+
+// Whatever the clicks (Ctrl or Shift held), the selection stays one range and the
+// copy holds exactly the selected rows.
+void TestListaBankow::selectionIsOneRange()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    TfListaBankow w(programFolder(env, QString(), true));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QTableView* grid = w.banki();
+    grid->setFocus();
+    QTRY_VERIFY(grid->visualRect(grid->model()->index(9, 0)).isValid()); // the rows are laid out
+    auto copiedRows = [&] {
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QList<int> rows;
+        for (const QString& line : QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts))
+            for (int r = 0; r < w.bankiModel()->rowCount(); ++r)
+                if (line.startsWith(w.bankiModel()->index(r, 0).data().toString() + u'\t') &&
+                    line.contains(w.bankiModel()->index(r, 3).data().toString()))
+                    rows << r;
+        return rows;
+    };
+    const QList<QPair<int, Qt::KeyboardModifiers>> clicks{{1, Qt::NoModifier},
+                                                          {4, Qt::ControlModifier},
+                                                          {7, Qt::ShiftModifier},
+                                                          {2, Qt::ControlModifier},
+                                                          {9, Qt::ControlModifier | Qt::ShiftModifier},
+                                                          {5, Qt::NoModifier},
+                                                          {3, Qt::ShiftModifier}};
+    for (const auto& [row, mods] : clicks) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods,
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+        const QList<int> selected = selectedRows(grid);
+        QVERIFY(selected.contains(row));
+        QCOMPARE(selected.last() - selected.first() + 1, selected.size()); // no gap
+        QCOMPARE(copiedRows(), selected);
+    }
+    QCOMPARE(selectedRows(grid), QList<int>({3, 4, 5}));
+}
+
+// The notice window: black band with the icon and "Informacja", the text below it,
+// closed by OK, Enter or Esc.
+void TestListaBankow::noticeWindow_data()
+{
+    QTest::addColumn<int>("close"); // 0 OK, 1 Enter, 2 Esc
+    QTest::newRow("OK") << 0;
+    QTest::newRow("Enter") << 1;
+    QTest::newRow("Esc") << 2;
+}
+
+void TestListaBankow::noticeWindow()
+{
+    QFETCH(int, close);
+    TestEnv env;
+    InstallBandInfoMessenger();
+    LocalHttpServer server; // knows neither list: both downloads fail
+    TfListaBankow w(programFolder(env, server.base(), true));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString caption, text, title;
+    QColor bandColour, titleColour;
+    bool iconShown = false, wraps = false, closed = false;
+    QSize size;
+    onNextModal([&](QWidget* d) {
+        auto* form = qobject_cast<TBandInfoForm*>(d);
+        if (!form) {
+            d->close();
+            return;
+        }
+        caption = form->windowTitle();
+        text = form->napis1()->text();
+        wraps = form->napis1()->wordWrap();
+        size = form->size();
+        if (QWidget* band = form->findChild<QWidget*>(QStringLiteral("band"))) {
+            bandColour = band->palette().color(band->backgroundRole());
+            for (QLabel* l : band->findChildren<QLabel*>()) {
+                if (!l->pixmap().isNull())
+                    iconShown = true;
+                if (!l->text().isEmpty()) {
+                    title = l->text();
+                    titleColour = l->palette().color(l->foregroundRole());
+                }
+            }
+        }
+        if (close == 0)
+            QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(form, close == 1 ? Qt::Key_Return : Qt::Key_Escape);
+        closed = !form->isVisible();
+        if (!closed)
+            form->reject();
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    SetMessenger(nullptr);
+    QCOMPARE(caption, QStringLiteral("Uwaga"));
+    QCOMPARE(text, QStringLiteral("Wystąpił błąd podczas pobierania danych"));
+    QVERIFY(wraps);
+    QCOMPARE(size, QSize(341, 129));
+    QCOMPARE(bandColour, QColor(Qt::black));
+    QVERIFY(iconShown);
+    QCOMPARE(title, QStringLiteral("Informacja"));
+    QCOMPARE(titleColour, QColor(Qt::white));
+    QVERIFY(closed);
 }
 
 QTEST_MAIN(TestListaBankow)

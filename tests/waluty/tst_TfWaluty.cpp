@@ -14,10 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,7 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+namespace
+{
 QByteArray fixture(const QString& name)
 {
     return ReadAll(TestEnv::fixture("nbp/" + name));
@@ -59,9 +60,10 @@ template <typename T> T* child(QWidget& w, const char* name)
         qFatal("no control %s", name);
     return c;
 }
-}
+} // namespace
 
-class TestTfWaluty : public QObject {
+class TestTfWaluty : public QObject
+{
     Q_OBJECT
 
     // A program folder: download/, waluty.ini pointing at the server, optional tables.
@@ -178,7 +180,8 @@ private slots:
         auto* arch = child<QComboBox>(w, "archiwumList");
         QCOMPARE(arch->count(), 1);
         QCOMPARE(arch->itemText(0), QStringLiteral("2007-04-13"));
-        QCOMPARE(ReadAll(folder + "/archiwum.dat"), TRateArchive::EncodeRecord({"c073z070413.xml", "2007-04-13"}));
+        QCOMPARE(ReadAll(folder + "/archiwum.dat"),
+                 TRateArchive::EncodeRecord({"c073z070413.xml", "2007-04-13"}));
         QCOMPARE(IniFile(folder + "/waluty.ini").readString("EXCHANGE", "xmlFileName"),
                  QStringLiteral("c073z070413.xml"));
 
@@ -220,6 +223,48 @@ private slots:
         QCOMPARE(child<QComboBox>(w, "archiwumList")->count(), 1);
     }
 
+    // A table that arrives whole but does not parse (an error page served as the
+    // table): the window goes on showing the table before it, and the converter
+    // reckons with that table's rates.
+    void unparsableTableKeepsTableAndConverter()
+    {
+        TestEnv env;
+        LocalHttpServer srv;
+        srv.route("/Kursy/KursyC.html", fixture("KursyC.html"));
+        srv.route("/Kursy/xml/c073z070413.xml", fixture("c073z070413.xml"));
+        const QString folder = makeFolder(env, srv.base());
+        TfWaluty w(folder);
+        w.show();
+        InfoAnswerer info(w);
+        QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
+        QCOMPARE(info.shown.size(), 1);
+        const QByteArray archive = ReadAll(folder + "/archiwum.dat");
+
+        srv.route("/Kursy/xml/c073z070413.xml", "<html><body>Serwis niedostępny</body></html>");
+        QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
+        QCOMPARE(info.shown.size(), 2);
+        QCOMPARE(info.shown[1].caption, QStringLiteral("Wykryto błąd"));
+        QCOMPARE(child<QLabel>(w, "uwagi")->text(), TWalutyEngine::StatusText(3));
+        QCOMPARE(w.engine()->rateTable().count(), 14);
+        QCOMPARE(w.gridModel()->rowCount(), 14);
+        QCOMPARE(child<QLabel>(w, "numer_tabeli")->text(), QStringLiteral("73/C/NBP/2007"));
+        QCOMPARE(ReadAll(folder + "/archiwum.dat"), archive);
+        auto* from = child<QComboBox>(w, "walutaKwota");
+        auto* to = child<QComboBox>(w, "walutaWynik");
+        QCOMPARE(from->count(), 15);
+        QCOMPARE(to->count(), 15);
+        auto* kwota = child<QLineEdit>(w, "kwota");
+        kwota->selectAll();
+        QTest::keyClicks(kwota, "100");
+        to->setCurrentIndex(1); // dolar amerykański 2,8210 / 2,8780
+        QCOMPARE(child<QLabel>(w, "Kupno")->text(), QStringLiteral("35,45"));
+        QCOMPARE(child<QLabel>(w, "Sprzedaz")->text(), QStringLiteral("34,75"));
+        to->setCurrentIndex(0);
+        from->setCurrentIndex(14); // the last currency of the table: SDR 4,2883 / 4,3749
+        QCOMPARE(child<QLabel>(w, "Kupno")->text(), QStringLiteral("428,83"));
+        QCOMPARE(child<QLabel>(w, "Sprzedaz")->text(), QStringLiteral("437,49"));
+    }
+
     void refreshFailure_data()
     {
         QTest::addColumn<int>("status");
@@ -253,7 +298,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
         if (status == 0) {
             QVERIFY(disabledMeanwhile);
-            QCOMPARE(statusMeanwhile, QStringLiteral("Pobieranie najnowszych kursów. Łączenie z Internetem..."));
+            QCOMPARE(statusMeanwhile,
+                     QStringLiteral("Pobieranie najnowszych kursów. Łączenie z Internetem..."));
         }
         QCOMPARE(info.shown.size(), 1);
         QCOMPARE(info.shown[0].first, QStringLiteral("UWAGA!"));
@@ -302,7 +348,7 @@ private slots:
         kwota->selectAll();
         QTest::keyClicks(kwota, "100");
         QCOMPARE(kupno->text(), QStringLiteral("100,00")); // złoty to złoty
-        to->setCurrentIndex(1); // dolar amerykański 2,8210 / 2,8780
+        to->setCurrentIndex(1);                            // dolar amerykański 2,8210 / 2,8780
         QCOMPARE(kupno->text(), QStringLiteral("35,45"));
         QCOMPARE(sprzedaz->text(), QStringLiteral("34,75"));
         from->setCurrentIndex(5); // forint, multiplier 100: the other side returns to złoty
@@ -399,7 +445,8 @@ private slots:
         QCOMPARE(csv.count("\r\n"), 14);
         QVERIFY(csv.startsWith("\"dolar ameryka\xf1ski\",\"USD\",\"1\",\"2,8210\",\"2,8780\"\r\n"));
         QCOMPARE(info.shown.size(), 1);
-        QCOMPARE(info.shown[0].first, QStringLiteral("Operacja zakończona. Tabela została zapisana pod nazwą ") + path);
+        QCOMPARE(info.shown[0].first,
+                 QStringLiteral("Operacja zakończona. Tabela została zapisana pod nazwą ") + path);
         QCOMPARE(info.shown[0].second, QString());
         QCOMPARE(info.shown[0].caption, QStringLiteral("Eksport danych do Microsoft Excel"));
 
@@ -470,7 +517,8 @@ private slots:
         const QString folder = makeFolder(env, "http://127.0.0.1:9/", "many.xml");
         QByteArray data = "<numer_tabeli>9/C/NBP/2024</numer_tabeli>\r\n";
         for (int k = 1; k <= 120; ++k)
-            data += "<pozycja>\r\n<nazwa_waluty>w" + QByteArray::number(k) + "</nazwa_waluty>\r\n</pozycja>\r\n";
+            data +=
+                "<pozycja>\r\n<nazwa_waluty>w" + QByteArray::number(k) + "</nazwa_waluty>\r\n</pozycja>\r\n";
         WriteAll(folder + "/download/many.xml", data);
         TfWaluty w(folder);
         w.show();
@@ -482,8 +530,8 @@ private slots:
         QCOMPARE(bar->value(), 0);
         const QPointF inside(20, 20);
         auto wheel = [&](int delta) {
-            QWheelEvent e(inside, grid->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(inside, grid->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(grid->viewport(), &e);
         };
         wheel(-240);

@@ -1,5 +1,6 @@
 #include "Converter.h"
 #include "IniFile.h"
+#include "QBUtilities.h"
 #include "RateArchive.h"
 #include "RateGrid.h"
 #include "RateTable.h"
@@ -9,7 +10,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 QString nbp(const QString& name)
 {
     return TestEnv::fixture(QStringLiteral("nbp/") + name);
@@ -24,13 +26,15 @@ TRateTable table(const QList<TRatePosition>& positions)
 
 QByteArray position(const QByteArray& name, const QByteArray& code)
 {
-    return "<pozycja>\r\n<nazwa_waluty>" + name + "</nazwa_waluty>\r\n<przelicznik>1</przelicznik>\r\n<kod_waluty>"
-        + code + "</kod_waluty>\r\n<kurs_kupna>1,0000</kurs_kupna>\r\n<kurs_sprzedazy>1,1000</kurs_sprzedazy>\r\n"
-                 "</pozycja>\r\n";
+    return "<pozycja>\r\n<nazwa_waluty>" + name +
+           "</nazwa_waluty>\r\n<przelicznik>1</przelicznik>\r\n<kod_waluty>" + code +
+           "</kod_waluty>\r\n<kurs_kupna>1,0000</kurs_kupna>\r\n<kurs_sprzedazy>1,1000</kurs_sprzedazy>\r\n"
+           "</pozycja>\r\n";
 }
-}
+} // namespace
 
-class TestWalutyLogic : public QObject {
+class TestWalutyLogic : public QObject
+{
     Q_OBJECT
 private slots:
     void cleanup() { SetSystemDecimalSeparator(QChar()); }
@@ -56,8 +60,9 @@ private slots:
     {
         TestEnv env;
         const QString path = env.root() + "/waluty.ini";
-        QVERIFY(WriteAll(path, "[download]\r\nnbpurl=http://127.0.0.1:8/K/\r\nxmlFNameSize=11\r\n"
-                               "sufix=.xml'>\r\n[EXCHANGE]\r\nxmlFileName=a01.xml\r\n[XML]\r\npozycjaTAG=poz\r\n"));
+        QVERIFY(WriteAll(path,
+                         "[download]\r\nnbpurl=http://127.0.0.1:8/K/\r\nxmlFNameSize=11\r\n"
+                         "sufix=.xml'>\r\n[EXCHANGE]\r\nxmlFileName=a01.xml\r\n[XML]\r\npozycjaTAG=poz\r\n"));
         TWalutySettings s;
         s.Read(IniFile(path));
         QCOMPARE(s.NBPUrl, QStringLiteral("http://127.0.0.1:8/K/"));
@@ -154,26 +159,31 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("numer");
         QTest::addColumn<QString>("firstName");
-        const QByteArray head = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<tabela_kursow typ=\"C\">\r\n"
-                                "<numer_tabeli>1/C/NBP/2024</numer_tabeli>\r\n";
-        QTest::newRow("no positions") << head + "</tabela_kursow>\r\n" << true << 0 << "1/C/NBP/2024" << QString();
+        const QByteArray head =
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n<tabela_kursow typ=\"C\">\r\n"
+            "<numer_tabeli>1/C/NBP/2024</numer_tabeli>\r\n";
+        QTest::newRow("no positions") << head + "</tabela_kursow>\r\n"
+                                      << true << 0 << "1/C/NBP/2024" << QString();
         QTest::newRow("value over two lines")
-            << head + "<pozycja>\r\n<nazwa_waluty>euro\r\n</nazwa_waluty>\r\n</pozycja>\r\n" << true << 1
-            << "1/C/NBP/2024" << "euro";
-        QTest::newRow("position never closed")
-            << head + "<pozycja>\r\n<nazwa_waluty>euro</nazwa_waluty>\r\n<kod_waluty>EUR</kod_waluty>\r\n" << true << 1
-            << "1/C/NBP/2024" << "euro";
-        QTest::newRow("one-line position")
-            << head + "<pozycja><nazwa_waluty>euro</nazwa_waluty></pozycja>\r\n" << true << 1 << "1/C/NBP/2024"
+            << head + "<pozycja>\r\n<nazwa_waluty>euro\r\n</nazwa_waluty>\r\n</pozycja>\r\n"
+            << true << 1 << "1/C/NBP/2024"
             << "euro";
-        QTest::newRow("random bytes") << QByteArray("\x8f\x01\xff<<>>\x00\x13 ziarno\xfe", 17) << false << 0
-                                      << QString() << QString();
-        QTest::newRow("html error page") << QByteArray("<html><body>Serwis niedostępny</body></html>") << false << 0
-                                         << QString() << QString();
+        QTest::newRow("position never closed")
+            << head + "<pozycja>\r\n<nazwa_waluty>euro</nazwa_waluty>\r\n<kod_waluty>EUR</kod_waluty>\r\n"
+            << true << 1 << "1/C/NBP/2024"
+            << "euro";
+        QTest::newRow("one-line position")
+            << head + "<pozycja><nazwa_waluty>euro</nazwa_waluty></pozycja>\r\n"
+            << true << 1 << "1/C/NBP/2024"
+            << "euro";
+        QTest::newRow("random bytes")
+            << QByteArray("\x8f\x01\xff<<>>\x00\x13 ziarno\xfe", 17) << false << 0 << QString() << QString();
+        QTest::newRow("html error page") << QByteArray("<html><body>Serwis niedostępny</body></html>")
+                                         << false << 0 << QString() << QString();
         QTest::newRow("empty file") << QByteArray() << false << 0 << QString() << QString();
         QTest::newRow("position without number")
-            << QByteArray("<pozycja>\n<nazwa_waluty>euro</nazwa_waluty>\n</pozycja>\n") << true << 1 << QString()
-            << "euro";
+            << QByteArray("<pozycja>\n<nazwa_waluty>euro</nazwa_waluty>\n</pozycja>\n") << true << 1
+            << QString() << "euro";
         QTest::newRow("text after Ctrl-Z ignored")
             << head + "\x1A" + position("euro", "EUR") << true << 0 << "1/C/NBP/2024" << QString();
     }
@@ -234,16 +244,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("fixture") << ReadAll(nbp("KursyC.html")) << 15 << int(IndexScan::Found)
                                  << "c073z070413.xml";
-        QTest::newRow("LF only") << QByteArray("<a href=\"x.css\">\n<a href=\"/Kursy/xml/c001z240102.xml\">\n") << 15
-                                 << int(IndexScan::Found) << "c001z240102.xml";
+        QTest::newRow("LF only") << QByteArray(
+                                        "<a href=\"x.css\">\n<a href=\"/Kursy/xml/c001z240102.xml\">\n")
+                                 << 15 << int(IndexScan::Found) << "c001z240102.xml";
         QTest::newRow("sufix elsewhere on the line")
             << QByteArray("xml\"> and then Kursy/xml/c002z240103.xml'>") << 15 << int(IndexScan::Found)
             << "c002z240103.xml";
-        QTest::newRow("line ends sooner") << QByteArray("xml\"> Kursy/xml/c0") << 15 << int(IndexScan::Found) << "c0";
-        QTest::newRow("shorter size") << QByteArray("Kursy/xml/c003z240104.xml\">") << 4 << int(IndexScan::Found)
-                                      << "c003";
+        QTest::newRow("line ends sooner")
+            << QByteArray("xml\"> Kursy/xml/c0") << 15 << int(IndexScan::Found) << "c0";
+        QTest::newRow("shorter size")
+            << QByteArray("Kursy/xml/c003z240104.xml\">") << 4 << int(IndexScan::Found) << "c003";
         QTest::newRow("prefix and sufix on different lines")
-            << QByteArray("Kursy/xml/c004z240105.xml\r\n\">xml\r\n") << 15 << int(IndexScan::NoLine) << QString();
+            << QByteArray("Kursy/xml/c004z240105.xml\r\n\">xml\r\n") << 15 << int(IndexScan::NoLine)
+            << QString();
         QTest::newRow("no line") << QByteArray("<html></html>") << 15 << int(IndexScan::NoLine) << QString();
     }
     void scanIndexPage()
@@ -290,25 +303,48 @@ private slots:
         QTest::addColumn<QString>("kupno");
         QTest::addColumn<QString>("sprzedaz");
         // position 1: 1 / 4,0000 / 4,1000; position 2: 100 / 3,2000 / 3,3000; 3: rate 0; 4: no number
-        QTest::newRow("zero") << "0" << 0 << 0 << "0,00" << "0,00";
-        QTest::newRow("złoty to złoty") << "12,345" << 0 << 0 << "12,35" << "12,35";
-        QTest::newRow("złoty to currency") << "100" << 0 << 1 << "25,00" << "24,39";
-        QTest::newRow("currency x100 to złoty") << "10" << 2 << 0 << "0,32" << "0,33";
-        QTest::newRow("złoty to currency x100") << "3,2" << 0 << 2 << "100,00" << "96,97";
-        QTest::newRow("decimal amount") << "2,5" << 1 << 0 << "10,00" << "10,25";
-        QTest::newRow("negative") << "-100" << 0 << 1 << "-25,00" << "-24,39";
-        QTest::newRow("large, no thousands separator") << "1000000" << 1 << 0 << "4000000,00" << "4100000,00";
-        QTest::newRow("blanks around") << " 100 " << 0 << 1 << "25,00" << "24,39";
-        QTest::newRow("no selection") << "100" << -1 << -1 << "0,00" << "0,00";
-        QTest::newRow("both foreign") << "100" << 1 << 2 << "0,00" << "0,00";
-        QTest::newRow("empty amount") << "" << 0 << 1 << "Er" << "Er";
-        QTest::newRow("letters") << "abc" << 0 << 0 << "Er" << "Er";
-        QTest::newRow("point is no separator here") << "1.5" << 0 << 0 << "Er" << "Er";
-        QTest::newRow("two separators") << "1,5,0" << 0 << 0 << "Er" << "Er";
-        QTest::newRow("division by zero") << "100" << 0 << 3 << "Er" << "Er";
-        QTest::newRow("zero by zero") << "0" << 0 << 3 << "Er" << "Er";
-        QTest::newRow("rate no number") << "100" << 4 << 0 << "Er" << "Er";
-        QTest::newRow("infinity is no number") << "inf" << 0 << 0 << "Er" << "Er";
+        QTest::newRow("zero") << "0" << 0 << 0 << "0,00"
+                              << "0,00";
+        QTest::newRow("złoty to złoty") << "12,345" << 0 << 0 << "12,35"
+                                        << "12,35";
+        QTest::newRow("złoty to currency") << "100" << 0 << 1 << "25,00"
+                                           << "24,39";
+        QTest::newRow("currency x100 to złoty") << "10" << 2 << 0 << "0,32"
+                                                << "0,33";
+        QTest::newRow("złoty to currency x100") << "3,2" << 0 << 2 << "100,00"
+                                                << "96,97";
+        QTest::newRow("decimal amount") << "2,5" << 1 << 0 << "10,00"
+                                        << "10,25";
+        QTest::newRow("negative") << "-100" << 0 << 1 << "-25,00"
+                                  << "-24,39";
+        QTest::newRow("large, no thousands separator") << "1000000" << 1 << 0 << "4000000,00"
+                                                       << "4100000,00";
+        QTest::newRow("blanks around") << " 100 " << 0 << 1 << "25,00"
+                                       << "24,39";
+        QTest::newRow("no selection") << "100" << -1 << -1 << "0,00"
+                                      << "0,00";
+        QTest::newRow("both foreign") << "100" << 1 << 2 << "0,00"
+                                      << "0,00";
+        QTest::newRow("empty amount") << "" << 0 << 1 << "Er"
+                                      << "Er";
+        QTest::newRow("letters") << "abc" << 0 << 0 << "Er"
+                                 << "Er";
+        QTest::newRow("point is no separator here") << "1.5" << 0 << 0 << "Er"
+                                                    << "Er";
+        QTest::newRow("two separators") << "1,5,0" << 0 << 0 << "Er"
+                                        << "Er";
+        QTest::newRow("division by zero") << "100" << 0 << 3 << "Er"
+                                          << "Er";
+        QTest::newRow("zero by zero") << "0" << 0 << 3 << "Er"
+                                      << "Er";
+        QTest::newRow("rate no number") << "100" << 4 << 0 << "Er"
+                                        << "Er";
+        QTest::newRow("infinity is no number") << "inf" << 0 << 0 << "Er"
+                                               << "Er";
+        QTest::newRow("currency the table does not hold") << "100" << 0 << 99 << "Er"
+                                                          << "Er";
+        QTest::newRow("from a currency the table does not hold") << "100" << 99 << 0 << "Er"
+                                                                 << "Er";
     }
     void converter()
     {
@@ -349,7 +385,8 @@ private slots:
         QCOMPARE(rec, expected);
 
         // texts longer than their fields are cut
-        const QByteArray cut = TRateArchive::EncodeRecord({"a-very-long-table-file-name.xml", "2007-04-13 12:00"});
+        const QByteArray cut =
+            TRateArchive::EncodeRecord({"a-very-long-table-file-name.xml", "2007-04-13 12:00"});
         QCOMPARE(cut.size(), 63);
         QCOMPARE(int(cut[0]), 20);
         QCOMPARE(cut.mid(1, 20), QByteArray("a-very-long-table-fi"));
@@ -395,7 +432,8 @@ private slots:
         bad[0] = char(200); // length beyond its field
         bad[21] = char(99);
         QByteArray data = TRateArchive::EncodeRecord({"c073z070413.xml", "2007-04-13"}) + bad;
-        data += TRateArchive::EncodeRecord({"c002z240103.xml", "2024-01-03"}).left(40); // truncated last record
+        data +=
+            TRateArchive::EncodeRecord({"c002z240103.xml", "2024-01-03"}).left(40); // truncated last record
         QVERIFY(WriteAll(path, data));
         TRateArchive a;
         a.Load(path);
@@ -469,7 +507,8 @@ private slots:
         QCOMPARE(csv.count("\r\n"), 14);
         QVERIFY(csv.startsWith("\"dolar ameryka\xf1ski\",\"USD\",\"1\",\"2,8210\",\"2,8780\"\r\n"
                                "\"dolar australijski\",\"AUD\",\"1\",\"2,3292\",\"2,3762\"\r\n"));
-        QVERIFY(csv.contains("\"forint (W\xea" "gry)\",\"HUF\",\"100\",\"1,5457\",\"1,5769\"\r\n"));
+        QVERIFY(csv.contains("\"forint (W\xea"
+                             "gry)\",\"HUF\",\"100\",\"1,5457\",\"1,5769\"\r\n"));
         QVERIFY(csv.endsWith("\"SDR (MFW)\",\"XDR\",\"1\",\"4,2883\",\"4,3749\"\r\n"));
 
         // a quote inside a value is doubled, so the file stays readable

@@ -1,4 +1,5 @@
 #include "MessageForms.h"
+#include "QBUtilities.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -8,10 +9,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;
@@ -181,6 +185,22 @@ bool GridMouseWheel(QAbstractItemView* grid, QWheelEvent* event)
     const int col = cur.isValid() ? cur.column() : 0;
     const int row = std::clamp((cur.isValid() ? cur.row() : 0) + step, 0, rows - 1);
     grid->setCurrentIndex(grid->model()->index(row, col));
+    event->accept();
+    return true;
+}
+
+bool GridWheelTopRow(QTableView* grid, QWheelEvent* event)
+{
+    if (!grid->viewport()->rect().contains(event->position().toPoint()))
+        return true;
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    const int rowHeight = rows > 0 ? grid->rowHeight(0) : 15;
+    const int visibleRows = qMax(1, grid->viewport()->height() / qMax(1, rowHeight));
+    QScrollBar* bar = grid->verticalScrollBar();
+    const int top = bar->value() + 1; // grid rows count the header as row 0
+    const int newTop = WheelTopRow(top, event->angleDelta().y(), 1, rows + 1, visibleRows);
+    if (newTop != top)
+        bar->setValue(newTop - 1);
     event->accept();
     return true;
 }

@@ -7,10 +7,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QAbstractItemView;
+class QTableView;
 class QWheelEvent;
 
 // Modal box with a text and one button "  &OK    "; Enter and Escape close it.
-class TinfoForm : public QDialog {
+class TinfoForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit TinfoForm(QWidget* parent = nullptr);
@@ -24,7 +26,8 @@ private:
 };
 
 // Yes/no question; Escape and closing the window answer "no".
-class TquestionForm : public QDialog {
+class TquestionForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit TquestionForm(QWidget* parent = nullptr);
@@ -40,7 +43,8 @@ private:
 
 // One-line input. Max length and masked mode are set before each use; the masked
 // mode is reset after every use.
-class TpromptForm : public QDialog {
+class TpromptForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit TpromptForm(QWidget* parent = nullptr);
@@ -59,7 +63,8 @@ private:
 };
 
 // The Messenger of the windowed programs.
-class QtMessenger : public Messenger {
+class QtMessenger : public Messenger
+{
 public:
     void showInfo(const QString& caption, const QString& text) override;
     bool ask(const QString& caption, const QString& text) override;
@@ -75,3 +80,8 @@ void ShowAlreadyRunning(const QString& text);
 
 // Mouse wheel over a grid moves the current row by -(delta / 120) rows.
 bool GridMouseWheel(QAbstractItemView* grid, QWheelEvent* event);
+
+// The add-ons' mouse wheel (WheelTopRow): scrolls the grid so its top row moves by
+// -(delta / 120) rows, leaving the current row and the selection as they are. A wheel
+// outside the grid's viewport does nothing. Returns true: the message is used up.
+bool GridWheelTopRow(QTableView* grid, QWheelEvent* event);

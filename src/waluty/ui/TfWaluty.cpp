@@ -4,6 +4,7 @@
 #include "RateGrid.h"
 #include "Tdinformacja.h"
 #include "WalutyEngine.h"
+#include "ui/MessageForms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,23 +24,23 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 const char* const GridColour = "#FFFFE1";   // tooltip yellow
 const char* const HeaderColour = "#C0C0C0"; // silver
 
 // Hands the painting of every cell to TfWaluty::walutyDrawCell.
-class CellPainter : public QStyledItemDelegate {
+class CellPainter : public QStyledItemDelegate
+{
 public:
     explicit CellPainter(const TfWaluty* form)
-        : QStyledItemDelegate(const_cast<TfWaluty*>(form))
-        , m_form(form)
+        : QStyledItemDelegate(const_cast<TfWaluty*>(form)), m_form(form)
     {
     }
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
@@ -67,13 +68,12 @@ QLabel* buddyLabel(const QString& text, QWidget* field, QWidget* parent)
     l->setBuddy(field);
     return l;
 }
-}
+} // namespace
 
 TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
-    , m_engine(new TWalutyEngine(folder, this))
-    , m_model(new TRateGridModel(this))
-    , m_info(new Tdinformacja(this))
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+      m_engine(new TWalutyEngine(folder, this)), m_model(new TRateGridModel(this)),
+      m_info(new Tdinformacja(this))
 {
     setObjectName(QStringLiteral("fWaluty"));
     setWindowTitle(QStringLiteral("Zelvane      www.quillbyte.pl"));
@@ -195,7 +195,8 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     }
 
     auto* conv = new QGridLayout;
-    conv->addWidget(boldLabel(QStringLiteral("przeliczTitle"), QStringLiteral("Przelicz walutę:"), this), 0, 0, 1, 2);
+    conv->addWidget(boldLabel(QStringLiteral("przeliczTitle"), QStringLiteral("Przelicz walutę:"), this), 0,
+                    0, 1, 2);
     conv->addWidget(buddyLabel(QStringLiteral("&Kwota:"), m_kwota, this), 1, 0);
     conv->addWidget(m_kwota, 1, 1);
     conv->addWidget(buddyLabel(QStringLiteral("w &walucie:"), m_walutaKwota, this), 1, 2);
@@ -374,9 +375,9 @@ void TfWaluty::FillRateGrid()
 
 void TfWaluty::RecalculateConversion()
 {
-    const TConversion r = ::RecalculateConversion(m_engine->rateTable(), m_kwota->text(),
-                                                  m_walutaKwota->currentIndex(), m_walutaWynik->currentIndex(),
-                                                  SystemDecimalSeparator());
+    const TConversion r =
+        ::RecalculateConversion(m_engine->rateTable(), m_kwota->text(), m_walutaKwota->currentIndex(),
+                                m_walutaWynik->currentIndex(), SystemDecimalSeparator());
     m_Kupno->setText(r.kupno);
     m_Sprzedaz->setText(r.sprzedaz);
 }
@@ -487,7 +488,8 @@ QString TfWaluty::askExportFile()
     QFileDialog d(this, QStringLiteral("Eksportuj tabelę kursów walut do Microsoft Excel (CSV)"));
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setDefaultSuffix(QStringLiteral("csv"));
-    d.setNameFilters({QStringLiteral("Arkusz kalkulacyjny (*.csv)"), QStringLiteral("Wszystkie pliki  (*.*)")});
+    d.setNameFilters(
+        {QStringLiteral("Arkusz kalkulacyjny (*.csv)"), QStringLiteral("Wszystkie pliki  (*.*)")});
     d.selectFile(QStringLiteral("kurs_walut"));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
@@ -515,17 +517,7 @@ void TfWaluty::walutyEnter()
 
 bool TfWaluty::walutyGridMouseWheel(QWheelEvent* event)
 {
-    if (!m_waluty->viewport()->rect().contains(event->position().toPoint()))
-        return true;
-    const int rowHeight = m_model->rowCount() > 0 ? m_waluty->rowHeight(0) : 15;
-    const int visibleRows = qMax(1, m_waluty->viewport()->height() / qMax(1, rowHeight));
-    QScrollBar* bar = m_waluty->verticalScrollBar();
-    const int top = bar->value() + 1; // grid rows count the header as row 0
-    const int newTop = WheelTopRow(top, event->angleDelta().y(), 1, m_model->rowCount() + 1, visibleRows);
-    if (newTop != top)
-        bar->setValue(newTop - 1);
-    event->accept();
-    return true;
+    return GridWheelTopRow(m_waluty, event);
 }
 
 bool TfWaluty::eventFilter(QObject* watched, QEvent* event)
