@@ -4,6 +4,7 @@
 // filters and sort, the statement templates, key allocation and the shared reminder
 // notes. Writes run as units of work (UnitOfWork.h) with statements of their own.
 #include "DataSet.h"
+#include "Domain.h"
 #include "FbClient.h"
 #include "UnitOfWork.h"
 
@@ -112,7 +113,7 @@ public:
     void RegisterTemplate(const QString& name, const TStatementTemplate& t);
 
     // --- operations
-    int GetKey(int family); // -1 on failure (reported, code 79001)
+    int GetKey(TKeyFamily family); // -1 on failure (reported, code 79001)
     bool RecordExists(const QString& table, const QString& keyColumn, const QVariant& key);
     bool ReopenDataset(TDataSet* ds);
     bool LocateByNumber(TDataSet* ds, const QString& column, qint64 value);

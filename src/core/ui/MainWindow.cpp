@@ -35,7 +35,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const int kDesignedWidth = 793;
 const int kDesignedHeight = 567;
 const int kHintMilliseconds = 20000;
@@ -46,10 +47,14 @@ struct ModuleButton {
     const char* page;
 };
 const ModuleButton kModules[] = {
-    {"SBZadania", "Zadania", "Zadania"},       {"SBSlowniki", "Słowniki", "Slowniki"},
-    {"SBTerminarz", "Terminarz", "terminarz"}, {"SBRaporty", "Raporty", "reports"},
-    {"SBTodo", " Sprawy ", "todo"},          {"SBZasoby", "Rezerwacje", "Rezerwacje"},
-    {"SBZlecenia", "Zlecenia", "Zlecenia"},    {"SBArchiwum", "Archiwum", "Archiwum"},
+    {"SBZadania", "Zadania", "Zadania"},
+    {"SBSlowniki", "Słowniki", "Slowniki"},
+    {"SBTerminarz", "Terminarz", "terminarz"},
+    {"SBRaporty", "Raporty", "reports"},
+    {"SBTodo", " Sprawy ", "todo"},
+    {"SBZasoby", "Rezerwacje", "Rezerwacje"},
+    {"SBZlecenia", "Zlecenia", "Zlecenia"},
+    {"SBArchiwum", "Archiwum", "Archiwum"},
 };
 // The "Widok" entries that open a module page through its button.
 const std::pair<const char*, const char*> kViewModules[] = {
@@ -57,8 +62,8 @@ const std::pair<const char*, const char*> kViewModules[] = {
     {"Terminarz1", "SBTerminarz"},     {"Raporty1", "SBRaporty"},   {"Sowniki1", "SBSlowniki"},
     {"Archiwum1", "SBArchiwum"},       {"Sprawy1", "SBTodo"},
 };
-const char* const kPages[] = {"start", "terminarz", "Slowniki", "Zadania", "reports",
-                              "Rezerwacje", "Zlecenia", "Archiwum", "todo"};
+const char* const kPages[] = {"start",      "terminarz", "Slowniki", "Zadania", "reports",
+                              "Rezerwacje", "Zlecenia",  "Archiwum", "todo"};
 } // namespace
 
 TfMain::TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent)
@@ -116,7 +121,8 @@ QAction* TfMain::addEntry(QMenu* menu, const QString& name, const QString& capti
 void TfMain::buildMenus()
 {
     QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
-    connect(addEntry(program, "Opcje1", QStringLiteral("Opcje")), &QAction::triggered, this, &TfMain::Opcje1Click);
+    connect(addEntry(program, "Opcje1", QStringLiteral("Opcje")), &QAction::triggered, this,
+            &TfMain::Opcje1Click);
     connect(addEntry(program, "Odnwpoczeniezbazdanych1", QStringLiteral("Odnów połączenie z bazą danych")),
             &QAction::triggered, this, &TfMain::Odnwpoczeniezbazdanych1Click);
     connect(addEntry(program, "Wyloguj1", QStringLiteral("Wyloguj się...")), &QAction::triggered, this,
@@ -128,13 +134,13 @@ void TfMain::buildMenus()
     addEntry(tools, "Sprawdzterminy1", QStringLiteral("Sprawdź terminy"), {}, false);
     addEntry(tools, "Notatnik1", QStringLiteral("Notatnik"), {}, false);
     addEntry(tools, "Rezerwujzasb1", QStringLiteral("Rezerwuj zasób"), {}, false);
-    addEntry(tools, "Przejdzdozadania1", QStringLiteral("Przejdź do zadania nad którym pracuje (Czas pracy) "), {},
-             false);
+    addEntry(tools, "Przejdzdozadania1",
+             QStringLiteral("Przejdź do zadania nad którym pracuje (Czas pracy) "), {}, false);
     addEntry(tools, "Importujpracownikw1", QStringLiteral("Importuj pracowników"), {}, false);
 
     QMenu* quick = menuBar()->addMenu(QStringLiteral("&Szybkie raporty"));
-    addEntry(quick, "Zczymzalegam1", QStringLiteral("Z czym zalegam ?"), QKeySequence(QStringLiteral("Ctrl+Shift+F1")),
-             false);
+    addEntry(quick, "Zczymzalegam1", QStringLiteral("Z czym zalegam ?"),
+             QKeySequence(QStringLiteral("Ctrl+Shift+F1")), false);
     addEntry(quick, "Nadczymterazpracuje1", QStringLiteral("Nad czym teraz pracuję ?"),
              QKeySequence(QStringLiteral("Ctrl+Shift+F2")), false);
 
@@ -155,7 +161,8 @@ void TfMain::buildMenus()
     }
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));
-    connect(addEntry(view, "Startuj1", QStringLiteral("Wstęp")), &QAction::triggered, this, &TfMain::Startuj1Click);
+    connect(addEntry(view, "Startuj1", QStringLiteral("Wstęp")), &QAction::triggered, this,
+            &TfMain::Startuj1Click);
     struct ViewEntry {
         const char* name;
         const char* caption;
@@ -260,7 +267,8 @@ void TfMain::buildBody()
     m_urlMain->setAlignment(Qt::AlignCenter);
     m_urlMain->setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_urlMain->setOpenExternalLinks(false);
-    connect(m_urlMain, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+    connect(m_urlMain, &QLabel::linkActivated, this,
+            [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
     start->layout()->addWidget(welcome);
     start->layout()->addWidget(m_urlMain);
     static_cast<QVBoxLayout*>(start->layout())->addStretch();
@@ -411,18 +419,20 @@ bool TfMain::FormShow()
 
     int r = m_ini ? ConnectFromConfig(m_db, *m_ini, m_remembered.get()) : int(ConnectNoSettings);
     if (r == ConnectFailed)
-        ShowInfo(QStringLiteral("Informacja"),
-                 QStringLiteral("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy danych "
-                                "lub sprawdź połączenie z serwerem bazy danych."));
+        ShowInfo(
+            QStringLiteral("Informacja"),
+            QStringLiteral("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy danych "
+                           "lub sprawdź połączenie z serwerem bazy danych."));
     if (r != ConnectOk) {
         if (m_manageDb)
             m_manageDb->exec();
         r = m_ini ? ConnectFromConfig(m_db, *m_ini, m_remembered.get()) : int(ConnectNoSettings);
         if (r > 0) {
-            ShowInfo(QStringLiteral("Informacja"),
-                     QStringLiteral("Nie udało się połączyć z bazą danych. Sprawdź połączenie z serwerem i "
-                                    "konfigurację bazdy danych. Program zostanie zamknięty. Sprawdź też czy na "
-                                    "pewno zainstalowano serwer Firebird i czy został on uruchomiony."));
+            ShowInfo(
+                QStringLiteral("Informacja"),
+                QStringLiteral("Nie udało się połączyć z bazą danych. Sprawdź połączenie z serwerem i "
+                               "konfigurację bazdy danych. Program zostanie zamknięty. Sprawdź też czy na "
+                               "pewno zainstalowano serwer Firebird i czy został on uruchomiony."));
             return false;
         }
     }
@@ -541,8 +551,9 @@ void TfMain::ResetModuleButtons(QPushButton* chosen)
         b->setFlat(true);
         const bool on = b == chosen;
         // a border makes the style sheet paint the background of a flat button
-        b->setStyleSheet(on ? QStringLiteral("color: white; background-color: #2a5c9a; border: 1px solid #2a5c9a;")
-                            : QStringLiteral("color: black;"));
+        b->setStyleSheet(
+            on ? QStringLiteral("color: white; background-color: #2a5c9a; border: 1px solid #2a5c9a;")
+               : QStringLiteral("color: black;"));
     }
 }
 
@@ -572,23 +583,28 @@ void TfMain::ApplyProgramRights()
             if (QAction* a = action(menu))
                 a->setEnabled(on);
     };
-    enable(QStringLiteral("SBRaporty"), QStringLiteral("Raporty1"), m_rights.IsAllowed(9));
-    enable(QStringLiteral("SBArchiwum"), QStringLiteral("Archiwum1"), m_rights.IsAllowed(17));
+    enable(QStringLiteral("SBRaporty"), QStringLiteral("Raporty1"),
+           m_rights.IsAllowed(TGlobalSwitch::AllowReports));
+    enable(QStringLiteral("SBArchiwum"), QStringLiteral("Archiwum1"),
+           m_rights.IsAllowed(TGlobalSwitch::AllowEmployeeAccessToArchive));
     enable(QStringLiteral("SBTodo"), QStringLiteral("Sprawy1"), true);
-    enable(QStringLiteral("SBZlecenia"), QStringLiteral("Zlecenia1"), m_rights.HasUserRight(2));
-    const bool dictionaries = m_rights.IsAllowed(7);
+    enable(QStringLiteral("SBZlecenia"), QStringLiteral("Zlecenia1"),
+           m_rights.HasUserRight(TUserRight::OrdersRegister));
+    const bool dictionaries = m_rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit);
     if (QPushButton* b = m_shell.button(QStringLiteral("SBBiblioteka")))
         b->setProperty("rightAllowed", dictionaries);
-    const bool people = m_rights.IsAllowed(6);
+    const bool people = m_rights.IsAllowed(TGlobalSwitch::AllowEmployeesEdit);
     if (QPushButton* b = m_shell.button(QStringLiteral("SBOsobowa")))
         b->setProperty("rightAllowed", people);
     if (QAction* a = action(QStringLiteral("Importujpracownikw1")))
         a->setProperty("rightAllowed", people);
     if (QPushButton* b = m_shell.button(QStringLiteral("SBUprawnienia")))
-        b->setProperty("rightAllowed",
-                       m_rights.IsBuiltInAdmin() || (m_rights.IsManager() && m_rights.GetGlobalParam(8) == 1));
+        b->setProperty("rightAllowed", m_rights.IsBuiltInAdmin() ||
+                                           (m_rights.IsManager() &&
+                                            m_rights.GetGlobalParam(TGlobalSwitch::AllowRightsChanges) == 1));
     if (QPushButton* b = m_shell.button(QStringLiteral("SBMessageDef")))
-        b->setProperty("rightAllowed", m_rights.IsAdminOrManager() || m_rights.GetGlobalParam(11) == 1);
+        b->setProperty("rightAllowed", m_rights.IsAdminOrManager() ||
+                                           m_rights.GetGlobalParam(TGlobalSwitch::AllowEmailDef) == 1);
     // A button whose window has arrived is enabled by its right; the rest stay off.
     for (const char* name : {"SBBiblioteka", "SBOsobowa", "SBUprawnienia", "SBMessageDef"}) {
         QPushButton* b = m_shell.button(QLatin1String(name));
@@ -602,7 +618,7 @@ void TfMain::ApplyProgramRights()
 
 void TfMain::HideDictionaryShortcuts()
 {
-    emit dictionaryShortcutsHidden(!m_rights.IsAllowed(7));
+    emit dictionaryShortcutsHidden(!m_rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
 }
 
 void TfMain::applyPendingSplit()
