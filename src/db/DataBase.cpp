@@ -541,14 +541,14 @@ void TmyDataBase::RegisterTemplate(const QString& name, const TStatementTemplate
 
 // ---------------------------------------------------------------- operations
 
-int TmyDataBase::GetKey(int family)
+int TmyDataBase::GetKey(TKeyFamily family)
 {
     try {
         DBFGetKey.Close();
         if (DBFGetKeyTransaction.isActive())
             DBFGetKeyTransaction.rollback();
         DBFGetKeyTransaction.start();
-        DBFGetKey.setParam(QStringLiteral("GENTYPE"), family);
+        DBFGetKey.setParam(QStringLiteral("GENTYPE"), static_cast<int>(family));
         DBFGetKey.Open();
         if (DBFGetKey.IsEmpty())
             throw TDbError(QStringLiteral("Procedura GET_KEY nie zwróciła klucza"), 0, 0);

@@ -4,6 +4,7 @@
 // filters and sort, the statement templates, key allocation and the shared reminder
 // notes. Writes run as units of work (UnitOfWork.h) with statements of their own.
 #include "DataSet.h"
+#include "Domain.h"
 #include "FbClient.h"
 #include "UnitOfWork.h"
 
@@ -113,7 +114,7 @@ public:
     void RegisterTemplate(const QString& name, const TStatementTemplate& t);
 
     // --- operations
-    int GetKey(int family); // -1 on failure (reported, code 79001)
+    int GetKey(TKeyFamily family); // -1 on failure (reported, code 79001)
     // Whether a row with the key exists; no value when the database could not say
     // (reported with the caller's site code).
     std::optional<bool> RecordExists(const QString& table, const QString& keyColumn, const QVariant& key,

@@ -732,31 +732,31 @@ int TDbStatement::columnIndex(const QString& name) const
     return -1;
 }
 
-int TDbStatement::columnKind(int i) const
+TColumnKind TDbStatement::columnKind(int i) const
 {
     if (!d->out || i < 0 || i >= d->out->sqld)
-        return 0;
+        return TColumnKind::Unknown;
     const XSQLVAR& v = d->out->sqlvar[i];
     switch (v.sqltype & ~1) {
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
-        return v.sqlscale < 0 ? 2 : 1;
+        return v.sqlscale < 0 ? TColumnKind::Decimal : TColumnKind::Integer;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return 2;
+        return TColumnKind::Decimal;
     case SQL_TEXT:
     case SQL_VARYING:
-        return 3;
+        return TColumnKind::Text;
     case SQL_TIMESTAMP:
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
-        return 4;
+        return TColumnKind::DateTime;
     case SQL_BLOB:
-        return 5;
+        return TColumnKind::Blob;
     default:
-        return 0;
+        return TColumnKind::Unknown;
     }
 }
 

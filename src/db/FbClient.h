@@ -117,6 +117,16 @@ private:
 // A statement with named parameters. ":NAME" (outside string literals and comments)
 // becomes a positional parameter when the statement is prepared; one name may occur
 // several times. Values are kept by name and bound with their own type.
+// What kind of value a result column holds.
+enum class TColumnKind {
+    Unknown = 0,
+    Integer = 1, // integer types of scale 0
+    Decimal = 2, // scaled integers and floating point
+    Text = 3,
+    DateTime = 4,
+    Blob = 5,
+};
+
 class TDbStatement
 {
 public:
@@ -154,8 +164,7 @@ public:
     int columnCount() const;
     QString columnName(int i) const;            // the alias when one is given
     int columnIndex(const QString& name) const; // -1 when unknown
-    // 1 integer kinds (scale 0), 2 decimals and floats, 3 text, 4 date/time, 5 blob
-    int columnKind(int i) const;
+    TColumnKind columnKind(int i) const;
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
     int rowsAffected() const;

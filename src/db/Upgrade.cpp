@@ -39,7 +39,7 @@ bool addVatRates(TmyDataBase& db)
     const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, 211804, [&](TUnit& u) {
         TDbStatement& q = u.statement(t->InsertSQL);
         for (int rate : {0, 5, 8, 23}) {
-            const int key = db.GetKey(1);
+            const int key = db.GetKey(TKeyFamily::DictionaryEntries);
             if (key == -1)
                 throw TDbError(QStringLiteral("Nie udało się pobrać nowego klucza dla słowników"));
             q.setInteger(QStringLiteral("IDDICTIONARY"), key);

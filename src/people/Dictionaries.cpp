@@ -96,7 +96,7 @@ bool TDictionaryBook::Add(TDictionaryEntryDialog& dialog, bool copy)
     }
     if (!dialog.Execute(current().caption, current().label, &description))
         return false;
-    const int key = m_db.GetKey(1);
+    const int key = m_db.GetKey(TKeyFamily::DictionaryEntries);
     if (key == -1) {
         ReportError(QStringLiteral("Nie udało się pobrać nowego klucza dla słowników"), kWriteCode);
         return false;

@@ -51,6 +51,7 @@ bool TProjectCommands::confirm(const QString& text, bool onlyWithOption)
 void TProjectCommands::exec(TUnit& u, const QString& sql, const QList<QPair<QString, QVariant>>& params)
 {
     TDbStatement& q = u.statement(sql);
+    BindStatusNames(q);
     for (const auto& [name, value] : params)
         q.setParam(name, value);
     q.execute();
@@ -130,7 +131,7 @@ int TProjectCommands::insertElement(int level, const TNodeData& parent, const QS
                                             "Nie udało się pobrać nowego klucza dla grupy zadań",
                                             "Nie udało się pobrać nowego klucza dla zadania"};
     static const qint64 codes[] = {ProjectCodes::AddProject, ProjectCodes::AddGroup, ProjectCodes::AddTask};
-    const int key = m_db.GetKey(2);
+    const int key = m_db.GetKey(TKeyFamily::ProjectElements);
     if (key == -1) {
         ReportError(QString::fromUtf8(keyErrors[level]), codes[level]);
         return -1;
@@ -149,11 +150,12 @@ int TProjectCommands::insertElement(int level, const TNodeData& parent, const QS
             q.setInteger(QStringLiteral("IDTASK"), key);
             q.setInteger(QStringLiteral("IDMASTERTASK"), parent.groupKey);
             q.setInteger(QStringLiteral("IDPROJECT"), parent.projectKey);
-            const bool own = !m_rights.IsAdminOrManager() && m_rights.IsAllowed(15);
+            const bool own =
+                !m_rights.IsAdminOrManager() && m_rights.IsAllowed(TGlobalSwitch::AddUserIdToNewTask);
             q.setString(QStringLiteral("IDEMPLOYEE"), own ? m_rights.EmployeeKey() : QString());
         }
         q.setString(QStringLiteral("NAME"), name);
-        q.setInteger(QStringLiteral("STATUS"), 1);
+        q.setInteger(QStringLiteral("STATUS"), ToInt(TStatus::InPreparation));
         q.setString(QStringLiteral("DESCRIPTION"), QString());
         q.execute();
     });
@@ -210,7 +212,7 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
 {
     const QList<QPair<QString, QVariant>> today{{QStringLiteral("TODAY"), Clock::todayCode()}};
     auto activateProject = [&](TUnit& u) {
-        exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=2 WHERE IDPROJECT=:P"),
+        exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=:ACTIVE WHERE IDPROJECT=:P"),
              {{QStringLiteral("P"), n.projectKey}});
         exec(u, QStringLiteral("UPDATE PROJECTS SET STARTDATE=:TODAY WHERE IDPROJECT=:P AND STARTDATE=0"),
              today + QList<QPair<QString, QVariant>>{{QStringLiteral("P"), n.projectKey}});
@@ -224,7 +226,7 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy aktywować grupę?"), false))
             return TCommandResult::Cancelled;
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateGroup, [&](TUnit& u) {
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:ACTIVE WHERE IDMASTERTASK=:G"),
                  {{QStringLiteral("G"), n.groupKey}});
             activateProject(u);
         }));
@@ -232,11 +234,11 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
         if (!confirm(QStringLiteral("Czy aktywować zadanie?"), false))
             return TCommandResult::Cancelled;
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateTask, [&](TUnit& u) {
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=2 WHERE IDTASK=:T"),
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:ACTIVE WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
             exec(u, QStringLiteral("UPDATE TASKS SET STARTNOTIFY=:TODAY WHERE IDTASK=:T AND STARTNOTIFY=0"),
                  today + QList<QPair<QString, QVariant>>{{QStringLiteral("T"), n.taskKey}});
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=2 WHERE IDMASTERTASK=:G"),
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:ACTIVE WHERE IDMASTERTASK=:G"),
                  {{QStringLiteral("G"), n.groupKey}});
             activateProject(u);
         }));
@@ -276,7 +278,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
             return TCommandResult::Cancelled;
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseTask, [&](TUnit& u) {
             stopSubtree(u, n);
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDTASK=:T"),
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:FINISHED WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
             exec(u, QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDTASK=:T AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("T"), n.taskKey}});
@@ -287,13 +289,19 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseGroup, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDMASTERTASK=:G"), g);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:FINISHED WHERE IDMASTERTASK=:G"), g);
             exec(u,
-                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=2 "
-                                "AND FINISHNOTIFY=0"),
+                 QStringLiteral(
+                     "UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDMASTERTASK=:G AND STATUS=:ACTIVE "
+                     "AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("G"), n.groupKey}});
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDMASTERTASK=:G AND STATUS=2"), g);
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G AND STATUS=1"), g);
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET STATUS=:FINISHED WHERE IDMASTERTASK=:G AND STATUS=:ACTIVE"),
+                 g);
+            exec(u,
+                 QStringLiteral(
+                     "UPDATE TASKS SET STATUS=:CANCELLED WHERE IDMASTERTASK=:G AND STATUS=:PREPARED"),
+                 g);
         }));
     default:
         if (!confirm(QStringLiteral("Czy zamknąć projekt oraz wszystkie grupy i zadania?"), true))
@@ -303,15 +311,24 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
             exec(u, QStringLiteral("UPDATE PROJECTS SET ENDDATE=:TODAY WHERE IDPROJECT=:P AND ENDDATE<1"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
-            exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=3 WHERE IDPROJECT=:P"), p);
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
+            exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=:FINISHED WHERE IDPROJECT=:P"), p);
             exec(u,
-                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=2 "
+                 QStringLiteral(
+                     "UPDATE MASTERTASKS SET STATUS=:FINISHED WHERE IDPROJECT=:P AND STATUS=:ACTIVE"),
+                 p);
+            exec(u,
+                 QStringLiteral(
+                     "UPDATE MASTERTASKS SET STATUS=:CANCELLED WHERE IDPROJECT=:P AND STATUS=:PREPARED"),
+                 p);
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET FINISHNOTIFY=:TODAY WHERE IDPROJECT=:P AND STATUS=:ACTIVE "
                                 "AND FINISHNOTIFY=0"),
                  {{QStringLiteral("TODAY"), today}, {QStringLiteral("P"), n.projectKey}});
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=3 WHERE IDPROJECT=:P AND STATUS=2"), p);
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P AND STATUS=1"), p);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:FINISHED WHERE IDPROJECT=:P AND STATUS=:ACTIVE"),
+                 p);
+            exec(u,
+                 QStringLiteral("UPDATE TASKS SET STATUS=:CANCELLED WHERE IDPROJECT=:P AND STATUS=:PREPARED"),
+                 p);
         }));
     }
 }
@@ -324,7 +341,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
             return TCommandResult::Cancelled;
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelTask, [&](TUnit& u) {
             stopSubtree(u, n);
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDTASK=:T"),
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:CANCELLED WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
         }));
     case kLevelGroup:
@@ -333,8 +350,8 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelGroup, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDMASTERTASK=:G"), g);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:CANCELLED WHERE IDMASTERTASK=:G"), g);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:CANCELLED WHERE IDMASTERTASK=:G"), g);
         }));
     default:
         if (!confirm(QStringLiteral("Czy anulować projekt oraz wszystkie grupy i zadania?"), true))
@@ -342,16 +359,16 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
         return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelProject, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
-            exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=4 WHERE IDPROJECT=:P"), p);
-            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
-            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=4 WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=:CANCELLED WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:CANCELLED WHERE IDPROJECT=:P"), p);
+            exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:CANCELLED WHERE IDPROJECT=:P"), p);
         }));
     }
 }
 
 TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int status, bool onlyChildren)
 {
-    if (status < 1 || status > 4)
+    if (!IsKnownStatus(status))
         return TCommandResult::Cancelled;
     if (n.level == kLevelTask && onlyChildren)
         return TCommandResult::Cancelled; // a task has no children

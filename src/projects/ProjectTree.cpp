@@ -58,8 +58,8 @@ TTreeViewer TTreeViewer::FromRights(const TUserRightsFactory& rights)
 {
     TTreeViewer v;
     v.adminOrManager = rights.IsAdminOrManager();
-    v.showPrepared = rights.IsAllowed(2);
-    v.allowUnassigned = rights.IsAllowed(14);
+    v.showPrepared = rights.IsAllowed(TGlobalSwitch::ShowPreparedProjects);
+    v.allowUnassigned = rights.IsAllowed(TGlobalSwitch::AllowUserNotAssignedTask);
     v.employeeKey = rights.EmployeeKey();
     for (const QString& p : rights.MemberProjects())
         v.memberProjects.insert(p.toInt());
@@ -75,15 +75,17 @@ QString TaskNodeText(const QString& name, const QString& employeeName, bool addE
 
 int NodeIconIndex(int level, int status)
 {
-    if (status < 1 || status > 4)
-        status = 1;
+    if (!IsKnownStatus(status))
+        status = ToInt(TStatus::InPreparation);
+    // four icons per level, in the order of the statuses
+    const int inLevel = status - ToInt(TStatus::InPreparation);
     switch (level) {
     case kLevelProject:
-        return status - 1;
+        return inLevel;
     case kLevelGroup:
-        return status + 3;
+        return kStatusCount + inLevel;
     default:
-        return status + 7;
+        return 2 * kStatusCount + inLevel;
     }
 }
 
@@ -203,7 +205,7 @@ bool TProjectTree::Rebuild()
             projectNode = -1;
             if (!m_filter.hidden(kLevelProject, pStatus)) {
                 bool shown;
-                if (pStatus == 1 && !viewer.showPrepared)
+                if (pStatus == TStatus::InPreparation && !viewer.showPrepared)
                     shown = false;
                 else
                     shown = viewer.adminOrManager || viewer.memberProjects.contains(projectKey);

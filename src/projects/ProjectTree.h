@@ -2,6 +2,8 @@
 // The project tree as data: the nodes built from the tree query, the visibility
 // rules, the status filter, the project order and the expansion memory. The
 // widgets of ui/ only show what this holds.
+#include "Domain.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -22,7 +24,7 @@ struct TNodeData {
     int projectKey = 0;
     int groupKey = 0; // 0 on a project
     int taskKey = 0;  // 0 on projects and groups
-    int status = 0;   // 1..4
+    int status = 0;   // a TStatus as stored
     int level = 0;    // TNodeLevel
 };
 
@@ -40,7 +42,7 @@ struct TTreeStatusFilter {
     std::array<bool, 12> hide{};
     bool hidden(int level, int status) const
     {
-        return level >= 0 && level <= 2 && status >= 1 && status <= 4 && hide[level * 4 + status - 1];
+        return level >= 0 && level <= 2 && IsKnownStatus(status) && hide[level * 4 + status - 1];
     }
     void set(int level, int status, bool on) { hide[level * 4 + status - 1] = on; }
     bool any() const

@@ -22,11 +22,12 @@ TTreeMenuState EvaluateTreeMenu(const TTreeMenuInput& in)
     const int status = in.node.status;
     const int clip = in.clipboardLevel;
     const auto paste = [&] { show({kMenuPaste, kMenuPasteSpecial}); };
-    if (status == 1)
+    const bool open = status == TStatus::InPreparation || status == TStatus::Active;
+    if (status == TStatus::InPreparation)
         show({kMenuActivate, kMenuCancel});
-    else if (status == 2)
+    else if (status == TStatus::Active)
         show({kMenuClose, kMenuCancel});
-    if (status == 1 || status == 2) {
+    if (open) {
         switch (level) {
         case kLevelProject:
             show({kMenuAddProject, kMenuAddGroup, kMenuDelProject, kMenuCopy});
@@ -47,7 +48,8 @@ TTreeMenuState EvaluateTreeMenu(const TTreeMenuInput& in)
     } else {
         if (clip == kLevelProject)
             paste();
-        const bool parentOpen = in.parentStatus == 1 || in.parentStatus == 2;
+        const bool parentOpen =
+            in.parentStatus == TStatus::InPreparation || in.parentStatus == TStatus::Active;
         switch (level) {
         case kLevelProject:
             show({kMenuAddProject, kMenuDelProject, kMenuCopy});
@@ -64,32 +66,33 @@ TTreeMenuState EvaluateTreeMenu(const TTreeMenuInput& in)
             break;
         }
     }
-    const auto allowed = [&](int n) { return in.adminOrManager || (in.allowed && in.allowed(n)); };
+    const auto allowed = [&](TGlobalSwitch n) { return in.adminOrManager || (in.allowed && in.allowed(n)); };
     if (level == kLevelProject) {
         show({kMenuArchive});
-        enable(kMenuArchive, allowed(16));
+        enable(kMenuArchive, allowed(TGlobalSwitch::AllowEmployeeMoveToArchive));
     }
     show({kMenuSendMessage, kMenuChangeStatusChildren});
-    enable(kMenuSendMessage, allowed(12));
-    enable(kMenuChangeStatusChildren, allowed(13));
+    enable(kMenuSendMessage, allowed(TGlobalSwitch::AllowSendEmail));
+    enable(kMenuChangeStatusChildren, allowed(TGlobalSwitch::AllowUserRecurrenceStatus));
 
     if (!in.adminOrManager) {
-        const auto right = [&](int action) { return in.projectRight && in.projectRight(action); };
+        using A = TProjectAction;
+        const auto right = [&](A action) { return in.projectRight && in.projectRight(action); };
         enable(kMenuAddProject, false);
         enable(kMenuDelProject, false);
-        enable(kMenuAddGroup, right(4));
-        enable(kMenuDelGroup, right(5));
-        enable(kMenuAddTask, right(13));
-        enable(kMenuDelTask, right(14));
+        enable(kMenuAddGroup, right(A::AddGroup));
+        enable(kMenuDelGroup, right(A::DeleteGroup));
+        enable(kMenuAddTask, right(A::AddTask));
+        enable(kMenuDelTask, right(A::DeleteTask));
         if (level == kLevelGroup || level == kLevelTask) {
             const bool group = level == kLevelGroup;
-            const bool copy = right(group ? 43 : 44);
+            const bool copy = right(group ? A::CopyGroup : A::CopyTask);
             enable(kMenuCopy, copy);
             enable(kMenuPaste, copy);
             enable(kMenuPasteSpecial, copy);
-            enable(kMenuActivate, right(group ? 1 : 10));
-            enable(kMenuClose, right(group ? 2 : 11));
-            enable(kMenuCancel, right(group ? 3 : 12));
+            enable(kMenuActivate, right(group ? A::ActivateGroup : A::ActivateTask));
+            enable(kMenuClose, right(group ? A::CloseGroup : A::CloseTask));
+            enable(kMenuCancel, right(group ? A::CancelGroup : A::CancelTask));
         } else {
             enable(kMenuCopy, false);
             enable(kMenuActivate, false);

@@ -1,6 +1,7 @@
 #pragma once
 // Which entries of the tree's context menu are shown and enabled for a node.
 #include "ProjectTree.h"
+#include "RightsNames.h"
 
 #include <array>
 #include <functional>
@@ -31,8 +32,8 @@ struct TTreeMenuInput {
     int parentStatus = 0;    // the project's status for a group, the group's for a task
     int clipboardLevel = -1; // level of what the tree clipboard holds, -1 empty
     bool adminOrManager = false;
-    std::function<bool(int)> allowed;      // IsAllowed(n)
-    std::function<bool(int)> projectRight; // HasProjectRight(node's project, action)
+    std::function<bool(TGlobalSwitch)> allowed;       // IsAllowed(n)
+    std::function<bool(TProjectAction)> projectRight; // HasProjectRight(node's project, action)
 };
 
 struct TTreeMenuState {

@@ -36,8 +36,9 @@ void storeAdminPassword(TUnit& u, const QString& hashed)
 }
 } // namespace
 
-QString GlobalParamName(int n)
+QString GlobalParamName(TGlobalSwitch which)
 {
+    const int n = static_cast<int>(which);
     static const char* const names[] = {"",
                                         "RCPONCLOSE",
                                         "SHOWPREPAREDPROJECTS",
@@ -197,7 +198,7 @@ bool TUserRightsFactory::IsProjectMember(int projectKey) const
     return IsAdminOrManager() || m_memberProjects.contains(QString::number(projectKey));
 }
 
-bool TUserRightsFactory::HasProjectRight(int projectKey, int action)
+bool TUserRightsFactory::HasProjectRight(int projectKey, TProjectAction action)
 {
     if (IsAdminOrManager())
         return true;
@@ -210,7 +211,7 @@ bool TUserRightsFactory::HasProjectRight(int projectKey, int action)
             u.execute(QStringLiteral("SELECT COUNT(*) FROM RIGHTSGROUPS "
                                      "WHERE IDDICRIGHTSGROUPS=:IDDICRIGHTSGROUPS AND ACTIONID=:ACTIONID"),
                       {{QStringLiteral("IDDICRIGHTSGROUPS"), m_memberGroups.at(pos)},
-                       {QStringLiteral("ACTIONID"), action}});
+                       {QStringLiteral("ACTIONID"), static_cast<int>(action)}});
         allowed = q.fetch() && q.value(0).toInt() > 0;
     });
     return r && allowed;
@@ -254,8 +255,9 @@ void TUserRightsFactory::LoadGlobalParams()
     });
 }
 
-bool TUserRightsFactory::SetGlobalParam(int n, int value)
+bool TUserRightsFactory::SetGlobalParam(TGlobalSwitch which, int value)
 {
+    const int n = static_cast<int>(which);
     if (n < 1 || n > kGlobalParams)
         return false;
     if (!RunUnitOfWork(m_db, TUnitRole::AdHoc, 371410, [&](TUnit& u) {
@@ -267,18 +269,20 @@ bool TUserRightsFactory::SetGlobalParam(int n, int value)
     return true;
 }
 
-int TUserRightsFactory::GetGlobalParam(int n) const
+int TUserRightsFactory::GetGlobalParam(TGlobalSwitch which) const
 {
+    const int n = static_cast<int>(which);
     return n >= 1 && n <= kGlobalParams ? m_params[n] : 0;
 }
 
-bool TUserRightsFactory::IsAllowed(int n) const
+bool TUserRightsFactory::IsAllowed(TGlobalSwitch n) const
 {
     return IsAdminOrManager() || GetGlobalParam(n) == 1;
 }
 
-bool TUserRightsFactory::SetGlobalStringParam(int n, const QString& text)
+bool TUserRightsFactory::SetGlobalStringParam(TGlobalText which, const QString& text)
 {
+    const int n = static_cast<int>(which);
     if (n < 1 || n > kGlobalStringParams)
         return false;
     if (!RunUnitOfWork(m_db, TUnitRole::AdHoc, 982200, [&](TUnit& u) {
@@ -290,12 +294,13 @@ bool TUserRightsFactory::SetGlobalStringParam(int n, const QString& text)
     return true;
 }
 
-QString TUserRightsFactory::GetGlobalStringParam(int n) const
+QString TUserRightsFactory::GetGlobalStringParam(TGlobalText which) const
 {
+    const int n = static_cast<int>(which);
     return n >= 1 && n <= kGlobalStringParams ? m_sparams[n] : QString();
 }
 
-bool TUserRightsFactory::HasUserRight(int right)
+bool TUserRightsFactory::HasUserRight(TUserRight right)
 {
     if (IsAdminOrManager())
         return true;
@@ -304,7 +309,8 @@ bool TUserRightsFactory::HasUserRight(int right)
         TDbStatement& q = u.execute(
             QStringLiteral(
                 "SELECT COUNT(*) FROM USERRIGHTS WHERE IDRIGHT=:IDRIGHT AND IDEMPLOYEE=:IDEMPLOYEE"),
-            {{QStringLiteral("IDRIGHT"), right}, {QStringLiteral("IDEMPLOYEE"), m_employeeKey}});
+            {{QStringLiteral("IDRIGHT"), static_cast<int>(right)},
+             {QStringLiteral("IDEMPLOYEE"), m_employeeKey}});
         allowed = q.fetch() && q.value(0).toInt() > 0;
     });
     return r && allowed;
@@ -326,40 +332,43 @@ TRecordButtons EvaluateNodeRights(TUserRightsFactory& rights, const TNodeRightsI
     if (!node.hasNode)
         return b;
     // The gate action for the status of the page's element; other statuses pass.
-    static const int gateBase[3] = {39, 6, 15};
+    static const TProjectAction gateInPreparation[3] = {TProjectAction::EditProjectInPreparation,
+                                                        TProjectAction::EditGroupInPreparation,
+                                                        TProjectAction::EditTaskInPreparation};
     if (node.level < 0 || node.level > 2)
         return b;
-    if (node.status >= 1 && node.status <= 4 &&
-        !rights.HasProjectRight(node.projectKey, gateBase[node.level] + node.status - 1))
+    if (IsKnownStatus(node.status) &&
+        !rights.HasProjectRight(node.projectKey, EditGateFor(gateInPreparation[node.level], node.status)))
         return b;
-    auto has = [&](int action) { return rights.HasProjectRight(node.projectKey, action); };
+    using A = TProjectAction;
+    auto has = [&](A action) { return rights.HasProjectRight(node.projectKey, action); };
     switch (node.level) {
     case 0:
-        b.details = has(19);
-        b.notes = has(20);
-        b.members = has(25);
-        b.terms = has(21);
-        b.meetings = has(22);
-        b.problems = has(23);
-        b.progress = has(24);
+        b.details = has(A::ProjectDetails);
+        b.notes = has(A::ProjectNotes);
+        b.members = has(A::ProjectMembers);
+        b.terms = has(A::ProjectTerms);
+        b.meetings = has(A::ProjectMeetings);
+        b.problems = has(A::ProjectProblems);
+        b.progress = has(A::ProjectProgress);
         break;
     case 1:
-        b.details = has(26);
-        b.notes = has(27);
-        b.terms = has(28);
-        b.meetings = has(29);
-        b.problems = has(30);
-        b.progress = has(31);
+        b.details = has(A::GroupDetails);
+        b.notes = has(A::GroupNotes);
+        b.terms = has(A::GroupTerms);
+        b.meetings = has(A::GroupMeetings);
+        b.problems = has(A::GroupProblems);
+        b.progress = has(A::GroupProgress);
         break;
     case 2:
-        b.details = has(32);
-        b.notes = has(33);
-        b.workStartStop = has(38);
-        b.workEditDelete = b.workStartStop && rights.IsAllowed(5);
-        b.terms = has(34);
-        b.meetings = has(35);
-        b.problems = has(36);
-        b.progress = has(37);
+        b.details = has(A::TaskDetails);
+        b.notes = has(A::TaskNotes);
+        b.workStartStop = has(A::TaskWorkTime);
+        b.workEditDelete = b.workStartStop && rights.IsAllowed(TGlobalSwitch::AllowRcpManualEdit);
+        b.terms = has(A::TaskTerms);
+        b.meetings = has(A::TaskMeetings);
+        b.problems = has(A::TaskProblems);
+        b.progress = has(A::TaskProgress);
         break;
     }
     return b;

@@ -1,4 +1,6 @@
 #pragma once
+#include "RightsNames.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,8 @@
 class TmyDataBase;
 
 // Who is logged in and every rights question of the organizer.
-class TUserRightsFactory {
+class TUserRightsFactory
+{
 public:
     explicit TUserRightsFactory(TmyDataBase& db);
 
@@ -30,17 +33,17 @@ public:
     // --- memberships
     void LoadMemberships();
     bool IsProjectMember(int projectKey) const;
-    bool HasProjectRight(int projectKey, int action); // asked of the database at every call
+    bool HasProjectRight(int projectKey, TProjectAction action); // asked of the database at every call
     const QStringList& MemberProjects() const { return m_memberProjects; }
 
     // --- program-wide switches and texts
     void LoadGlobalParams();
-    bool SetGlobalParam(int n, int value);
-    int GetGlobalParam(int n) const;
-    bool IsAllowed(int n) const;
-    bool SetGlobalStringParam(int n, const QString& text);
-    QString GetGlobalStringParam(int n) const;
-    bool HasUserRight(int right);
+    bool SetGlobalParam(TGlobalSwitch n, int value);
+    int GetGlobalParam(TGlobalSwitch n) const;
+    bool IsAllowed(TGlobalSwitch n) const;
+    bool SetGlobalStringParam(TGlobalText n, const QString& text);
+    QString GetGlobalStringParam(TGlobalText n) const;
+    bool HasUserRight(TUserRight right);
 
     static constexpr int kGlobalParams = 19;
     static constexpr int kMaxPasswordLength = 20; // what the login window takes
@@ -53,20 +56,20 @@ private:
     QString m_displayName;
     bool m_builtInAdmin = false;
     bool m_manager = false;
-    QStringList m_memberProjects; // decimal keys
-    QList<int> m_memberGroups;    // rights group of the membership at the same position
-    std::array<int, kGlobalParams + 1> m_params{};          // 1-based
+    QStringList m_memberProjects;                  // decimal keys
+    QList<int> m_memberGroups;                     // rights group of the membership at the same position
+    std::array<int, kGlobalParams + 1> m_params{}; // 1-based
     std::array<QString, kGlobalStringParams + 1> m_sparams{}; // 1-based
 };
 
-// Names of the switches, 1-based (RCPONCLOSE, SHOWPREPAREDPROJECTS, ...).
-QString GlobalParamName(int n);
+// Names of the switches as the option window knows them (RCPONCLOSE, SHOWPREPAREDPROJECTS, ...).
+QString GlobalParamName(TGlobalSwitch n);
 
 // Which record buttons a tree node allows: the evaluation behind ApplyNodeRights.
 struct TNodeRightsInput {
     bool hasNode = false;
     int level = 0;      // 0 project page, 1 task group page, 2 task page
-    int status = 0;     // 1..4
+    int status = 0;     // a TStatus as stored
     int projectKey = 0; // the project the node belongs to
 };
 struct TRecordButtons {

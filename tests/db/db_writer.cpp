@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     const QString tag = a[3];
     int written = 0;
     for (int i = 0; i < count; ++i) {
-        const int key = db.GetKey(3);
+        const int key = db.GetKey(TKeyFamily::Notes);
         if (key < 0)
             return 4;
         try {

@@ -21,20 +21,25 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-const QString kCreated = QStringLiteral("Baza danych została utworzona. Możesz rozpocząć już pracę z programem.");
-const QString kExists = QStringLiteral(
-    "Nie udało się utworzyć bazy danych. Baza prawdopodobnie już istnieje. Sprawdź również czy nazwa użytkownika i "
-    "hasło zostały wprowadzone poprawnie. Sprawdź też czy na pewno zainstalowano serwer Firebird i czy został on "
-    "uruchomiony.");
-const QString kNotCreated = QStringLiteral(
-    "Nie udało się utworzyć bazy danych. Sprawdź czy podana lokalizacja, użytkownik i hasło są poprawne. Sprawdź też "
-    "czy zainstalowano i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. "
-    "IP_SERWERA:C:\\katalog\\baza.fdb");
-const QString kNotOpened = QStringLiteral(
-    "Nie udało się połączyć z bazą danych. Sprawdź czy podana lokalizacja, użytkownik i hasło są poprawne. Sprawdź "
-    "też czy zainstalowano i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. "
-    "IP_SERWERA:C:\\katalog\\baza.fdb");
+namespace
+{
+const QString kCreated =
+    QStringLiteral("Baza danych została utworzona. Możesz rozpocząć już pracę z programem.");
+const QString kExists = QStringLiteral("Nie udało się utworzyć bazy danych. Baza prawdopodobnie już "
+                                       "istnieje. Sprawdź również czy nazwa użytkownika i "
+                                       "hasło zostały wprowadzone poprawnie. Sprawdź też czy na pewno "
+                                       "zainstalowano serwer Firebird i czy został on "
+                                       "uruchomiony.");
+const QString kNotCreated =
+    QStringLiteral("Nie udało się utworzyć bazy danych. Sprawdź czy podana lokalizacja, użytkownik i hasło "
+                   "są poprawne. Sprawdź też "
+                   "czy zainstalowano i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. "
+                   "IP_SERWERA:C:\\katalog\\baza.fdb");
+const QString kNotOpened =
+    QStringLiteral("Nie udało się połączyć z bazą danych. Sprawdź czy podana lokalizacja, użytkownik i hasło "
+                   "są poprawne. Sprawdź "
+                   "też czy zainstalowano i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. "
+                   "IP_SERWERA:C:\\katalog\\baza.fdb");
 
 void writeMachineStore(const QString& location, const QString& user, const QString& password)
 {
@@ -49,7 +54,8 @@ void writeMachineStore(const QString& location, const QString& user, const QStri
 }
 } // namespace
 
-class TestDbManage : public QObject {
+class TestDbManage : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -114,7 +120,8 @@ void TestDbManage::connectFromIni()
 
 void TestDbManage::connectUnreadableConfig()
 {
-    m_ini->writeString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja"), QStringLiteral("/tmp/x.fdb"));
+    m_ini->writeString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja"),
+                       QStringLiteral("/tmp/x.fdb"));
     QVERIFY(WriteAll(ConfigDatPath(), QByteArray(12, 'a'))); // short record
     ScriptedMessenger messenger;
     QCOMPARE(ConnectFromConfig(*m_db, *m_ini, &m_remembered), int(ConnectUnreadable));
@@ -124,8 +131,8 @@ void TestDbManage::connectUnreadableConfig()
 
 void TestDbManage::connectFailure()
 {
-    QVERIFY(SaveConnectionConfig(*m_ini, {m_env->root() + QStringLiteral("/none.fdb"), QStringLiteral("SYSDBA"),
-                                          QStringLiteral("x")}));
+    QVERIFY(SaveConnectionConfig(*m_ini, {m_env->root() + QStringLiteral("/none.fdb"),
+                                          QStringLiteral("SYSDBA"), QStringLiteral("x")}));
     QCOMPARE(ConnectFromConfig(*m_db, *m_ini, &m_remembered), int(ConnectFailed));
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000571413]  log:2"));
 }
@@ -137,7 +144,8 @@ void TestDbManage::connectFromMachineStoreOnce()
     writeMachineStore(tdb.location(), QStringLiteral("SYSDBA"), QStringLiteral("tajne"));
     QCOMPARE(ConnectFromConfig(*m_db, *m_ini, &m_remembered), int(ConnectOk));
     QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")), tdb.location());
-    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("uzytkownik")), QStringLiteral("SYSDBA"));
+    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("uzytkownik")),
+             QStringLiteral("SYSDBA"));
     // later starts no longer need the machine store
     QVERIFY(QFile::remove(MachineStore(PlenmarkMachineKey()).filePath()));
     TmyDataBase again;
@@ -152,11 +160,17 @@ void TestDbManage::fieldChecks_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("message");
-    QTest::newRow("two characters") << " ab " << "SYSDBA" << "p" << int(TManageField::Location)
+    QTest::newRow("two characters") << " ab "
+                                    << "SYSDBA"
+                                    << "p" << int(TManageField::Location)
                                     << "Nie wprowadzono nazwy i lokalizacji bazy. Popraw pole.";
-    QTest::newRow("no user") << "/tmp/a.fdb" << "" << "p" << int(TManageField::User)
+    QTest::newRow("no user") << "/tmp/a.fdb"
+                             << ""
+                             << "p" << int(TManageField::User)
                              << "Nie podano nazwy użytkownika (domyślnie SYSDBA). Popraw pole.";
-    QTest::newRow("no password") << "/tmp/a.fdb" << "SYSDBA" << "" << int(TManageField::Password)
+    QTest::newRow("no password") << "/tmp/a.fdb"
+                                 << "SYSDBA"
+                                 << "" << int(TManageField::Password)
                                  << "Nie podano hasła do bazy danych (domyślnie quernpike). Popraw pole.";
 }
 
@@ -167,13 +181,15 @@ void TestDbManage::fieldChecks()
     QFETCH(QString, password);
     QFETCH(int, field);
     QFETCH(QString, message);
-    QVERIFY(SaveConnectionConfig(*m_ini, {QStringLiteral("/old.fdb"), QStringLiteral("old"), QStringLiteral("o")}));
+    QVERIFY(SaveConnectionConfig(*m_ini,
+                                 {QStringLiteral("/old.fdb"), QStringLiteral("old"), QStringLiteral("o")}));
     for (int open = 0; open < 2; ++open) {
         ScriptedMessenger messenger;
         TDatabaseCreator creator;
         TManageField focus = TManageField::None;
-        const bool ok = open ? creator.OpenExisting(*m_db, *m_ini, &m_remembered, location, user, password, &focus)
-                             : creator.AdvancedCreate(*m_db, *m_ini, &m_remembered, location, user, password, &focus);
+        const bool ok =
+            open ? creator.OpenExisting(*m_db, *m_ini, &m_remembered, location, user, password, &focus)
+                 : creator.AdvancedCreate(*m_db, *m_ini, &m_remembered, location, user, password, &focus);
         QVERIFY(!ok);
         QCOMPARE(int(focus), field);
         QCOMPARE(messenger.calls.size(), 1);
@@ -181,7 +197,8 @@ void TestDbManage::fieldChecks()
         QCOMPARE(messenger.calls[0].text, message);
     }
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/a.fdb")));
-    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")), QStringLiteral("/old.fdb"));
+    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")),
+             QStringLiteral("/old.fdb"));
 }
 
 void TestDbManage::quickCreationTwiceInOneSecond()
@@ -196,13 +213,16 @@ void TestDbManage::quickCreationTwiceInOneSecond()
     QVERIFY(m_db->Connected());
     QCOMPARE(messenger.calls.last().text, kCreated);
     QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")), location);
-    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("uzytkownik")), QStringLiteral("SYSDBA"));
+    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("uzytkownik")),
+             QStringLiteral("SYSDBA"));
     QString pw;
     QVERIFY(ReadConfigDat(ConfigDatPath(), &pw, nullptr));
     QCOMPARE(pw, ServerAdminDefaultPassword());
-    QVERIFY(m_db->GetKey(2) > 0);
+    QVERIFY(m_db->GetKey(TKeyFamily::ProjectElements) > 0);
     // the finished database writes synchronously again
-    QCOMPARE(TestDatabase::scalarAt(location, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")).toInt(), 1);
+    QCOMPARE(TestDatabase::scalarAt(location, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"))
+                 .toInt(),
+             1);
 
     messenger.clear();
     TmyDataBase other;
@@ -212,7 +232,7 @@ void TestDbManage::quickCreationTwiceInOneSecond()
     QCOMPARE(messenger.calls.last().text, kExists);
     QVERIFY(!other.Connected());
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000972118]  log:2 "));
-    QVERIFY(m_db->GetKey(2) > 0); // the first database is untouched
+    QVERIFY(m_db->GetKey(TKeyFamily::ProjectElements) > 0); // the first database is untouched
 }
 
 void TestDbManage::missingOrDamagedScript()
@@ -225,7 +245,8 @@ void TestDbManage::missingOrDamagedScript()
     TManageField focus;
     QVERIFY(!creator.AdvancedCreate(*m_db, *m_ini, &m_remembered, target, QStringLiteral("SYSDBA"),
                                     QStringLiteral("p"), &focus));
-    QVERIFY(messenger.texts().last().contains(QStringLiteral("Wystąpił błąd podczas wczytywania skryptów SQL.")));
+    QVERIFY(
+        messenger.texts().last().contains(QStringLiteral("Wystąpił błąd podczas wczytywania skryptów SQL.")));
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000142053]"));
     QVERIFY(!QFileInfo::exists(target));
 
@@ -255,18 +276,20 @@ void TestDbManage::openExisting()
 {
     TestDatabase tdb;
     QVERIFY(tdb.ok());
-    QVERIFY(SaveConnectionConfig(*m_ini, {QStringLiteral("/old.fdb"), QStringLiteral("old"), QStringLiteral("o")}));
+    QVERIFY(SaveConnectionConfig(*m_ini,
+                                 {QStringLiteral("/old.fdb"), QStringLiteral("old"), QStringLiteral("o")}));
     ScriptedMessenger messenger;
     TDatabaseCreator creator;
     TManageField focus;
     // a file that is not a database: message, configuration kept
     const QString junk = m_env->root() + QStringLiteral("/junk.fdb");
     QVERIFY(WriteAll(junk, QByteArray(9000, 'j')));
-    QVERIFY(!creator.OpenExisting(*m_db, *m_ini, &m_remembered, junk, QStringLiteral("SYSDBA"), QStringLiteral("p"),
-                                  &focus));
+    QVERIFY(!creator.OpenExisting(*m_db, *m_ini, &m_remembered, junk, QStringLiteral("SYSDBA"),
+                                  QStringLiteral("p"), &focus));
     QCOMPARE(messenger.calls.last().caption, QStringLiteral("Błąd"));
     QCOMPARE(messenger.calls.last().text, kNotOpened);
-    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")), QStringLiteral("/old.fdb"));
+    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")),
+             QStringLiteral("/old.fdb"));
     // a real one: remembered and saved
     QVERIFY(creator.OpenExisting(*m_db, *m_ini, &m_remembered, tdb.location(), QStringLiteral("SYSDBA"),
                                  QStringLiteral("p"), &focus));
@@ -291,7 +314,8 @@ void TestDbManage::serverCreationAndWrongPassword()
     QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")), location);
 
     TmyDataBase other;
-    QVERIFY(!creator.OpenExisting(other, *m_ini, &m_remembered, location, s.user, QStringLiteral("zle"), &focus));
+    QVERIFY(
+        !creator.OpenExisting(other, *m_ini, &m_remembered, location, s.user, QStringLiteral("zle"), &focus));
     QCOMPARE(messenger.calls.last().text, kNotOpened);
     QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")), location);
     QString pw;
@@ -322,7 +346,8 @@ void TestDbManage::dialogShowsAndCreates()
     // two characters: refused, focus on the location, dialog stays
     dlg.crName->setText(QStringLiteral("ab"));
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnCreateDB")), Qt::LeftButton);
-    QCOMPARE(messenger.calls.last().text, QStringLiteral("Nie wprowadzono nazwy i lokalizacji bazy. Popraw pole."));
+    QCOMPARE(messenger.calls.last().text,
+             QStringLiteral("Nie wprowadzono nazwy i lokalizacji bazy. Popraw pole."));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.focusWidget(), dlg.crName);
 

@@ -12,7 +12,8 @@
 #include <QProcess>
 #include <QtTest>
 
-class TestDbModule : public QObject {
+class TestDbModule : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -82,14 +83,16 @@ void TestDbModule::translateNames_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("translated");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("plain") << "SELECT * FROM T WHERE A=:A AND B = :b_2" << "SELECT * FROM T WHERE A=? AND B = ?"
-                           << QStringList{"A", "B_2"};
-    QTest::newRow("repeated") << "WHERE X=:K OR Y=:K" << "WHERE X=? OR Y=?" << QStringList{"K", "K"};
-    QTest::newRow("inside literals") << "WHERE A=':X' AND B=\":Y\" AND C=:Z" << "WHERE A=':X' AND B=\":Y\" AND C=?"
-                                     << QStringList{"Z"};
-    QTest::newRow("doubled quote") << "WHERE A='it''s :X' AND B=:B" << "WHERE A='it''s :X' AND B=?"
-                                   << QStringList{"B"};
-    QTest::newRow("comments") << "-- :A\nSELECT /* :B */ :C" << "-- :A\nSELECT /* :B */ ?" << QStringList{"C"};
+    QTest::newRow("plain") << "SELECT * FROM T WHERE A=:A AND B = :b_2"
+                           << "SELECT * FROM T WHERE A=? AND B = ?" << QStringList{"A", "B_2"};
+    QTest::newRow("repeated") << "WHERE X=:K OR Y=:K"
+                              << "WHERE X=? OR Y=?" << QStringList{"K", "K"};
+    QTest::newRow("inside literals") << "WHERE A=':X' AND B=\":Y\" AND C=:Z"
+                                     << "WHERE A=':X' AND B=\":Y\" AND C=?" << QStringList{"Z"};
+    QTest::newRow("doubled quote") << "WHERE A='it''s :X' AND B=:B"
+                                   << "WHERE A='it''s :X' AND B=?" << QStringList{"B"};
+    QTest::newRow("comments") << "-- :A\nSELECT /* :B */ :C"
+                              << "-- :A\nSELECT /* :B */ ?" << QStringList{"C"};
 }
 
 void TestDbModule::translateNames()
@@ -109,7 +112,8 @@ void TestDbModule::typedBinding_data()
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("integer") << "LP" << QVariant(42) << QVariant(42);
     QTest::newRow("64-bit into integer") << "LP" << QVariant(qlonglong(2000000000)) << QVariant(2000000000);
-    QTest::newRow("text") << "EFFORT" << QVariant(QStringLiteral("dwa dni, żółw")) << QVariant("dwa dni, żółw");
+    QTest::newRow("text") << "EFFORT" << QVariant(QStringLiteral("dwa dni, żółw"))
+                          << QVariant("dwa dni, żółw");
     QTest::newRow("null") << "EFFORT" << QVariant() << QVariant();
     QTest::newRow("text into integer") << "LP" << QVariant(QStringLiteral("17")) << QVariant(17);
 }
@@ -136,8 +140,9 @@ void TestDbModule::textTooLongIsAnError()
     // a decimal binds exactly, and a text longer than the column is refused, not cut
     TDecimal d;
     QVERIFY(TDecimal::parse(QStringLiteral("1234,56"), &d));
-    execWrite(QStringLiteral("INSERT INTO ORDERS (IDORDER, NETTO, VAT, BRUTTO) VALUES (1, :N, :V, :B)"),
-              {{"N", QVariant::fromValue(d)}, {"V", QVariant::fromValue(TDecimal{28395, 2})}, {"B", 1518.51}});
+    execWrite(
+        QStringLiteral("INSERT INTO ORDERS (IDORDER, NETTO, VAT, BRUTTO) VALUES (1, :N, :V, :B)"),
+        {{"N", QVariant::fromValue(d)}, {"V", QVariant::fromValue(TDecimal{28395, 2})}, {"B", 1518.51}});
     QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT NETTO FROM ORDERS")).toDouble(), 1234.56);
     try {
         execWrite(QStringLiteral("INSERT INTO DICTIONARY (IDDICTIONARY, IDTYPE) VALUES (1000, :T)"),
@@ -153,7 +158,7 @@ void TestDbModule::listAndModel()
 {
     for (const char* n : {"Beta", "alfa", "Gamma"})
         execWrite(QStringLiteral("INSERT INTO DICTIONARY VALUES (:K, 'UNITN', :D, '', '')"),
-                  {{"K", m_db->GetKey(1)}, {"D", QString::fromLatin1(n)}});
+                  {{"K", m_db->GetKey(TKeyFamily::DictionaryEntries)}, {"D", QString::fromLatin1(n)}});
     TDataSet* units = m_db->dictionaryList(QStringLiteral("UNITN"));
     QVERIFY(units);
     QCOMPARE(units->Name(), QStringLiteral("DBFUnits"));
@@ -198,12 +203,12 @@ void TestDbModule::displayConversions()
     QFETCH(QString, column);
     QFETCH(QVariant, value);
     QFETCH(QString, shown);
-    TDataSet* ds = m_db->RegisterListQuery(QStringLiteral("DBFTest"),
-                                           QStringLiteral("SELECT CAST(:V AS %1) AS %2 FROM RDB$DATABASE")
-                                               .arg(value.metaType().id() == QMetaType::Double ? "DOUBLE PRECISION"
-                                                    : value.metaType().id() == QMetaType::QString ? "VARCHAR(10)"
-                                                                                                  : "INTEGER",
-                                                    column));
+    TDataSet* ds = m_db->RegisterListQuery(
+        QStringLiteral("DBFTest"), QStringLiteral("SELECT CAST(:V AS %1) AS %2 FROM RDB$DATABASE")
+                                       .arg(value.metaType().id() == QMetaType::Double    ? "DOUBLE PRECISION"
+                                            : value.metaType().id() == QMetaType::QString ? "VARCHAR(10)"
+                                                                                          : "INTEGER",
+                                            column));
     ds->setParam(QStringLiteral("V"), value);
     QVERIFY(m_db->OpenList(ds, 1));
     QCOMPARE(ds->model()->data(ds->model()->index(0, 0)).toString(), shown);
@@ -212,9 +217,10 @@ void TestDbModule::displayConversions()
 
 void TestDbModule::pairedAndCustomConversions()
 {
-    TDataSet* rcp = m_db->RegisterListQuery(
-        QStringLiteral("DBFRcp"), QStringLiteral("SELECT 20240305 AS RCPSTART, 830 AS TIMESTART, 0 AS RCPEND, "
-                                                 "1200 AS TIMEEND FROM RDB$DATABASE"));
+    TDataSet* rcp =
+        m_db->RegisterListQuery(QStringLiteral("DBFRcp"),
+                                QStringLiteral("SELECT 20240305 AS RCPSTART, 830 AS TIMESTART, 0 AS RCPEND, "
+                                               "1200 AS TIMEEND FROM RDB$DATABASE"));
     QVERIFY(m_db->OpenList(rcp, 441819));
     QCOMPARE(rcp->displayText(0, 0), QStringLiteral("05-03-2024 08:30"));
     QCOMPARE(rcp->displayText(0, 2), QString());
@@ -229,7 +235,8 @@ void TestDbModule::pairedAndCustomConversions()
     for (int i = 0; i < 2; ++i) {
         QVERIFY(m_db->OpenList(gs, 512045));
         QCOMPARE(gs->model()->data(gs->model()->index(0, 0)).toString(), QStringLiteral("Grupa zadań"));
-        QCOMPARE(gs->model()->data(gs->model()->index(0, 1)).toString(), QStringLiteral("Projekt X -> Grupa A"));
+        QCOMPARE(gs->model()->data(gs->model()->index(0, 1)).toString(),
+                 QStringLiteral("Projekt X -> Grupa A"));
     }
 }
 
@@ -365,8 +372,10 @@ void TestDbModule::globalNotes()
     m_db->GlobalNotes[29].note = QString(300, u'x');
     QVERIFY(m_db->SaveGlobalNotes());
     QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM GLOBALNOTES")).toInt(), 30);
-    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM GLOBALNOTES WHERE DESCRIPTION=''")).toInt(), 24);
-    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT CHAR_LENGTH(DESCRIPTION) FROM GLOBALNOTES WHERE IDNOTE=30")).toInt(),
+    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM GLOBALNOTES WHERE DESCRIPTION=''")).toInt(),
+             24);
+    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT CHAR_LENGTH(DESCRIPTION) FROM GLOBALNOTES WHERE IDNOTE=30"))
+                 .toInt(),
              255);
     QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT DESCRIPTION FROM GLOBALNOTES WHERE IDNOTE=2")).toString(),
              QStringLiteral("trzecia"));
@@ -375,7 +384,8 @@ void TestDbModule::globalNotes()
 void TestDbModule::emailDefinition()
 {
     QCOMPARE(m_db->GetEmailDefinition(44), QString());
-    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM EMAILDEFINITIONS WHERE IDEMAIL=44")).toInt(), 1);
+    QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM EMAILDEFINITIONS WHERE IDEMAIL=44")).toInt(),
+             1);
     QVERIFY(m_tdb->exec({QStringLiteral("UPDATE EMAILDEFINITIONS SET BODY='Dzień dobry' WHERE IDEMAIL=44")}));
     QCOMPARE(m_db->GetEmailDefinition(44), QStringLiteral("Dzień dobry"));
     QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM EMAILDEFINITIONS")).toInt(), 1);
@@ -418,16 +428,17 @@ void TestDbModule::reopenAfterFailedReconnect()
 {
     TDataSet* ds = m_db->dataSet(QStringLiteral("DBFStatuses"));
     QVERIFY(m_db->OpenList(ds, 1));
-    QVERIFY(!m_db->OpenDatabase(m_env->root() + QStringLiteral("/none.fdb"), QStringLiteral("a"), QStringLiteral("b")));
+    QVERIFY(!m_db->OpenDatabase(m_env->root() + QStringLiteral("/none.fdb"), QStringLiteral("a"),
+                                QStringLiteral("b")));
     QVERIFY(!ds->Active());
     ScriptedMessenger messenger;
     QVERIFY(!m_db->ReopenDataset(ds));
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000702011]"));
     QVERIFY(messenger.texts().join(u' ').contains(QLatin1String("DBFStatuses")));
-    QCOMPARE(m_db->GetKey(1), -1);
+    QCOMPARE(m_db->GetKey(TKeyFamily::DictionaryEntries), -1);
     // the module reconnects cleanly afterwards
     QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
-    QVERIFY(m_db->GetKey(1) > 0);
+    QVERIFY(m_db->GetKey(TKeyFamily::DictionaryEntries) > 0);
 }
 
 void TestDbModule::twoProcessesWriteOneEmbeddedDatabase()
@@ -439,7 +450,7 @@ void TestDbModule::twoProcessesWriteOneEmbeddedDatabase()
     a.start(writer, {m_tdb->location(), QStringLiteral("40"), QStringLiteral("A")});
     b.start(writer, {m_tdb->location(), QStringLiteral("40"), QStringLiteral("B")});
     for (int i = 0; i < 40; ++i)
-        QVERIFY(m_db->GetKey(3) > 0);
+        QVERIFY(m_db->GetKey(TKeyFamily::Notes) > 0);
     QVERIFY(a.waitForFinished(60000));
     QVERIFY(b.waitForFinished(60000));
     QCOMPARE(a.exitCode(), 0);
@@ -450,8 +461,8 @@ void TestDbModule::twoProcessesWriteOneEmbeddedDatabase()
     QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(DISTINCT IDNOTE) FROM NOTES")).toInt(), 80);
 
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                           m_tdb->location()});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_tdb->location()});
     QVERIFY(isql.waitForStarted());
     isql.write("SELECT COUNT(*) FROM NOTES WHERE NAME='B';\n");
     isql.closeWriteChannel();
@@ -470,7 +481,7 @@ void TestDbModule::twoProcessesWriteOneEmbeddedDatabase()
     QVERIFY(gbak.waitForFinished(60000));
     QVERIFY2(gbak.exitCode() == 0, gbak.readAllStandardError().constData());
     QVERIFY(QFileInfo(backup).size() > 0);
-    QVERIFY(m_db->GetKey(3) > 0);
+    QVERIFY(m_db->GetKey(TKeyFamily::Notes) > 0);
 }
 
 void TestDbModule::lockConflictEndsAfterTheTimeout()

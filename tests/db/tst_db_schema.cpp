@@ -1,31 +1,37 @@
 // The creation script: tables and columns, key families, seed rows, dialect,
 // character set, unique keys and the employee-key rename.
 #include "DataBase.h"
-#include "InstallationSettings.h"
-#include "TestDatabase.h"
 #include "ErrorLog.h"
+#include "InstallationSettings.h"
 #include "ScriptedMessenger.h"
+#include "TestDatabase.h"
 #include "TestEnv.h"
 
 #include <QtTest>
 
 #include <sodium.h>
 
-namespace {
+namespace
+{
 // table -> columns in the order the program's statements list them
 const QList<QPair<QString, QString>> kSchema = {
     {"PROJECTS", "IDPROJECT NAME STATUS STARTDATE ENDDATE DEATHLINE DESCRIPTION ISARCHIVED"},
     {"MASTERTASKS", "IDMASTERTASK IDPROJECT NAME STATUS DESCRIPTION"},
-    {"TASKS", "IDTASK IDMASTERTASK IDPROJECT NAME STATUS STARTNOTIFY FINISHNOTIFY DEATHLINE DESCRIPTION IDEMPLOYEE"},
+    {"TASKS",
+     "IDTASK IDMASTERTASK IDPROJECT NAME STATUS STARTNOTIFY FINISHNOTIFY DEATHLINE DESCRIPTION IDEMPLOYEE"},
     {"NOTES", "IDPROJECT IDNOTE IDDICNOTETYPE NOTEDATE NAME BODY DONE ASSIGNEDTO IDDICUSERGROUP"},
     {"SCHEDULER", "IDTERM IDPROJECT NAME TERMDATE IDDICTERMTYPE BODY DONE ASSIGNEDTO"},
-    {"MEETINGS", "IDMEETING IDPROJECT NAME MEETINGDATE MEETINGTIME PLANNEDDURATION IDDICMEETTYPE BODY DONE ASSIGNEDTO"},
-    {"PROBLEMREPORTS", "IDPROBLEM IDPROJECT NAME REPORTDATE IDDICPROBLEMKIND BODY IDDICPRIORITY SOLVED ASSIGNEDTO"},
-    {"PROGRESSREPORTS", "IDPROGRESS IDPROJECT MILESTONEDATE MILESTONETERM LP MILESTONE BODY REACHED ASSIGNEDTO"},
+    {"MEETINGS",
+     "IDMEETING IDPROJECT NAME MEETINGDATE MEETINGTIME PLANNEDDURATION IDDICMEETTYPE BODY DONE ASSIGNEDTO"},
+    {"PROBLEMREPORTS",
+     "IDPROBLEM IDPROJECT NAME REPORTDATE IDDICPROBLEMKIND BODY IDDICPRIORITY SOLVED ASSIGNEDTO"},
+    {"PROGRESSREPORTS",
+     "IDPROGRESS IDPROJECT MILESTONEDATE MILESTONETERM LP MILESTONE BODY REACHED ASSIGNEDTO"},
     {"PROJMEMBERS", "IDPROJECT IDEMPLOYEE IDDICRIGHTSGROUPS"},
     {"RCP", "IDRCP IDTASK IDEMPLOYEE DATESTART TIMESTART DATEEND TIMEEND"},
-    {"EMPLOYEES", "IDEMPLOYEE ISFOREIGN NIP SURNAME NAME UNIT WORKPOS LOCALIZATION ADDRESS NUMBER POSTCODE CITY "
-                  "COUNTRY PHONE CONTACT OTHER ISADMIN USERID PWD EMAIL"},
+    {"EMPLOYEES",
+     "IDEMPLOYEE ISFOREIGN NIP SURNAME NAME UNIT WORKPOS LOCALIZATION ADDRESS NUMBER POSTCODE CITY "
+     "COUNTRY PHONE CONTACT OTHER ISADMIN USERID PWD EMAIL"},
     {"USERS", "LOGIN IDEMPLOYEE PWD ISACTIVE"},
     {"USERSGROUPS", "IDDICUSERGROUP IDEMPLOYEE"},
     {"RIGHTSGROUPS", "IDDICRIGHTSGROUPS ACTIONID"},
@@ -35,15 +41,17 @@ const QList<QPair<QString, QString>> kSchema = {
     {"SYSTEMPARAMS", "ID IVALUE SVALUE"},
     {"GLOBALNOTES", "IDNOTE DATA DESCRIPTION RESERVED"},
     {"ARCHIVE", "IDPROJECT IDDICARCHIVE NAME ARCHIVEDATE COMMENTS"},
-    {"ORDERS", "IDORDER NUMBER ORDERDATE NAME IDDICORDER IDDICFIRM DATESINCE DATETO DEADLINE NETTO VAT BRUTTO "
-               "DESCRIPTION"},
+    {"ORDERS",
+     "IDORDER NUMBER ORDERDATE NAME IDDICORDER IDDICFIRM DATESINCE DATETO DEADLINE NETTO VAT BRUTTO "
+     "DESCRIPTION"},
     {"RESERVATIONS", "IDRESERVATION IDDICSTUFF DATESINCE TIMESINCE DATETO TIMETO WHO DESCRIPTION OTHER"},
     {"TODO", "IDTODO IDDICTODOTYPE LP IDEMPLOYEE IDDICPRIORITY TODONAME DEADLINE EFFORT DONE"},
     {"EMAILDEFINITIONS", "IDEMAIL BODY"},
 };
 } // namespace
 
-class TestDbSchema : public QObject {
+class TestDbSchema : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -108,8 +116,9 @@ void TestDbSchema::tablesAndColumns()
     QCOMPARE(tables, expectedTables);
     for (const auto& t : kSchema) {
         TDataSet ds(&m_db->DataBase, &m_db->FBTransaction, QStringLiteral("cols"));
-        ds.setSQLText(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:T "
-                                     "ORDER BY RDB$FIELD_POSITION"));
+        ds.setSQLText(
+            QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:T "
+                           "ORDER BY RDB$FIELD_POSITION"));
         ds.setParam(QStringLiteral("T"), t.first);
         ds.Open();
         QStringList cols;
@@ -124,14 +133,22 @@ void TestDbSchema::columnLengths_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("chars");
-    QTest::newRow("employee key") << "EMPLOYEES" << "IDEMPLOYEE" << 20;
-    QTest::newRow("note name") << "NOTES" << "NAME" << 200;
-    QTest::newRow("memo") << "NOTES" << "BODY" << 1000;
-    QTest::newRow("dictionary kind") << "DICTIONARY" << "IDTYPE" << 5;
-    QTest::newRow("global note") << "GLOBALNOTES" << "DESCRIPTION" << 255;
-    QTest::newRow("contact") << "EMPLOYEES" << "CONTACT" << 254;
-    QTest::newRow("nip") << "EMPLOYEES" << "NIP" << 13;
-    QTest::newRow("T/N flag") << "TODO" << "DONE" << 1;
+    QTest::newRow("employee key") << "EMPLOYEES"
+                                  << "IDEMPLOYEE" << 20;
+    QTest::newRow("note name") << "NOTES"
+                               << "NAME" << 200;
+    QTest::newRow("memo") << "NOTES"
+                          << "BODY" << 1000;
+    QTest::newRow("dictionary kind") << "DICTIONARY"
+                                     << "IDTYPE" << 5;
+    QTest::newRow("global note") << "GLOBALNOTES"
+                                 << "DESCRIPTION" << 255;
+    QTest::newRow("contact") << "EMPLOYEES"
+                             << "CONTACT" << 254;
+    QTest::newRow("nip") << "EMPLOYEES"
+                         << "NIP" << 13;
+    QTest::newRow("T/N flag") << "TODO"
+                              << "DONE" << 1;
 }
 
 void TestDbSchema::columnLengths()
@@ -153,14 +170,14 @@ void TestDbSchema::columnLengths()
 void TestDbSchema::getKeyFamilies()
 {
     for (int family = 1; family <= 11; ++family) {
-        const int a = m_db->GetKey(family);
-        const int b = m_db->GetKey(family);
+        const int a = m_db->GetKey(static_cast<TKeyFamily>(family));
+        const int b = m_db->GetKey(static_cast<TKeyFamily>(family));
         QVERIFY2(a > 0, qPrintable(QString::number(family)));
         QVERIFY(b > a);
     }
     // an unknown family is a failure, not a key
     ScriptedMessenger messenger;
-    QCOMPARE(m_db->GetKey(12), -1);
+    QCOMPARE(m_db->GetKey(static_cast<TKeyFamily>(12)), -1);
     QCOMPARE(messenger.calls.size(), 1);
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000079001]"));
 }
@@ -175,7 +192,7 @@ void TestDbSchema::seedRows()
     m_db->FillVatRates(&vat);
     QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"}));
     // the seeded dictionary keys came from family 1, so the next one does not collide
-    const int next = m_db->GetKey(1);
+    const int next = m_db->GetKey(TKeyFamily::DictionaryEntries);
     QCOMPARE(m_db->RecordExists(QStringLiteral("DICTIONARY"), QStringLiteral("IDDICTIONARY"), next, 0),
              std::optional<bool>(false));
 }
@@ -183,7 +200,8 @@ void TestDbSchema::seedRows()
 void TestDbSchema::dialectAndCharset()
 {
     QCOMPARE(queryColumn(QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE")), QStringList({"1"}));
-    QCOMPARE(queryColumn(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")), QStringList({"UTF8"}));
+    QCOMPARE(queryColumn(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE")),
+             QStringList({"UTF8"}));
     // Polish text round-trips and the length counts characters
     QString err;
     QVERIFY2(m_tdb->exec({QStringLiteral("INSERT INTO DICTIONARY (IDDICTIONARY, IDTYPE, DESCRIPTION) "
@@ -209,7 +227,8 @@ void TestDbSchema::administratorPassword()
 void TestDbSchema::uniqueKeys_data()
 {
     QTest::addColumn<QString>("insert");
-    QTest::newRow("member") << "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (7, 'E1', 1)";
+    QTest::newRow("member")
+        << "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (7, 'E1', 1)";
     QTest::newRow("employee") << "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME) VALUES ('E1', 'Nowak')";
     QTest::newRow("user login") << "INSERT INTO USERS (LOGIN, IDEMPLOYEE) VALUES ('jan', NULL)";
     QTest::newRow("user employee") << "INSERT INTO USERS (LOGIN, IDEMPLOYEE) VALUES (NULL, 'E9')";
@@ -248,26 +267,30 @@ void TestDbSchema::uniqueKeys()
 void TestDbSchema::employeeRenameFollows()
 {
     QString err;
-    QVERIFY2(m_tdb->exec({
-                             "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME) VALUES ('OLD', 'Kowalski')",
-                             "INSERT INTO TASKS (IDTASK, IDEMPLOYEE) VALUES (901, 'OLD')",
-                             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE) VALUES (901, 'OLD')",
-                             "INSERT INTO RCP VALUES (901, 901, 'OLD', 20240101, 800, 0, 0)",
-                             "INSERT INTO USERS (LOGIN, IDEMPLOYEE) VALUES ('kowal', 'OLD')",
-                             "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (901, 'OLD')",
-                             "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'OLD')",
-                             "INSERT INTO RESERVATIONS (IDRESERVATION, WHO) VALUES (901, 'OLD')",
-                             "INSERT INTO TODO (IDTODO, IDEMPLOYEE) VALUES (901, 'OLD')",
-                             "UPDATE EMPLOYEES SET IDEMPLOYEE='NEW' WHERE IDEMPLOYEE='OLD'",
-                         },
-                         &err),
+    QVERIFY2(m_tdb->exec(
+                 {
+                     "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME) VALUES ('OLD', 'Kowalski')",
+                     "INSERT INTO TASKS (IDTASK, IDEMPLOYEE) VALUES (901, 'OLD')",
+                     "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE) VALUES (901, 'OLD')",
+                     "INSERT INTO RCP VALUES (901, 901, 'OLD', 20240101, 800, 0, 0)",
+                     "INSERT INTO USERS (LOGIN, IDEMPLOYEE) VALUES ('kowal', 'OLD')",
+                     "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (901, 'OLD')",
+                     "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'OLD')",
+                     "INSERT INTO RESERVATIONS (IDRESERVATION, WHO) VALUES (901, 'OLD')",
+                     "INSERT INTO TODO (IDTODO, IDEMPLOYEE) VALUES (901, 'OLD')",
+                     "UPDATE EMPLOYEES SET IDEMPLOYEE='NEW' WHERE IDEMPLOYEE='OLD'",
+                 },
+                 &err),
              qPrintable(err));
-    const char* refs[] = {"TASKS WHERE IDEMPLOYEE", "PROJMEMBERS WHERE IDEMPLOYEE", "RCP WHERE IDEMPLOYEE",
-                          "USERS WHERE IDEMPLOYEE", "USERSGROUPS WHERE IDEMPLOYEE", "USERRIGHTS WHERE IDEMPLOYEE",
-                          "RESERVATIONS WHERE WHO", "TODO WHERE IDEMPLOYEE"};
+    const char* refs[] = {"TASKS WHERE IDEMPLOYEE",       "PROJMEMBERS WHERE IDEMPLOYEE",
+                          "RCP WHERE IDEMPLOYEE",         "USERS WHERE IDEMPLOYEE",
+                          "USERSGROUPS WHERE IDEMPLOYEE", "USERRIGHTS WHERE IDEMPLOYEE",
+                          "RESERVATIONS WHERE WHO",       "TODO WHERE IDEMPLOYEE"};
     for (const char* r : refs) {
-        QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM %1='NEW'").arg(QLatin1String(r))).toInt(), 1);
-        QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM %1='OLD'").arg(QLatin1String(r))).toInt(), 0);
+        QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM %1='NEW'").arg(QLatin1String(r))).toInt(),
+                 1);
+        QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT COUNT(*) FROM %1='OLD'").arg(QLatin1String(r))).toInt(),
+                 0);
     }
 }
 

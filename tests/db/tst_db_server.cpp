@@ -9,7 +9,8 @@
 #include <QProcess>
 #include <QtTest>
 
-class TestDbServer : public QObject {
+class TestDbServer : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -77,7 +78,8 @@ void TestDbServer::committedDataIsSeenByTheOther()
     {
         TTransactionGuard tr(m_a->DBFTransaction);
         m_a->DBFWorkingSQL.setSQL(m_a->statementTemplate(QStringLiteral("DBFUDictionary"))->InsertSQL);
-        m_a->DBFWorkingSQL.setInteger(QStringLiteral("IDDICTIONARY"), m_a->GetKey(1));
+        m_a->DBFWorkingSQL.setInteger(QStringLiteral("IDDICTIONARY"),
+                                      m_a->GetKey(TKeyFamily::DictionaryEntries));
         m_a->DBFWorkingSQL.setString(QStringLiteral("IDTYPE"), QStringLiteral("UNITN"));
         m_a->DBFWorkingSQL.setString(QStringLiteral("DESCRIPTION"), QStringLiteral("Księgowość"));
         m_a->DBFWorkingSQL.setString(QStringLiteral("ADDITIONAL1"), QString());
@@ -109,8 +111,8 @@ void TestDbServer::keysStayUniqueUnderConcurrentAllocation()
     p2.start(writer, {m_tdb->location(), QStringLiteral("50"), QStringLiteral("P2")});
     QSet<int> keys;
     for (int i = 0; i < 50; ++i) {
-        keys.insert(m_a->GetKey(3));
-        keys.insert(m_b->GetKey(3));
+        keys.insert(m_a->GetKey(TKeyFamily::Notes));
+        keys.insert(m_b->GetKey(TKeyFamily::Notes));
     }
     QVERIFY(p1.waitForFinished(60000));
     QVERIFY(p2.waitForFinished(60000));
@@ -156,7 +158,8 @@ void TestDbServer::wrongPasswordAndNoServer()
         location = m_tdb->location();
     TmyDataBase db;
     ScriptedMessenger messenger;
-    QVERIFY(!db.OpenDatabase(location, m_tdb->user(), wrongPassword ? QStringLiteral("nie-to-haslo") : m_tdb->password()));
+    QVERIFY(!db.OpenDatabase(location, m_tdb->user(),
+                             wrongPassword ? QStringLiteral("nie-to-haslo") : m_tdb->password()));
     QVERIFY(messenger.calls.isEmpty());
     const QByteArray log = ReadAll(ErrorLogPath());
     QVERIFY(log.contains("[0000571413]  log:2 "));

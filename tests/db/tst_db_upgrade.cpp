@@ -13,7 +13,8 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
+namespace
+{
 QStringList clearLines(const QString& path)
 {
     QFile f(path);
@@ -24,14 +25,16 @@ QStringList clearLines(const QString& path)
 
 QString upgradeText(const char* v)
 {
-    return QStringLiteral("Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji %1. "
-                          "Czy zaktualizować ją teraz? Podczas aktualizacji bazy upewnij się, że żaden z "
-                          "użytkowników nie pracuje z programe Plenmark. Czy kontynuować aktualizację?")
+    return QStringLiteral(
+               "Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji %1. "
+               "Czy zaktualizować ją teraz? Podczas aktualizacji bazy upewnij się, że żaden z "
+               "użytkowników nie pracuje z programe Plenmark. Czy kontynuować aktualizację?")
         .arg(QLatin1String(v));
 }
 } // namespace
 
-class TestDbUpgrade : public QObject {
+class TestDbUpgrade : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -61,9 +64,9 @@ void TestDbUpgrade::init()
     m_dir = new QTemporaryDir;
     m_location = m_dir->path() + QStringLiteral("/old.fdb");
     QString err;
-    QVERIFY2(TestDatabase::createFrom(m_location, QStringLiteral("SYSDBA"), QStringLiteral("x"),
-                                      clearLines(TestEnv::sourceDir() + QStringLiteral("/tests/db/fixtures/fb_level1.sql")),
-                                      &err),
+    QVERIFY2(TestDatabase::createFrom(
+                 m_location, QStringLiteral("SYSDBA"), QStringLiteral("x"),
+                 clearLines(TestEnv::sourceDir() + QStringLiteral("/tests/db/fixtures/fb_level1.sql")), &err),
              qPrintable(err));
     m_db = new TmyDataBase;
     QVERIFY(m_db->OpenDatabase(m_location, QStringLiteral("SYSDBA"), QStringLiteral("x")));
@@ -93,12 +96,14 @@ QStringList TestDbUpgrade::schemaOf(const QString& location)
         return {QStringLiteral("not opened")};
     QStringList out;
     const QStringList queries = {
-        "SELECT TRIM(R.RDB$RELATION_NAME) || '.' || TRIM(R.RDB$FIELD_NAME) || ' ' || R.RDB$FIELD_POSITION || ' ' || "
+        "SELECT TRIM(R.RDB$RELATION_NAME) || '.' || TRIM(R.RDB$FIELD_NAME) || ' ' || R.RDB$FIELD_POSITION || "
+        "' ' || "
         "F.RDB$FIELD_TYPE || ' ' || COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) || ' ' || "
         "COALESCE(F.RDB$FIELD_SCALE, 0) || ' ' || COALESCE(R.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS R "
         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE JOIN RDB$RELATIONS T ON "
         "T.RDB$RELATION_NAME=R.RDB$RELATION_NAME WHERE T.RDB$SYSTEM_FLAG=0",
-        "SELECT TRIM(RDB$INDEX_NAME) || ' ' || TRIM(RDB$RELATION_NAME) || ' ' || COALESCE(RDB$UNIQUE_FLAG, 0) FROM "
+        "SELECT TRIM(RDB$INDEX_NAME) || ' ' || TRIM(RDB$RELATION_NAME) || ' ' || COALESCE(RDB$UNIQUE_FLAG, "
+        "0) FROM "
         "RDB$INDICES WHERE RDB$SYSTEM_FLAG=0 AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'",
         "SELECT TRIM(RDB$CONSTRAINT_NAME) || ' ' || TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS "
         "WHERE RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_'",
@@ -143,15 +148,20 @@ void TestDbUpgrade::administratorTakesLevel1ToLevel5()
     QCOMPARE(messenger.calls[0].kind, QStringLiteral("ask"));
     QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
     QCOMPARE(messenger.calls[0].text, upgradeText("1.0.2"));
-    QCOMPARE(messenger.calls[1].text, QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.2."));
+    QCOMPARE(messenger.calls[1].text,
+             QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.2."));
     QCOMPARE(messenger.calls[1].caption, QStringLiteral("Informacja"));
     QCOMPARE(messenger.calls[2].text, upgradeText("1.0.4"));
     QCOMPARE(messenger.calls[4].text, upgradeText("1.0.5"));
-    QCOMPARE(messenger.calls[5].text, QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.5."));
+    QCOMPARE(messenger.calls[5].text,
+             QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.5."));
     const QByteArray log = ReadAll(ErrorLogPath());
-    for (const char* line : {"[2000001935]  Start aktualizacji do wersji 1.0.2.", "[2000001941]  Aktualizacja zakonczona sukcesem.",
-                             "[4000001935]  Start aktualizacji do wersji 1.0.4.", "[4000001941]  Aktualizacja zakonczona sukcesem.",
-                             "[5000001935]  Start aktualizacji do wersji 1.0.5.", "[5000001941]  Aktualizacja zakonczona sukcesem."})
+    for (const char* line : {"[2000001935]  Start aktualizacji do wersji 1.0.2.",
+                             "[2000001941]  Aktualizacja zakonczona sukcesem.",
+                             "[4000001935]  Start aktualizacji do wersji 1.0.4.",
+                             "[4000001941]  Aktualizacja zakonczona sukcesem.",
+                             "[5000001935]  Start aktualizacji do wersji 1.0.5.",
+                             "[5000001941]  Aktualizacja zakonczona sukcesem."})
         QVERIFY2(log.contains(line), line);
 
     // the result matches a database created today
@@ -160,7 +170,7 @@ void TestDbUpgrade::administratorTakesLevel1ToLevel5()
     const QStringList upgraded = schemaOf(m_location), created = schemaOf(fresh.location());
     QCOMPARE(upgraded, created);
     for (int family = 1; family <= 11; ++family)
-        QVERIFY(m_db->GetKey(family) > 0);
+        QVERIFY(m_db->GetKey(static_cast<TKeyFamily>(family)) > 0);
     QStringList vat;
     m_db->FillVatRates(&vat);
     QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"}));
@@ -177,10 +187,12 @@ void TestDbUpgrade::managerIsRefused()
     QCOMPARE(messenger.calls.size(), 1);
     QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
     QCOMPARE(messenger.calls[0].text,
-             QStringLiteral("Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji 1.0.2. "
-                            "Operację tą może wykonać tylko administrator logując się do programu (użytkownik: "
-                            "\"admin\"). Program zostanie zamknięty."));
-    QVERIFY(ReadAll(ErrorLogPath()).contains("[2000001090]  Baza moze byc zaktualizowana tylko przez administratora."));
+             QStringLiteral(
+                 "Baza danych na której pracuje program nie została jeszcze zaktualizowana do wersji 1.0.2. "
+                 "Operację tą może wykonać tylko administrator logując się do programu (użytkownik: "
+                 "\"admin\"). Program zostanie zamknięty."));
+    QVERIFY(ReadAll(ErrorLogPath())
+                .contains("[2000001090]  Baza moze byc zaktualizowana tylko przez administratora."));
     QCOMPARE(level(), 1);
     // a level-3 database stops the manager at the 1.0.4 step
     {
@@ -192,7 +204,8 @@ void TestDbUpgrade::managerIsRefused()
     messenger.clear();
     QVERIFY(CheckUpgrade102(*m_db, false));
     QVERIFY(!CheckUpgrade104(*m_db, false));
-    QVERIFY2(messenger.calls.value(0).text.contains(QStringLiteral("do wersji 1.0.4. Operację")), qPrintable(messenger.texts().join(u'|')));
+    QVERIFY2(messenger.calls.value(0).text.contains(QStringLiteral("do wersji 1.0.4. Operację")),
+             qPrintable(messenger.texts().join(u'|')));
     QVERIFY(ReadAll(ErrorLogPath()).contains("[4000001090]"));
 }
 
@@ -206,7 +219,8 @@ void TestDbUpgrade::administratorDeclines()
     QCOMPARE(messenger.calls[1].text,
              QStringLiteral("Baza danych nie została zaktualizowana. Ta wersja programu nie może pracować z "
                             "niezaktualizowaną bazą. Program zostanie zamknięty."));
-    QVERIFY(ReadAll(ErrorLogPath()).contains("[2000001091]  Administrator nie wyrazil zgody na zaktualizowanie bazy."));
+    QVERIFY(ReadAll(ErrorLogPath())
+                .contains("[2000001091]  Administrator nie wyrazil zgody na zaktualizowanie bazy."));
     QCOMPARE(level(), 1);
 }
 
@@ -228,7 +242,9 @@ void TestDbUpgrade::missingScriptFile()
     ScriptedMessenger messenger;
     messenger.answerAsk(true);
     QVERIFY(!CheckUpgrade102(*m_db, true));
-    QVERIFY2(messenger.texts().last().contains(QStringLiteral("Wystąpił błąd podczas wczytywania skryptów SQL.")), qPrintable(messenger.texts().join(u'|')));
+    QVERIFY2(
+        messenger.texts().last().contains(QStringLiteral("Wystąpił błąd podczas wczytywania skryptów SQL.")),
+        qPrintable(messenger.texts().join(u'|')));
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000142053]"));
     QCOMPARE(level(), 1);
 }
@@ -239,7 +255,8 @@ void TestDbUpgrade::failedScriptKeepsLevel()
     QTemporaryDir folder;
     const QByteArray text = "CREATE TABLE USERRIGHTS (IDRIGHT INTEGER)\n/* */\nCREATE TABLE BROKEN (\n/* */\n"
                             "UPDATE SYSTEMPARAMS SET IVALUE=2 WHERE ID='DBUPDATEDTO'\n/* */\n";
-    QVERIFY(WriteAll(folder.path() + QStringLiteral("/data/fb_update102.dat"), EncipherIt(text, DefaultEncryptItKey())));
+    QVERIFY(WriteAll(folder.path() + QStringLiteral("/data/fb_update102.dat"),
+                     EncipherIt(text, DefaultEncryptItKey())));
     SetProgramFolder(folder.path());
     ScriptedMessenger messenger;
     messenger.answerAsk(true);

@@ -463,7 +463,7 @@ private slots:
         QVERIFY2(last.text.contains(prefix + "exception"), qPrintable(last.text));
         QVERIFY2(f.log().contains(QString("[%1]").arg(code, 10, 10, QChar('0'))), qPrintable(f.log()));
         // the transactions are usable again afterwards
-        QVERIFY(f.db->GetKey(2) > 0);
+        QVERIFY(f.db->GetKey(TKeyFamily::ProjectElements) > 0);
     }
 
     void deleteRemovesChildrenButKeepsRecords_data()

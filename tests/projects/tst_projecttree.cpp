@@ -158,8 +158,8 @@ private slots:
         QFETCH(int, allowUnassigned);
         QFETCH(QList<int>, visible);
         TUserRightsFactory* rights = m_users.value(user);
-        QVERIFY(rights->SetGlobalParam(2, showPrepared));
-        QVERIFY(rights->SetGlobalParam(14, allowUnassigned));
+        QVERIFY(rights->SetGlobalParam(TGlobalSwitch::ShowPreparedProjects, showPrepared));
+        QVERIFY(rights->SetGlobalParam(TGlobalSwitch::AllowUserNotAssignedTask, allowUnassigned));
         TProjectTree tree(*m_db, *rights);
         QVERIFY(tree.Rebuild());
         QCOMPARE(sorted(keys(tree)), visible);
@@ -493,8 +493,8 @@ private slots:
         in.parentStatus = parentStatus;
         in.clipboardLevel = clipboard;
         in.adminOrManager = admin;
-        in.allowed = [](int) { return false; };
-        in.projectRight = [rights](int a) { return rights.contains(a); };
+        in.allowed = [](TGlobalSwitch) { return false; };
+        in.projectRight = [rights](TProjectAction a) { return rights.contains(static_cast<int>(a)); };
         const TTreeMenuState s = EvaluateTreeMenu(in);
         QList<int> shown, off;
         for (int e = 0; e < kMenuEntryCount; ++e) {

@@ -14,7 +14,8 @@
 //   E3 Piotr Zieliński login "piotr" hashed "haslo3", inactive account
 //   jan is member of project 100 with rights group 7 (actions 19, 20, 40) and of
 //   project 200 with group 8 (no actions); USERRIGHTS gives jan right 2.
-class TestRights : public QObject {
+class TestRights : public QObject
+{
     Q_OBJECT
 private:
     TestEnv* m_env = nullptr;
@@ -33,25 +34,27 @@ private slots:
         QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
         const QString h2 = HashPassword("haslo2"), h3 = HashPassword("haslo3");
         QString err;
-        QVERIFY2(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', "
-                              "'Kowalski', 'N')",
-                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', "
-                              "'Nowak', 'T')",
-                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E3', 'Piotr', "
-                              "'Zieliński', 'N')",
-                              "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'tajne1', 'T')",
-                              "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna', 'E2', '" + h2 +
-                                  "', 'T')",
-                              "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('piotr', 'E3', '" + h3 +
-                                  "', 'N')",
-                              "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (100, 'E1', 7)",
-                              "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (200, 'E1', 8)",
-                              "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 19)",
-                              "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 20)",
-                              "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 40)",
-                              "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'E1')"},
-                             &err),
-                 qPrintable(err));
+        QVERIFY2(
+            m_tdb->exec(
+                {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', "
+                 "'Kowalski', 'N')",
+                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', "
+                 "'Nowak', 'T')",
+                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E3', 'Piotr', "
+                 "'Zieliński', 'N')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'tajne1', 'T')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna', 'E2', '" + h2 +
+                     "', 'T')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('piotr', 'E3', '" + h3 +
+                     "', 'N')",
+                 "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (100, 'E1', 7)",
+                 "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (200, 'E1', 8)",
+                 "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 19)",
+                 "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 20)",
+                 "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 40)",
+                 "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'E1')"},
+                &err),
+            qPrintable(err));
         m_db = new TmyDataBase;
         QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
     }
@@ -72,12 +75,17 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<bool>("manager");
         QTest::newRow("admin") << "admin" << InitialAdminPassword() << true << "Administrator" << true;
-        QTest::newRow("admin wrong") << "admin" << "zle" << false << "" << false;
+        QTest::newRow("admin wrong") << "admin"
+                                     << "zle" << false << "" << false;
         QTest::newRow("Admin is no built-in") << "Admin" << InitialAdminPassword() << false << "" << false;
-        QTest::newRow("manager") << "anna" << "haslo2" << true << "Anna Nowak (nr ewid. E2 )" << true;
-        QTest::newRow("manager wrong") << "anna" << "haslo3" << false << "" << false;
-        QTest::newRow("inactive") << "piotr" << "haslo3" << false << "" << false;
-        QTest::newRow("unknown") << "nikt" << "x" << false << "" << false;
+        QTest::newRow("manager") << "anna"
+                                 << "haslo2" << true << "Anna Nowak (nr ewid. E2 )" << true;
+        QTest::newRow("manager wrong") << "anna"
+                                       << "haslo3" << false << "" << false;
+        QTest::newRow("inactive") << "piotr"
+                                  << "haslo3" << false << "" << false;
+        QTest::newRow("unknown") << "nikt"
+                                 << "x" << false << "" << false;
     }
     void logIn()
     {
@@ -124,9 +132,15 @@ private slots:
         QTest::addColumn<QString>("newPw");
         QTest::addColumn<QString>("repeated");
         QTest::addColumn<int>("result");
-        QTest::newRow("old wrong") << "zle" << "nowe1" << "nowe1" << 1;
-        QTest::newRow("repeat differs") << "@" << "nowe1" << "nowe2" << 3;
-        QTest::newRow("too short") << "@" << "ab" << "ab" << 2;
+        QTest::newRow("old wrong") << "zle"
+                                   << "nowe1"
+                                   << "nowe1" << 1;
+        QTest::newRow("repeat differs") << "@"
+                                        << "nowe1"
+                                        << "nowe2" << 3;
+        QTest::newRow("too short") << "@"
+                                   << "ab"
+                                   << "ab" << 2;
         QTest::newRow("21 characters") << "@" << QString(21, u'x') << QString(21, u'x') << 5;
         QTest::newRow("21 characters, old wrong") << "zle" << QString(21, u'x') << QString(21, u'x') << 5;
     }
@@ -164,22 +178,23 @@ private slots:
         QVERIFY(r.LogIn("jan", "tajne1"));
         r.LoadGlobalParams();
         QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALPARAM%'").toInt(), 19);
-        QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALSTRINGPARAM%'").toInt(), 9);
+        QCOMPARE(
+            m_tdb->scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALSTRINGPARAM%'").toInt(), 9);
         for (int n = 1; n <= 19; ++n)
-            QVERIFY(!r.IsAllowed(n));
-        QVERIFY(r.SetGlobalParam(6, 1));
-        QVERIFY(r.SetGlobalStringParam(1, QString(300, u'ż')));
+            QVERIFY(!r.IsAllowed(static_cast<TGlobalSwitch>(n)));
+        QVERIFY(r.SetGlobalParam(TGlobalSwitch::AllowEmployeesEdit, 1));
+        QVERIFY(r.SetGlobalStringParam(TGlobalText::CompanyName, QString(300, u'ż')));
         TUserRightsFactory again(*m_db);
         QVERIFY(again.LogIn("jan", "tajne1"));
         again.LoadGlobalParams();
-        QVERIFY(again.IsAllowed(6));
-        QVERIFY(!again.IsAllowed(7));
-        QCOMPARE(again.GetGlobalStringParam(1), QString(255, u'ż'));
-        QVERIFY(r.SetGlobalParam(6, 0));
+        QVERIFY(again.IsAllowed(TGlobalSwitch::AllowEmployeesEdit));
+        QVERIFY(!again.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
+        QCOMPARE(again.GetGlobalStringParam(TGlobalText::CompanyName), QString(255, u'ż'));
+        QVERIFY(r.SetGlobalParam(TGlobalSwitch::AllowEmployeesEdit, 0));
         TUserRightsFactory manager(*m_db);
         QVERIFY(manager.LogIn("anna", "haslo2"));
         manager.LoadGlobalParams();
-        QVERIFY(manager.IsAllowed(7));
+        QVERIFY(manager.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
     }
 
     // Two workstations logging in at once both find a switch row missing: the second
@@ -204,8 +219,8 @@ private slots:
         QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALPARAM%'").toInt(), 19);
         QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALSTRINGPARAM%'").toInt(), 9);
         QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM3'").toInt(), 1);
-        QCOMPARE(r.GetGlobalParam(3), 1); // the value the other one stored
-        QCOMPARE(r.GetGlobalStringParam(2), QString("NIP innego"));
+        QCOMPARE(r.GetGlobalParam(TGlobalSwitch::AllowChangeAssignedToTask), 1); // the value the other one stored
+        QCOMPARE(r.GetGlobalStringParam(TGlobalText::Nip), QString("NIP innego"));
         db.CloseDatabase();
     }
 
@@ -217,12 +232,18 @@ private slots:
         QTest::addColumn<int>("action");
         QTest::addColumn<bool>("member");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("member, action in group") << "jan" << "tajne1" << 100 << 20 << true << true;
-        QTest::newRow("member, action not in group") << "jan" << "tajne1" << 100 << 21 << true << false;
-        QTest::newRow("member, empty group") << "jan" << "tajne1" << 200 << 20 << true << false;
-        QTest::newRow("non-member") << "jan" << "tajne1" << 300 << 20 << false << false;
-        QTest::newRow("manager, no membership") << "anna" << "haslo2" << 300 << 20 << true << true;
-        QTest::newRow("admin") << "admin" << "@" << 300 << 44 << true << true;
+        QTest::newRow("member, action in group") << "jan"
+                                                 << "tajne1" << 100 << 20 << true << true;
+        QTest::newRow("member, action not in group") << "jan"
+                                                     << "tajne1" << 100 << 21 << true << false;
+        QTest::newRow("member, empty group") << "jan"
+                                             << "tajne1" << 200 << 20 << true << false;
+        QTest::newRow("non-member") << "jan"
+                                    << "tajne1" << 300 << 20 << false << false;
+        QTest::newRow("manager, no membership") << "anna"
+                                                << "haslo2" << 300 << 20 << true << true;
+        QTest::newRow("admin") << "admin"
+                               << "@" << 300 << 44 << true << true;
     }
     void projectRights()
     {
@@ -237,18 +258,18 @@ private slots:
         if (!r.IsBuiltInAdmin())
             r.LoadMemberships();
         QCOMPARE(r.IsProjectMember(project), member);
-        QCOMPARE(r.HasProjectRight(project, action), allowed);
+        QCOMPARE(r.HasProjectRight(project, static_cast<TProjectAction>(action)), allowed);
     }
 
     void userRights()
     {
         TUserRightsFactory jan(*m_db);
         QVERIFY(jan.LogIn("jan", "tajne1"));
-        QVERIFY(jan.HasUserRight(2));
-        QVERIFY(!jan.HasUserRight(1));
+        QVERIFY(jan.HasUserRight(TUserRight::OrdersRegister));
+        QVERIFY(!jan.HasUserRight(TUserRight::FreeReservationEditing));
         TUserRightsFactory anna(*m_db);
         QVERIFY(anna.LogIn("anna", "haslo2"));
-        QVERIFY(anna.HasUserRight(1));
+        QVERIFY(anna.HasUserRight(TUserRight::FreeReservationEditing));
     }
 
     void nodeRights_data()

@@ -1,7 +1,7 @@
 #include "AppLogic.h"
-#include "DbError.h"
 #include "Clock.h"
 #include "DataBase.h"
+#include "DbError.h"
 #include "Messenger.h"
 #include "UserRightsFactory.h"
 
@@ -9,7 +9,7 @@
 
 void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
 {
-    const int mode = rights.GetGlobalParam(1); // RCPONCLOSE
+    const int mode = rights.GetGlobalParam(TGlobalSwitch::RcpOnClose);
     if (rights.IsBuiltInAdmin() || mode == 0 || !db.Connected())
         return;
     const QString employee = rights.EmployeeKey();

@@ -61,8 +61,8 @@ const std::pair<const char*, const char*> kViewModules[] = {
     {"Terminarz1", "SBTerminarz"},     {"Raporty1", "SBRaporty"},   {"Sowniki1", "SBSlowniki"},
     {"Archiwum1", "SBArchiwum"},       {"Sprawy1", "SBTodo"},
 };
-const char* const kPages[] = {"start", "terminarz", "Slowniki", "Zadania", "reports",
-                              "Rezerwacje", "Zlecenia", "Archiwum", "todo"};
+const char* const kPages[] = {"start",      "terminarz", "Slowniki", "Zadania", "reports",
+                              "Rezerwacje", "Zlecenia",  "Archiwum", "todo"};
 } // namespace
 
 TfMain::TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent)
@@ -575,23 +575,28 @@ void TfMain::ApplyProgramRights()
             if (QAction* a = action(menu))
                 a->setEnabled(on);
     };
-    enable(QStringLiteral("SBRaporty"), QStringLiteral("Raporty1"), m_rights.IsAllowed(9));
-    enable(QStringLiteral("SBArchiwum"), QStringLiteral("Archiwum1"), m_rights.IsAllowed(17));
+    enable(QStringLiteral("SBRaporty"), QStringLiteral("Raporty1"),
+           m_rights.IsAllowed(TGlobalSwitch::AllowReports));
+    enable(QStringLiteral("SBArchiwum"), QStringLiteral("Archiwum1"),
+           m_rights.IsAllowed(TGlobalSwitch::AllowEmployeeAccessToArchive));
     enable(QStringLiteral("SBTodo"), QStringLiteral("Sprawy1"), true);
-    enable(QStringLiteral("SBZlecenia"), QStringLiteral("Zlecenia1"), m_rights.HasUserRight(2));
-    const bool dictionaries = m_rights.IsAllowed(7);
+    enable(QStringLiteral("SBZlecenia"), QStringLiteral("Zlecenia1"),
+           m_rights.HasUserRight(TUserRight::OrdersRegister));
+    const bool dictionaries = m_rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit);
     if (QPushButton* b = m_shell.button(QStringLiteral("SBBiblioteka")))
         b->setProperty("rightAllowed", dictionaries);
-    const bool people = m_rights.IsAllowed(6);
+    const bool people = m_rights.IsAllowed(TGlobalSwitch::AllowEmployeesEdit);
     if (QPushButton* b = m_shell.button(QStringLiteral("SBOsobowa")))
         b->setProperty("rightAllowed", people);
     if (QAction* a = action(QStringLiteral("Importujpracownikw1")))
         a->setProperty("rightAllowed", people);
     if (QPushButton* b = m_shell.button(QStringLiteral("SBUprawnienia")))
         b->setProperty("rightAllowed", m_rights.IsBuiltInAdmin() ||
-                                           (m_rights.IsManager() && m_rights.GetGlobalParam(8) == 1));
+                                           (m_rights.IsManager() &&
+                                            m_rights.GetGlobalParam(TGlobalSwitch::AllowRightsChanges) == 1));
     if (QPushButton* b = m_shell.button(QStringLiteral("SBMessageDef")))
-        b->setProperty("rightAllowed", m_rights.IsAdminOrManager() || m_rights.GetGlobalParam(11) == 1);
+        b->setProperty("rightAllowed", m_rights.IsAdminOrManager() ||
+                                           m_rights.GetGlobalParam(TGlobalSwitch::AllowEmailDef) == 1);
     // A button whose window has arrived is enabled by its right; the rest stay off.
     for (const char* name : {"SBBiblioteka", "SBOsobowa", "SBUprawnienia", "SBMessageDef"}) {
         QPushButton* b = m_shell.button(QLatin1String(name));
@@ -605,7 +610,7 @@ void TfMain::ApplyProgramRights()
 
 void TfMain::HideDictionaryShortcuts()
 {
-    emit dictionaryShortcutsHidden(!m_rights.IsAllowed(7));
+    emit dictionaryShortcutsHidden(!m_rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
 }
 
 void TfMain::applyPendingSplit()

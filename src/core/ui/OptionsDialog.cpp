@@ -16,7 +16,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
+// The switch and text widgets are indexed by the number they store, as their object names say.
+constexpr int kRightsSwitch = static_cast<int>(TGlobalSwitch::AllowRightsChanges); // administrator only
+constexpr int kMailPassword = static_cast<int>(TGlobalText::EmailPass);
 // Captions of the program-wide switches on the two global tabs (2..19 without 8).
 const char* const kGlobalCaptions[20] = {
     nullptr,
@@ -140,11 +144,14 @@ QWidget* TfOpcjeProgramu::buildLocalTab()
 {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
-    l->addWidget(optionBox(w, "pokazujPoradeDnia", QStringLiteral("Pokazuj poradę dnia przy uruchomieniu programu")));
-    l->addWidget(optionBox(w, "pytajPrzedKasowaniem", QStringLiteral("Pytaj przed usunięciem wiersza tabeli")));
+    l->addWidget(
+        optionBox(w, "pokazujPoradeDnia", QStringLiteral("Pokazuj poradę dnia przy uruchomieniu programu")));
+    l->addWidget(
+        optionBox(w, "pytajPrzedKasowaniem", QStringLiteral("Pytaj przed usunięciem wiersza tabeli")));
     l->addWidget(optionBox(w, "pytajPrzedZamknieciem", QStringLiteral("Pytaj przed zamknięciem programu")));
-    l->addWidget(optionBox(w, "dodajUseraDoNazwyTask",
-                           QStringLiteral("Pokazuj w drzewie nazwisko pracownika odpowiedzialnego za zadanie")));
+    l->addWidget(
+        optionBox(w, "dodajUseraDoNazwyTask",
+                  QStringLiteral("Pokazuj w drzewie nazwisko pracownika odpowiedzialnego za zadanie")));
     l->addWidget(optionBox(w, "dodajSlowoKopiuj",
                            QStringLiteral("Dodawaj przedrostek \"KOPIA_\" do nazw kopiowanych elementów")));
     l->addWidget(optionBox(w, "potwierdzZmianeStatusu", QStringLiteral("Pytaj przed zmianą statusu")));
@@ -161,18 +168,20 @@ QWidget* TfOpcjeProgramu::buildGlobalTab(int part)
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     m_globalDenied[part] = deniedLabel(
-        w, QStringLiteral("Ta zakładka jest aktywna tylko dla Menedżera i Administratora. Jeśli chcesz ustawić opcje "
-                          "globalne programu zaloguj się jako Administrator lub Menedżer."));
+        w, QStringLiteral(
+               "Ta zakładka jest aktywna tylko dla Menedżera i Administratora. Jeśli chcesz ustawić opcje "
+               "globalne programu zaloguj się jako Administrator lub Menedżer."));
     l->addWidget(m_globalDenied[part]);
     auto* panel = new QWidget(w);
     panel->setObjectName(QStringLiteral("panelGlobalne%1").arg(part + 1));
     auto* pl = new QVBoxLayout(panel);
     if (part == 0) {
-        auto* question =
-            new QLabel(QStringLiteral("Co zrobić gdy podczas zamykania programu użytkownik nie zakończy pracy?"), panel);
+        auto* question = new QLabel(
+            QStringLiteral("Co zrobić gdy podczas zamykania programu użytkownik nie zakończy pracy?"), panel);
         m_rcp = new QComboBox(panel);
         m_rcp->setObjectName(QStringLiteral("cbRCPONCLOSE"));
-        m_rcp->addItems({QStringLiteral("Nie podejmuj żadnych akcji"), QStringLiteral("Spytaj użytkownika co zrobić"),
+        m_rcp->addItems({QStringLiteral("Nie podejmuj żadnych akcji"),
+                         QStringLiteral("Spytaj użytkownika co zrobić"),
                          QStringLiteral("Zamknij zadanie pracownika")});
         question->setBuddy(m_rcp);
         pl->addWidget(question);
@@ -180,7 +189,7 @@ QWidget* TfOpcjeProgramu::buildGlobalTab(int part)
     }
     const int from = part == 0 ? 2 : 11, to = part == 0 ? 10 : 19;
     for (int n = from; n <= to; ++n) {
-        if (n == 8)
+        if (n == kRightsSwitch)
             continue;
         auto* c = new QCheckBox(QString::fromUtf8(kGlobalCaptions[n]), panel);
         c->setObjectName(QStringLiteral("cbGLOBALPARAM%1").arg(n));
@@ -197,17 +206,19 @@ QWidget* TfOpcjeProgramu::buildAdminTab()
 {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
-    m_adminDenied = deniedLabel(w, QStringLiteral("Ta zakładka jest aktywna tylko dla Administratora. Jeśli chcesz "
-                                                  "ustawić opcje administracyjne zaloguj się na kontro 'admin'."));
+    m_adminDenied =
+        deniedLabel(w, QStringLiteral("Ta zakładka jest aktywna tylko dla Administratora. Jeśli chcesz "
+                                      "ustawić opcje administracyjne zaloguj się na kontro 'admin'."));
     l->addWidget(m_adminDenied);
     m_adminPanel = new QWidget(w);
     m_adminPanel->setObjectName(QStringLiteral("panelAdministracja"));
     auto* pl = new QVBoxLayout(m_adminPanel);
-    m_global[8] = new QCheckBox(QStringLiteral("Zezwól menedżerowi edytować uprawnienia (lista menedżerów, grupy "
-                                               "uprawnień, konta użytkowników)"),
-                                m_adminPanel);
-    m_global[8]->setObjectName(QStringLiteral("cbGLOBALPARAM8"));
-    pl->addWidget(m_global[8]);
+    m_global[kRightsSwitch] =
+        new QCheckBox(QStringLiteral("Zezwól menedżerowi edytować uprawnienia (lista menedżerów, grupy "
+                                     "uprawnień, konta użytkowników)"),
+                      m_adminPanel);
+    m_global[kRightsSwitch]->setObjectName(QStringLiteral("cbGLOBALPARAM8"));
+    pl->addWidget(m_global[kRightsSwitch]);
 
     auto* pwGroup = new QGroupBox(QStringLiteral("Hasło administratora"), m_adminPanel);
     auto* pf = new QFormLayout(pwGroup);
@@ -238,13 +249,15 @@ QWidget* TfOpcjeProgramu::buildAdminTab()
     auto* mf = new QFormLayout(m_mailGroup);
     const char* mailLabels[] = {"", "", "", "", "Serwer", "Port", "Nadawca", "Użytkownik", "Hasło"};
     for (int n = 4; n <= 8; ++n) {
-        m_strings[n] = n == 8 ? maskedEdit(m_mailGroup, "eGLOBALSTRINGPARAM8") : new QLineEdit(m_mailGroup);
+        m_strings[n] =
+            n == kMailPassword ? maskedEdit(m_mailGroup, "eGLOBALSTRINGPARAM8") : new QLineEdit(m_mailGroup);
         m_strings[n]->setObjectName(QStringLiteral("eGLOBALSTRINGPARAM%1").arg(n));
         mf->addRow(QString::fromUtf8(mailLabels[n]), m_strings[n]);
     }
-    m_mailKeyMissing = new QLabel(QStringLiteral("Hasło zapisane w bazie nie może zostać odczytane na tym stanowisku "
-                                                 "(brak klucza biura). Pozostanie bez zmian, chyba że wpiszesz nowe."),
-                                  m_mailGroup);
+    m_mailKeyMissing =
+        new QLabel(QStringLiteral("Hasło zapisane w bazie nie może zostać odczytane na tym stanowisku "
+                                  "(brak klucza biura). Pozostanie bez zmian, chyba że wpiszesz nowe."),
+                   m_mailGroup);
     m_mailKeyMissing->setObjectName(QStringLiteral("lBrakKlucza"));
     m_mailKeyMissing->setWordWrap(true);
     m_mailKeyMissing->hide();
@@ -272,8 +285,10 @@ QWidget* TfOpcjeProgramu::buildDeadlineTab()
     f->addRow(QStringLiteral("Ile dni po terminie informować "), m_daysAfter);
     l->addLayout(f);
     l->addWidget(new QLabel(QStringLiteral("Wartość 0 oznacza bezterminowo"), w));
-    l->addWidget(optionBox(w, "sprawdzajNotatki", QStringLiteral("Sprawdzaj notatki przy uruchomieniu programu")));
-    l->addWidget(optionBox(w, "sprawdzajTerminy", QStringLiteral("Sprawdzaj terminy przy uruchomieniu programu")));
+    l->addWidget(
+        optionBox(w, "sprawdzajNotatki", QStringLiteral("Sprawdzaj notatki przy uruchomieniu programu")));
+    l->addWidget(
+        optionBox(w, "sprawdzajTerminy", QStringLiteral("Sprawdzaj terminy przy uruchomieniu programu")));
     l->addWidget(optionBox(w, "cbProgress", QStringLiteral("Postępy")));
     l->addWidget(optionBox(w, "cbMeetings", QStringLiteral("Spotkania")));
     l->addWidget(optionBox(w, "cbScheduler", QStringLiteral("Terminarz")));
@@ -321,19 +336,19 @@ void TfOpcjeProgramu::FormShow()
     m_adminPanel->setVisible(admin);
     m_adminDenied->setVisible(!admin);
 
-    m_rcp->setCurrentIndex(std::clamp(m_rights.GetGlobalParam(1), 0, 2));
+    m_rcp->setCurrentIndex(std::clamp(m_rights.GetGlobalParam(TGlobalSwitch::RcpOnClose), 0, 2));
     for (int n = 2; n <= 19; ++n)
         if (m_global[n])
-            m_global[n]->setChecked(m_rights.GetGlobalParam(n) == 1);
+            m_global[n]->setChecked(m_rights.GetGlobalParam(TGlobalSwitch(n)) == 1);
     for (int n = 1; n <= 7; ++n)
-        m_strings[n]->setText(m_rights.GetGlobalStringParam(n));
-    const QString storedMail = m_rights.GetGlobalStringParam(8);
+        m_strings[n]->setText(m_rights.GetGlobalStringParam(TGlobalText(n)));
+    const QString storedMail = m_rights.GetGlobalStringParam(TGlobalText::EmailPass);
     TMailPasswordCipher cipher(TMailPasswordCipher::DefaultKeyFiles());
     m_mailUnreadable = !cipher.CanDecipher(storedMail);
     m_mailStoredPlain = !storedMail.isEmpty() && !TMailPasswordCipher::IsEnciphered(storedMail);
-    m_strings[8]->setText(m_mailUnreadable ? QString() : cipher.Decipher(storedMail));
+    m_strings[kMailPassword]->setText(m_mailUnreadable ? QString() : cipher.Decipher(storedMail));
     m_mailKeyMissing->setVisible(m_mailUnreadable);
-    m_emailAuth->setChecked(m_rights.GetGlobalStringParam(9) == QLatin1String("1"));
+    m_emailAuth->setChecked(m_rights.GetGlobalStringParam(TGlobalText::EmailAuth) == QLatin1String("1"));
     // what the window shows now: a save writes only what differs from it, so a
     // setting another administrator changed meanwhile stays as he left it
     m_shownRcp = m_rcp->currentIndex();
@@ -364,10 +379,11 @@ void TfOpcjeProgramu::BitBtnZapiszClick()
         case 2:
         case 3:
         case 5:
-            ShowInfo(info, r == 2   ? QStringLiteral("Nowe hasło jest zbyt krótkie. Spróbuj ponownie.")
-                           : r == 3 ? QStringLiteral("Źle wprowadzone powtórne hasło. Spróbuj ponownie.")
-                                    : QStringLiteral("Nowe hasło jest zbyt długie (najwyżej 20 znaków). Spróbuj "
-                                                     "ponownie."));
+            ShowInfo(info, r == 2 ? QStringLiteral("Nowe hasło jest zbyt krótkie. Spróbuj ponownie.")
+                           : r == 3
+                               ? QStringLiteral("Źle wprowadzone powtórne hasło. Spróbuj ponownie.")
+                               : QStringLiteral("Nowe hasło jest zbyt długie (najwyżej 20 znaków). Spróbuj "
+                                                "ponownie."));
             m_newPw->clear();
             m_repPw->clear();
             m_newPw->setFocus();
@@ -396,32 +412,35 @@ void TfOpcjeProgramu::BitBtnZapiszClick()
 
     if (m_rights.IsAdminOrManager()) {
         if (m_rcp->currentIndex() != m_shownRcp)
-            m_rights.SetGlobalParam(1, m_rcp->currentIndex());
+            m_rights.SetGlobalParam(TGlobalSwitch::RcpOnClose, m_rcp->currentIndex());
         for (int n = 2; n <= 19; ++n)
-            if (n != 8 && m_global[n]->isChecked() != m_shownGlobal[n])
-                m_rights.SetGlobalParam(n, m_global[n]->isChecked() ? 1 : 0);
+            if (n != kRightsSwitch && m_global[n]->isChecked() != m_shownGlobal[n])
+                m_rights.SetGlobalParam(TGlobalSwitch(n), m_global[n]->isChecked() ? 1 : 0);
     }
     if (adminVisible) {
-        if (m_global[8]->isChecked() != m_shownGlobal[8])
-            m_rights.SetGlobalParam(8, m_global[8]->isChecked() ? 1 : 0);
+        if (m_global[kRightsSwitch]->isChecked() != m_shownGlobal[kRightsSwitch])
+            m_rights.SetGlobalParam(TGlobalSwitch::AllowRightsChanges,
+                                    m_global[kRightsSwitch]->isChecked() ? 1 : 0);
         for (int n = 1; n <= 7; ++n)
             if (m_strings[n]->text() != m_shownStrings[n])
-                m_rights.SetGlobalStringParam(n, m_strings[n]->text());
+                m_rights.SetGlobalStringParam(TGlobalText(n), m_strings[n]->text());
         // the mail password: written when it was changed here, or to encipher a
         // value an older version stored in the clear
-        const QString mail = m_strings[8]->text();
-        if (mail != m_shownStrings[8] || m_mailStoredPlain) {
+        const QString mail = m_strings[kMailPassword]->text();
+        if (mail != m_shownStrings[kMailPassword] || m_mailStoredPlain) {
             TMailPasswordCipher cipher(TMailPasswordCipher::DefaultKeyFiles());
             const QString stored = cipher.Encipher(mail);
             if (mail.isEmpty() || !stored.isEmpty())
-                m_rights.SetGlobalStringParam(8, stored);
+                m_rights.SetGlobalStringParam(TGlobalText::EmailPass, stored);
             else
-                ShowInfo(QStringLiteral("Informacja"),
-                         QStringLiteral("Nie udało się zaszyfrować hasła serwera poczty (brak dostępu do klucza). "
-                                        "Zapisane hasło pozostaje bez zmian."));
+                ShowInfo(
+                    QStringLiteral("Informacja"),
+                    QStringLiteral("Nie udało się zaszyfrować hasła serwera poczty (brak dostępu do klucza). "
+                                   "Zapisane hasło pozostaje bez zmian."));
         }
         if (m_emailAuth->isChecked() != m_shownEmailAuth)
-            m_rights.SetGlobalStringParam(9, m_emailAuth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            m_rights.SetGlobalStringParam(
+                TGlobalText::EmailAuth, m_emailAuth->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     if (m_ini)
         SaveOptions(*m_ini, m_options, SaveScope::All);

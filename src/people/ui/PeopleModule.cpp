@@ -23,12 +23,14 @@ TPeopleModule::TPeopleModule(TOrganizerContext& ctx) : QObject(&ctx.shell), m_ct
 
     shell.setButtonWindow(QStringLiteral("SBBiblioteka"));
     shell.setButtonWindow(QStringLiteral("SBOsobowa"));
-    connect(shell.button(QStringLiteral("SBOsobowa")), &QPushButton::clicked, this, &TPeopleModule::SBOsobowaClick);
+    connect(shell.button(QStringLiteral("SBOsobowa")), &QPushButton::clicked, this,
+            &TPeopleModule::SBOsobowaClick);
     connect(shell.button(QStringLiteral("SBBiblioteka")), &QPushButton::clicked, this,
             &TPeopleModule::SBBibliotekaClick);
     connect(&shell, &TShell::pageShown, m_personnel, &QWidget::hide);
-    connect(&shell, &TShell::programRightsApplied, this,
-            [this] { m_personnel->setDictionaryRight(m_ctx.rights.IsAllowed(7)); });
+    connect(&shell, &TShell::programRightsApplied, this, [this] {
+        m_personnel->setDictionaryRight(m_ctx.rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
+    });
 
     shell.addHook(TStartHook::RegisterGrids, [this] {
         if (m_gridsRegistered)

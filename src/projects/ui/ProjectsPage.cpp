@@ -4,12 +4,12 @@
 #include "DetailPages.h"
 #include "FindItem.h"
 #include "IniFile.h"
-#include "Options.h"
-#include "Shell.h"
 #include "Messenger.h"
+#include "Options.h"
 #include "ProjectFiltersDialog.h"
 #include "ProjectTreeModel.h"
 #include "ProjectTreePanel.h"
+#include "Shell.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -71,7 +71,8 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     TUserRightsFactory& rights = ctx.rights;
     QWidget* window = ctx.window;
     RegisterProjectQueries(db);
-    m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"), m_shell.place(QStringLiteral("panelLewy")));
+    m_tree = new TfProjectTreePanel(db, rights, QStringLiteral("Tree"),
+                                    m_shell.place(QStringLiteral("panelLewy")));
     m_shell.setPlaceContent(QStringLiteral("panelLewy"), m_tree);
     m_shell.markPageBuilt(QStringLiteral("Zadania"));
     m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"),
@@ -385,7 +386,8 @@ void TProjectsPage::ApplyNodeRights()
     if (m_detailsLoadFailed) // the tab holds no element's values
         m_buttons.details = false;
     SetProjectButtons(m_buttons.details);
-    m_details->setFieldRights(m_rights.IsAllowed(4), m_rights.IsAllowed(3));
+    m_details->setFieldRights(m_rights.IsAllowed(TGlobalSwitch::AllowStatusManualEdit),
+                              m_rights.IsAllowed(TGlobalSwitch::AllowChangeAssignedToTask));
     emit nodeRightsApplied(m_buttons);
 }
 
@@ -403,10 +405,12 @@ void TProjectsPage::UpdateTreeMenu()
     }
     in.clipboardLevel = m_clipboardLevel;
     in.adminOrManager = m_rights.IsAdminOrManager();
-    in.allowed = [this](int n) { return m_rights.IsAllowed(n); };
+    in.allowed = [this](TGlobalSwitch n) { return m_rights.IsAllowed(n); };
     const int project = in.node.projectKey;
     // only the entries on screen need an answer from the database
-    in.projectRight = [this, project](int action) { return m_rights.HasProjectRight(project, action); };
+    in.projectRight = [this, project](TProjectAction action) {
+        return m_rights.HasProjectRight(project, action);
+    };
     const TTreeMenuState s = EvaluateTreeMenu(in);
     for (int e = 0; e < kMenuEntryCount; ++e) {
         m_actions[e]->setVisible(s.visible[size_t(e)]);
@@ -542,7 +546,7 @@ void TProjectsPage::cancelTaskClick()
 
 void TProjectsPage::changeStatusRecurencyClick()
 {
-    if (!m_rights.IsAllowed(13))
+    if (!m_rights.IsAllowed(TGlobalSwitch::AllowUserRecurrenceStatus))
         return;
     projektDetaleExit();
     m_changeStatus->setStatuses(LoadStatusNames(m_db));
@@ -604,8 +608,7 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
         const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
         if (ok)
             m_details->setLoadedEmployee(employee);
-        text =
-            TaskNodeText(d.name, m_details->employeeName(employee), m_options.dodajUseraDoNazwyTask);
+        text = TaskNodeText(d.name, m_details->employeeName(employee), m_options.dodajUseraDoNazwyTask);
         status = d.status;
         break;
     }
