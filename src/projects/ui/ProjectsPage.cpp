@@ -112,10 +112,10 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     connect(m_treeSelect, &TfProjectTreePanel::nodeChanged, this, &TProjectsPage::TreeSelectChanging);
     connect(m_tree, &TfProjectTreePanel::filterClicked, this, &TProjectsPage::filterOpenCloseBtnClick);
     connect(m_treeSelect, &TfProjectTreePanel::filterClicked, this, &TProjectsPage::repOpenFilterClick);
-    connect(m_tree, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::SpeedButton35Click);
-    connect(m_tree, &TfProjectTreePanel::expandClicked, this, &TProjectsPage::SpeedButton18Click);
-    connect(m_treeSelect, &TfProjectTreePanel::expandClicked, this, &TProjectsPage::SpeedButton26Click);
-    connect(m_treeSelect, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::SpeedButton36Click);
+    connect(m_tree, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::searchMainTreeClick);
+    connect(m_tree, &TfProjectTreePanel::expandClicked, this, &TProjectsPage::expandMainTreeClick);
+    connect(m_treeSelect, &TfProjectTreePanel::expandClicked, this, &TProjectsPage::expandReportsTreeClick);
+    connect(m_treeSelect, &TfProjectTreePanel::searchClicked, this, &TProjectsPage::searchReportsTreeClick);
     connect(m_tree, &TfProjectTreePanel::contextMenuWanted, this, &TProjectsPage::TreeMenuPopup);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TProjectsPage::zadaniaZakladkiChange);
     connect(m_details, &TfProjectDetailPages::saveWanted, this, &TProjectsPage::SaveDetails);
@@ -455,22 +455,22 @@ void TProjectsPage::repOpenFilterClick()
     runFilterDialog(m_treeSelect);
 }
 
-void TProjectsPage::SpeedButton18Click()
+void TProjectsPage::expandMainTreeClick()
 {
     m_tree->ExpandCollapseClick();
 }
 
-void TProjectsPage::SpeedButton26Click()
+void TProjectsPage::expandReportsTreeClick()
 {
     m_treeSelect->ExpandCollapseClick();
 }
 
-void TProjectsPage::SpeedButton35Click()
+void TProjectsPage::searchMainTreeClick()
 {
     m_find->ShowFor(m_tree);
 }
 
-void TProjectsPage::SpeedButton36Click()
+void TProjectsPage::searchReportsTreeClick()
 {
     m_find->ShowFor(m_treeSelect);
 }

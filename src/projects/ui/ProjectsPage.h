@@ -68,10 +68,11 @@ public slots:
     void UpdateTreeMenu();
     void filterOpenCloseBtnClick();
     void repOpenFilterClick();
-    void SpeedButton18Click(); // expand / collapse the main tree
-    void SpeedButton26Click(); // expand / collapse the reports tree
-    void SpeedButton35Click(); // search on the main tree
-    void SpeedButton36Click(); // search on the reports tree
+    // named after what they do; the buttons keep their object names (SpeedButton18, 26, 35, 36)
+    void expandMainTreeClick();    // SpeedButton18: expand / collapse the main tree
+    void expandReportsTreeClick(); // SpeedButton26: expand / collapse the reports tree
+    void searchMainTreeClick();    // SpeedButton35: search on the main tree
+    void searchReportsTreeClick(); // SpeedButton36: search on the reports tree
     void Szukaj1Click();
     void addProjClick();
     void addMTaskClick();
