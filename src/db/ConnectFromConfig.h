@@ -4,7 +4,12 @@
 class IniFile;
 class TmyDataBase;
 
-enum ConnectFromConfigResult { ConnectOk = 0, ConnectNoSettings = 1, ConnectFailed = 2, ConnectUnreadable = 3 };
+enum ConnectFromConfigResult {
+    ConnectOk = 0,
+    ConnectNoSettings = 1,
+    ConnectFailed = 2,
+    ConnectUnreadable = 3
+};
 
 // Connects the data module with the stored settings: [DATABASE] of plenmark.ini and
 // config.dat, or (when no location is stored) the machine store key, which is then

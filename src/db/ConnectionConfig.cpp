@@ -10,7 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 const QString DB = QStringLiteral("DATABASE");
 
 // Cut to at most 255 bytes without splitting a character.

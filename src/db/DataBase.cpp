@@ -564,17 +564,18 @@ int TmyDataBase::GetKey(TKeyFamily family)
     }
 }
 
-std::optional<bool> TmyDataBase::RecordExists(const QString& table, const QString& keyColumn, const QVariant& key,
-                                              qint64 siteCode)
+std::optional<bool> TmyDataBase::RecordExists(const QString& table, const QString& keyColumn,
+                                              const QVariant& key, qint64 siteCode)
 {
     bool found = true;
-    const TWorkResult r = RunUnitOfWork(*this, {.role = TUnitRole::AdHoc, .siteCode = siteCode}, [&](TUnit& u) {
-        // table and column are program constants, the value a parameter
-        TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                                        keyColumn + QStringLiteral(" = :KEY"),
-                                    {{QStringLiteral("KEY"), key}});
-        found = q.fetch();
-    });
+    const TWorkResult r =
+        RunUnitOfWork(*this, {.role = TUnitRole::AdHoc, .siteCode = siteCode}, [&](TUnit& u) {
+            // table and column are program constants, the value a parameter
+            TDbStatement& q = u.execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+                                            keyColumn + QStringLiteral(" = :KEY"),
+                                        {{QStringLiteral("KEY"), key}});
+            found = q.fetch();
+        });
     // a failed question is no answer: the caller stops instead of taking it for a duplicate
     return r ? std::optional<bool>(found) : std::nullopt;
 }

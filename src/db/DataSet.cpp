@@ -28,7 +28,8 @@ QString MoneyText(const QVariant& value)
     return QString::number(x, 'f', 2);
 }
 
-TDataSet::TDataSet(TDbConnection* db, TDbTransaction* tr, QString name) : m_db(db), m_tr(tr), m_name(std::move(name))
+TDataSet::TDataSet(TDbConnection* db, TDbTransaction* tr, QString name)
+    : m_db(db), m_tr(tr), m_name(std::move(name))
 {
 }
 
@@ -180,8 +181,8 @@ static bool sameValue(const QVariant& a, const QVariant& b)
         return a.isNull() && b.isNull();
     const int ta = a.metaType().id(), tb = b.metaType().id();
     auto numeric = [](int t) {
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt ||
-               t == QMetaType::Short;
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double ||
+               t == QMetaType::UInt || t == QMetaType::Short;
     };
     if (numeric(ta) && numeric(tb))
         return std::fabs(a.toDouble() - b.toDouble()) < 1e-9;
@@ -295,9 +296,7 @@ TDataSetModel* TDataSet::model()
     return m_model;
 }
 
-TDataSetModel::TDataSetModel(TDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds)
-{
-}
+TDataSetModel::TDataSetModel(TDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {}
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const
 {

@@ -25,7 +25,8 @@ enum class TDisplayKind {
     Custom,       // a function of the row
 };
 
-class TDataSet {
+class TDataSet
+{
 public:
     TDataSet(TDbConnection* db, TDbTransaction* tr, QString name);
     ~TDataSet();
@@ -82,7 +83,10 @@ public:
     void clearDisplayKinds();
     bool hasDisplayKind(const QString& column) const { return m_display.contains(column.toUpper()); }
     QString displayText(int row, int column) const;
-    void setCaption(const QString& column, const QString& caption) { m_captions.insert(column.toUpper(), caption); }
+    void setCaption(const QString& column, const QString& caption)
+    {
+        m_captions.insert(column.toUpper(), caption);
+    }
     QString caption(int column) const;
 
     TDataSetModel* model();
@@ -115,7 +119,8 @@ private:
 
 // The grid's view of a dataset: DisplayRole gives the converted text, EditRole and
 // Qt::UserRole the stored value. Reset whenever the dataset opens or closes.
-class TDataSetModel : public QAbstractTableModel {
+class TDataSetModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit TDataSetModel(TDataSet* ds, QObject* parent = nullptr);

@@ -10,12 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 const QString kInfo = QStringLiteral("Informacja");
 const QString kError = QStringLiteral("Błąd");
-const QString kLocationHelp =
-    QStringLiteral("Sprawdź czy podana lokalizacja, użytkownik i hasło są poprawne. Sprawdź też czy zainstalowano "
-                   "i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. IP_SERWERA:C:\\katalog\\baza.fdb");
+const QString kLocationHelp = QStringLiteral(
+    "Sprawdź czy podana lokalizacja, użytkownik i hasło są poprawne. Sprawdź też czy zainstalowano "
+    "i uruchomiono serwer baz danych Firebird. Format lokalizacji, np. IP_SERWERA:C:\\katalog\\baza.fdb");
 } // namespace
 
 TDatabaseCreator::TDatabaseCreator() : m_tr(&m_db, Tpb::readCommittedWrite(TmyDataBase::kLockTimeoutSeconds))
@@ -45,8 +46,8 @@ QString TDatabaseCreator::DefaultCreateLocation()
 
 QString TDatabaseCreator::QuickCreateLocation()
 {
-    return GetDataFolder() + QStringLiteral("/database/db") + Clock::now().toString(QStringLiteral("HHmmss")) +
-           QStringLiteral("_plenmark_fb07.fdb");
+    return GetDataFolder() + QStringLiteral("/database/db") +
+           Clock::now().toString(QStringLiteral("HHmmss")) + QStringLiteral("_plenmark_fb07.fdb");
 }
 
 bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& user, const QString& password,
@@ -75,7 +76,8 @@ bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& us
         step = 9;
         m_tr.start();
         TDbStatement check(&m_db, &m_tr);
-        check.setSQL(QStringLiteral("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID='admin' OR ID='DBUPDATEDTO'"));
+        check.setSQL(
+            QStringLiteral("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID='admin' OR ID='DBUPDATEDTO'"));
         check.execute();
         const int rows = check.fetch() ? check.value(0).toInt() : 0;
         check.close();
@@ -93,7 +95,8 @@ bool TDatabaseCreator::CreateDatabase(const QString& location, const QString& us
     }
 }
 
-TManageField TDatabaseCreator::CheckFields(const QString& location, const QString& user, const QString& password)
+TManageField TDatabaseCreator::CheckFields(const QString& location, const QString& user,
+                                           const QString& password)
 {
     if (location.trimmed().size() < 3) {
         ShowInfo(kInfo, QStringLiteral("Nie wprowadzono nazwy i lokalizacji bazy. Popraw pole."));
@@ -104,7 +107,8 @@ TManageField TDatabaseCreator::CheckFields(const QString& location, const QStrin
         return TManageField::User;
     }
     if (password.isEmpty()) {
-        ShowInfo(kInfo, QStringLiteral("Nie podano hasła do bazy danych (domyślnie quernpike). Popraw pole."));
+        ShowInfo(kInfo,
+                 QStringLiteral("Nie podano hasła do bazy danych (domyślnie quernpike). Popraw pole."));
         return TManageField::Password;
     }
     return TManageField::None;
@@ -125,10 +129,11 @@ bool TDatabaseCreator::AdvancedCreate(TmyDataBase& db, IniFile& ini, ConnectionS
     const QString target = location.trimmed();
     if (!CreateDatabase(target, user, password, lines)) {
         if (QFileInfo::exists(LocalPathOf(target)))
-            ShowInfo(kError, QStringLiteral("Nie udało się utworzyć bazy danych. Baza prawdopodobnie już istnieje. "
-                                            "Sprawdź również czy nazwa użytkownika i hasło zostały wprowadzone "
-                                            "poprawnie. Sprawdź też czy na pewno zainstalowano serwer Firebird i "
-                                            "czy został on uruchomiony."));
+            ShowInfo(kError,
+                     QStringLiteral("Nie udało się utworzyć bazy danych. Baza prawdopodobnie już istnieje. "
+                                    "Sprawdź również czy nazwa użytkownika i hasło zostały wprowadzone "
+                                    "poprawnie. Sprawdź też czy na pewno zainstalowano serwer Firebird i "
+                                    "czy został on uruchomiony."));
         else
             ShowInfo(kError, QStringLiteral("Nie udało się utworzyć bazy danych. ") + kLocationHelp);
         return false;
@@ -140,12 +145,13 @@ bool TDatabaseCreator::AdvancedCreate(TmyDataBase& db, IniFile& ini, ConnectionS
     return true;
 }
 
-bool TDatabaseCreator::QuickCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered, QString* location)
+bool TDatabaseCreator::QuickCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered,
+                                   QString* location)
 {
     *location = QuickCreateLocation();
     TManageField focus;
-    return AdvancedCreate(db, ini, remembered, *location, QStringLiteral("SYSDBA"), ServerAdminDefaultPassword(),
-                          &focus);
+    return AdvancedCreate(db, ini, remembered, *location, QStringLiteral("SYSDBA"),
+                          ServerAdminDefaultPassword(), &focus);
 }
 
 bool TDatabaseCreator::OpenExisting(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered,

@@ -13,7 +13,8 @@ class TmyDataBase;
 
 enum class TManageField { None, Location, User, Password };
 
-class TDatabaseCreator {
+class TDatabaseCreator
+{
 public:
     TDatabaseCreator();
     ~TDatabaseCreator();
@@ -29,8 +30,9 @@ public:
 
     // "Stwórz bazę danych" of the advanced tab. True when the database was created, the
     // settings saved into ini/config.dat and *remembered, and the data module opened.
-    bool AdvancedCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered, const QString& location,
-                        const QString& user, const QString& password, TManageField* focus);
+    bool AdvancedCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered,
+                        const QString& location, const QString& user, const QString& password,
+                        TManageField* focus);
     // "Stwórz bazę danych" of the first tab: a new file under <data folder>/database.
     bool QuickCreate(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered, QString* location);
     // "Otwórz istniejącą".

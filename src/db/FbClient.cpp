@@ -169,7 +169,8 @@ QByteArray TDbConnection::buildDpb(const QString& user, const QString& password,
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
     if (userBytes.size() > 255)
-        throw TDbError(QStringLiteral("Nazwa użytkownika bazy danych jest zbyt długa (najwyżej 255 bajtów)."));
+        throw TDbError(
+            QStringLiteral("Nazwa użytkownika bazy danych jest zbyt długa (najwyżej 255 bajtów)."));
     if (passwordBytes.size() > 255)
         throw TDbError(QStringLiteral("Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów)."));
     appendItem(dpb, isc_dpb_user_name, userBytes);

@@ -6,7 +6,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 bool g_done = false;
 
 QString ownProgramDir()

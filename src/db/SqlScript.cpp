@@ -5,7 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-namespace {
+namespace
+{
 QString g_programFolder;
 }
 

@@ -6,7 +6,8 @@ class QPushButton;
 
 // "Wybierz program": which product the tool serves when no code was given.
 // OK, Enter or closing the window end it; whatever is selected then counts.
-class TfSelectSoft : public QDialog {
+class TfSelectSoft : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfSelectSoft(QWidget* parent = nullptr);

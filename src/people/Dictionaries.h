@@ -24,15 +24,18 @@ const QList<TDictionaryDef>& DictionaryDefs();
 int DictionaryPosition(const QString& kind);
 
 // Positions the editors' "[...]" buttons open.
-namespace DictionaryPos {
-constexpr int Units = 0, Positions = 1, Teams = 2, Locations = 3, NoteKinds = 4, TermKinds = 5, MeetingKinds = 6,
-              ProblemKinds = 7, Milestones = 8, Priorities = 9, RightsGroups = 10, EmailKinds = 11,
-              Resources = 12, OrderKinds = 13, Firms = 14, VatRates = 15, ArchiveNames = 16, TodoTypes = 17;
+namespace DictionaryPos
+{
+constexpr int Units = 0, Positions = 1, Teams = 2, Locations = 3, NoteKinds = 4, TermKinds = 5,
+              MeetingKinds = 6, ProblemKinds = 7, Milestones = 8, Priorities = 9, RightsGroups = 10,
+              EmailKinds = 11, Resources = 12, OrderKinds = 13, Firms = 14, VatRates = 15, ArchiveNames = 16,
+              TodoTypes = 17;
 }
 
 // The one-field entry dialog as the logic sees it. description holds the prefill
 // and receives what was typed; true when closed by a successful "&Zapisz".
-class TDictionaryEntryDialog {
+class TDictionaryEntryDialog
+{
 public:
     virtual ~TDictionaryEntryDialog() = default;
     virtual bool Execute(const QString& caption, const QString& label, QString* description) = 0;
@@ -41,7 +44,8 @@ public:
 // "Nie wypełniono pola" unless the text holds more than blanks.
 bool DictionaryTextValid(const QString& text);
 
-class TDictionaryBook {
+class TDictionaryBook
+{
 public:
     static constexpr qint64 kWriteCode = 50;
     static constexpr qint64 kDeleteCode = 51;

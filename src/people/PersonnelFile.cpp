@@ -203,8 +203,8 @@ bool TPersonnelFile::Edit(TEmployeeDialog& dialog)
             return false;
         if (rec.IDEMPLOYEE == oldNumber)
             break;
-        const std::optional<bool> taken =
-            m_db.RecordExists(QStringLiteral("EMPLOYEES"), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE, kUpdateCode);
+        const std::optional<bool> taken = m_db.RecordExists(
+            QStringLiteral("EMPLOYEES"), QStringLiteral("IDEMPLOYEE"), rec.IDEMPLOYEE, kUpdateCode);
         if (!taken)
             return false; // the database error has been reported; nothing is written
         if (!*taken)

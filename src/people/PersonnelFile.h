@@ -23,7 +23,8 @@ struct TEmployeeRecord {
 };
 
 // The editor's maximum lengths.
-namespace EmployeeLimits {
+namespace EmployeeLimits
+{
 constexpr int IDEMPLOYEE = 20, SURNAME = 50, NAME = 30, NIP = 13, ADDRESS = 50, NUMBER = 10, POSTCODE = 10,
               CITY = 50, COUNTRY = 30, PHONE = 100, CONTACT = 254, EMAIL = 100, OTHER = 254;
 }
@@ -42,13 +43,15 @@ TEmployeeCheck CheckEmployee(TEmployeeRecord* rec);
 
 // The editor as the logic sees it: shows rec, returns true when closed by a
 // successful "&Zapisz" with the typed values in rec.
-class TEmployeeDialog {
+class TEmployeeDialog
+{
 public:
     virtual ~TEmployeeDialog() = default;
     virtual bool Execute(TEmployeeRecord* rec) = 0;
 };
 
-class TPersonnelFile {
+class TPersonnelFile
+{
 public:
     static constexpr qint64 kListCode = 9001;
     static constexpr qint64 kInsertCode = 9;

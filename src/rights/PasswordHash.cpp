@@ -2,7 +2,8 @@
 
 #include <sodium.h>
 
-namespace {
+namespace
+{
 bool sodiumReady()
 {
     static const bool ok = sodium_init() >= 0;
@@ -21,8 +22,8 @@ QString HashPassword(const QString& password)
         return QString();
     const QByteArray p = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, p.constData(), (unsigned long long)p.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, p.constData(), (unsigned long long)p.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return QString();
     return QString::fromLatin1(out);
 }

@@ -230,14 +230,16 @@ void TUserRightsFactory::LoadGlobalParams()
         // have created it first: its row stands and its value is read.
         auto create = [&u](const QString& id, const QString& column, const QVariant& value) -> QVariant {
             try {
-                u.execute(QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, %1) VALUES (:ID, :VALUE)").arg(column),
-                          {{QStringLiteral("ID"), id}, {QStringLiteral("VALUE"), value}});
+                u.execute(
+                    QStringLiteral("INSERT INTO SYSTEMPARAMS (ID, %1) VALUES (:ID, :VALUE)").arg(column),
+                    {{QStringLiteral("ID"), id}, {QStringLiteral("VALUE"), value}});
                 return value;
             } catch (const TDbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
-                TDbStatement& r = u.execute(QStringLiteral("SELECT %1 FROM SYSTEMPARAMS WHERE ID=:ID").arg(column),
-                                            {{QStringLiteral("ID"), id}});
+                TDbStatement& r =
+                    u.execute(QStringLiteral("SELECT %1 FROM SYSTEMPARAMS WHERE ID=:ID").arg(column),
+                              {{QStringLiteral("ID"), id}});
                 return r.fetch() ? r.value(0) : value;
             }
         };
@@ -248,9 +250,11 @@ void TUserRightsFactory::LoadGlobalParams()
         }
         for (int n = 1; n <= kGlobalStringParams; ++n) {
             const auto it = stored.constFind(stringParamId(n));
-            m_sparams[n] = (it != stored.cend() ? it->second : create(stringParamId(n), QStringLiteral("SVALUE"), QString()))
-                               .toString()
-                               .left(255);
+            m_sparams[n] =
+                (it != stored.cend() ? it->second
+                                     : create(stringParamId(n), QStringLiteral("SVALUE"), QString()))
+                    .toString()
+                    .left(255);
         }
     });
 }

@@ -1,10 +1,12 @@
 #include "Clock.h"
 
-namespace {
+namespace
+{
 QDateTime g_fixed;
 }
 
-namespace Clock {
+namespace Clock
+{
 QDateTime now()
 {
     return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();

@@ -2,7 +2,8 @@
 #include <QDateTime>
 
 // Every "today" and "now" of the logic goes through here so tests can fix the clock.
-namespace Clock {
+namespace Clock
+{
 QDateTime now();
 void setFixed(const QDateTime& when); // tests only
 void reset();

@@ -6,20 +6,24 @@
 
 // The object library's containers. They own their items.
 
-class EInvalidIteratorException : public std::runtime_error {
+class EInvalidIteratorException : public std::runtime_error
+{
 public:
     EInvalidIteratorException() : std::runtime_error("TQBObjectListIterator: Invalid Iterator.") {}
 };
-class EEmptyVectorException : public std::runtime_error {
+class EEmptyVectorException : public std::runtime_error
+{
 public:
     EEmptyVectorException() : std::runtime_error("TQBObjectVector: Vector is empty.") {}
 };
-class EIndexOutOfRangeException : public std::runtime_error {
+class EIndexOutOfRangeException : public std::runtime_error
+{
 public:
     EIndexOutOfRangeException() : std::runtime_error("TQBObjectVector: Index out of range.") {}
 };
 
-template <typename T> class TQBObjectListIterator {
+template <typename T> class TQBObjectListIterator
+{
 public:
     explicit TQBObjectListIterator(const QList<T*>* items) : m_items(items) {}
     bool HasNext() const { return m_pos < m_items->size(); }
@@ -36,7 +40,8 @@ private:
 };
 
 // Owns a list of items and the iterators it hands out; Clear frees every item.
-template <typename T> class TQBObject {
+template <typename T> class TQBObject
+{
 public:
     TQBObject() = default;
     TQBObject(const TQBObject&) = delete;
@@ -57,7 +62,8 @@ protected:
     std::vector<std::unique_ptr<TQBObjectListIterator<T>>> m_iterators;
 };
 
-template <typename T> class TQBObjectList : public TQBObject<T> {
+template <typename T> class TQBObjectList : public TQBObject<T>
+{
 public:
     // The iterator belongs to the list and lives until the list is cleared or freed.
     TQBObjectListIterator<T>* Iterator()
@@ -67,7 +73,8 @@ public:
     }
 };
 
-template <typename T> class TQBObjectVector : public TQBObject<T> {
+template <typename T> class TQBObjectVector : public TQBObject<T>
+{
 public:
     // Pop hands the item over to the caller.
     std::unique_ptr<T> Pop()

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Additive byte cipher with a text key (the password in config.dat).
-class TQBCrypt {
+class TQBCrypt
+{
 public:
     QByteArray FKey;
     QByteArray FCryptogram;
@@ -20,5 +21,5 @@ constexpr uint16_t kEncryptItMultiplier = 52845;
 constexpr uint16_t kEncryptItAddend = 22719;
 uint16_t DefaultEncryptItKey(); // the organizer's key (a build setting)
 
-QByteArray EncryptIt(const QByteArray& input, uint16_t key); // deciphers
+QByteArray EncryptIt(const QByteArray& input, uint16_t key);  // deciphers
 QByteArray EncipherIt(const QByteArray& input, uint16_t key); // the matching enciphering routine

@@ -4,7 +4,8 @@
 #include <QLocale>
 #include <cmath>
 
-namespace {
+namespace
+{
 QChar g_separator;
 bool g_separatorSet = false;
 

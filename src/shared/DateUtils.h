@@ -11,7 +11,10 @@ void SetDateSeparator(QChar sep); // tests and the options of the locale
 QString BlankDateMask();
 // "dd-mm-YYYY" with the separator
 QString DisplayDateFormat();
-inline QString BlankTimeMask() { return QStringLiteral("  :  "); }
+inline QString BlankTimeMask()
+{
+    return QStringLiteral("  :  ");
+}
 
 QString DateCodeToText(int code, bool emptyWhenZero = true);
 int TextToDateCode(const QString& text, bool zeroWhenInvalid = true);

@@ -47,7 +47,7 @@ QList<QByteArray> ScanElement(const QList<QByteArray>& lines, const QByteArray& 
         index = 0;
     while (index < lines.size()) {
         const QByteArray& line = lines.at(index);
-        const qsizetype p = line.indexOf(open);  // 0-based, -1 when absent
+        const qsizetype p = line.indexOf(open); // 0-based, -1 when absent
         const qsizetype q = line.indexOf(close);
         if (p >= 0 && q >= 0) {
             const qsizetype from = p + open.size();
@@ -71,7 +71,8 @@ QList<QByteArray> ScanElement(const QList<QByteArray>& lines, const QByteArray& 
 
 QByteArray DeclaredEncoding(const QList<QByteArray>& lines)
 {
-    static const QRegularExpression re(QStringLiteral("<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    static const QRegularExpression re(
+        QStringLiteral("<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
     const int n = int(std::min<qsizetype>(lines.size(), 5));
     for (int i = 0; i < n; ++i) {
         const auto m = re.match(QString::fromLatin1(lines.at(i)));

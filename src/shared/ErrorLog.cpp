@@ -19,8 +19,8 @@ void WriteErrorLog(const QString& text)
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
-        const QString line =
-            Clock::now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) + QStringLiteral("  ") + text + u'\n';
+        const QString line = Clock::now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) +
+                             QStringLiteral("  ") + text + u'\n';
         f.write(line.toUtf8());
     } catch (...) {
         // logging never raises

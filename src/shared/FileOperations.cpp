@@ -21,7 +21,8 @@ void TQBFileOperations::AddDestination(const QString& path)
     m_destinations << path;
 }
 
-namespace {
+namespace
+{
 // Copies a file over an existing one (the shell operation runs silently, without asking).
 bool copyFile(const QString& from, const QString& to)
 {
@@ -35,7 +36,8 @@ bool copyTree(const QString& from, const QString& to)
 {
     if (!QDir().mkpath(to))
         return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     const QDir base(from);
     while (it.hasNext()) {
         const QString p = it.next();

@@ -3,7 +3,8 @@
 #include <QStringList>
 
 // Batch copy or move of files and folders (the add-on installer's shell file operation).
-class TQBFileOperations {
+class TQBFileOperations
+{
 public:
     enum Operation { Copy, Move };
     void SetOperation(Operation op) { m_op = op; }

@@ -8,7 +8,8 @@
 // verbatim. Like the profile API, every read and write goes to the file itself, so
 // several objects on one file never undo each other's writes; a write that fails is
 // silently lost. Between beginUpdate and endUpdate changes are kept in memory.
-class IniFile {
+class IniFile
+{
 public:
     explicit IniFile(const QString& path);
 

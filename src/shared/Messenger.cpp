@@ -1,15 +1,20 @@
 #include "Messenger.h"
 #include "ErrorLog.h"
 
-namespace {
-class LogMessenger : public Messenger {
+namespace
+{
+class LogMessenger : public Messenger
+{
 public:
     void showInfo(const QString& caption, const QString& text) override
     {
         WriteErrorLog(caption + QStringLiteral(": ") + text);
     }
     bool ask(const QString&, const QString&) override { return false; }
-    bool prompt(const QString&, const QString&, const QString&, QString*, int, bool) override { return false; }
+    bool prompt(const QString&, const QString&, const QString&, QString*, int, bool) override
+    {
+        return false;
+    }
 };
 LogMessenger g_default;
 Messenger* g_current = nullptr;
@@ -35,8 +40,8 @@ bool Ask(const QString& text, const QString& caption)
     return CurrentMessenger().ask(caption, text);
 }
 
-bool Prompt(const QString& caption, const QString& text, const QString& initial, QString* value, int maxLength,
-            bool masked)
+bool Prompt(const QString& caption, const QString& text, const QString& initial, QString* value,
+            int maxLength, bool masked)
 {
     return CurrentMessenger().prompt(caption, text, initial, value, maxLength, masked);
 }

@@ -3,7 +3,8 @@
 
 // How logic talks to the user: the three modal windows in the programs, a scripted
 // stand-in in tests. Logic never includes a widget header.
-class Messenger {
+class Messenger
+{
 public:
     virtual ~Messenger() = default;
     virtual void showInfo(const QString& caption, const QString& text) = 0;

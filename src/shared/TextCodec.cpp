@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace {
+namespace
+{
 bool isUtf8(const QByteArray& e)
 {
     const QByteArray u = e.toUpper();
@@ -15,8 +16,8 @@ bool isUtf8(const QByteArray& e)
 
 // Runs iconv over the whole input; on a byte it cannot convert it writes `bad`
 // and skips `skip` input bytes.
-QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArray& input, const QByteArray& bad,
-                   size_t skip, bool* known)
+QByteArray convert(const QByteArray& from, const QByteArray& to, const QByteArray& input,
+                   const QByteArray& bad, size_t skip, bool* known)
 {
     iconv_t cd = iconv_open(to.constData(), from.constData());
     if (cd == reinterpret_cast<iconv_t>(-1)) {

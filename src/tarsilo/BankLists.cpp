@@ -16,8 +16,9 @@ const TBankListFormat& BankListFormat(TBankListKind kind)
         "data_publikacji",
         "bank",
         {"NRBANKU", "NRCENTRALI", "ID_BANKU", "NAZWA_BANKU", "ADRES", "KOD", "MIASTO", "INNE"},
-        {QStringLiteral("Nr Banku"), QStringLiteral("Nr Centrali"), QStringLiteral("ID"), QStringLiteral("Nazwa"),
-         QStringLiteral("Adres"), QStringLiteral("Kod"), QStringLiteral("Miasto"), QStringLiteral("Inne")},
+        {QStringLiteral("Nr Banku"), QStringLiteral("Nr Centrali"), QStringLiteral("ID"),
+         QStringLiteral("Nazwa"), QStringLiteral("Adres"), QStringLiteral("Kod"), QStringLiteral("Miasto"),
+         QStringLiteral("Inne")},
         {49, 82, 62, 234, 177, 62, 146, 256},
     };
     static const TBankListFormat oddzialy{
@@ -25,8 +26,9 @@ const TBankListFormat& BankListFormat(TBankListKind kind)
         "data_publikacji",
         "oddzial",
         {"NRODDZIALU", "NRBANKU", "ID_BANKU", "NAZWA_ODDZIALU", "ADRES", "KOD", "MIASTO", "INNE"},
-        {QStringLiteral("Nr Oddziału"), QStringLiteral("Nr Banku"), QStringLiteral("ID"), QStringLiteral("Nazwa"),
-         QStringLiteral("Adres"), QStringLiteral("Kod"), QStringLiteral("Miasto"), QStringLiteral("Inne")},
+        {QStringLiteral("Nr Oddziału"), QStringLiteral("Nr Banku"), QStringLiteral("ID"),
+         QStringLiteral("Nazwa"), QStringLiteral("Adres"), QStringLiteral("Kod"), QStringLiteral("Miasto"),
+         QStringLiteral("Inne")},
         {85, 52, 51, 234, 177, 62, 146, 256},
     };
     return kind == TBankListKind::Banki ? banki : oddzialy;
@@ -70,10 +72,14 @@ QString ReadDownloadUrl(const QString& iniPath)
 QString BankStatusMessage(int number)
 {
     switch (number) {
-    case 3: return QStringLiteral("Nie znaleziono pliku XML zawierającego listę banków (3)");
-    case 5: return QStringLiteral("Nastąpił błąd podczas pobierania listy banków z Internetu (5)");
-    case 7: return QStringLiteral("Nastąpił błąd podczas zapisywania listy banków na dysku twardym (7)");
-    case 9: return QStringLiteral("Nastąpił błąd podczas pobierania listy banków z Internetu (9)");
+    case 3:
+        return QStringLiteral("Nie znaleziono pliku XML zawierającego listę banków (3)");
+    case 5:
+        return QStringLiteral("Nastąpił błąd podczas pobierania listy banków z Internetu (5)");
+    case 7:
+        return QStringLiteral("Nastąpił błąd podczas zapisywania listy banków na dysku twardym (7)");
+    case 9:
+        return QStringLiteral("Nastąpił błąd podczas pobierania listy banków z Internetu (9)");
     }
     return {};
 }

@@ -15,20 +15,20 @@ class HttpFetch;
 enum class TBankListKind { Banki, Oddzialy };
 
 struct TBankListFormat {
-    QByteArray fileName;       // "plbanki.xml"
-    QByteArray dateTag;        // "data_publikacji"
-    QByteArray recordTag;      // "bank"
-    QList<QByteArray> fields;  // in grid-column order
-    QStringList headers;       // grid headers, columns 0..7
-    QList<int> widths;         // grid column widths
+    QByteArray fileName;      // "plbanki.xml"
+    QByteArray dateTag;       // "data_publikacji"
+    QByteArray recordTag;     // "bank"
+    QList<QByteArray> fields; // in grid-column order
+    QStringList headers;      // grid headers, columns 0..7
+    QList<int> widths;        // grid column widths
 };
 
 const TBankListFormat& BankListFormat(TBankListKind kind);
 constexpr int kBankColumns = 8;
 
 struct TBankList {
-    QString date;                // data_publikacji, empty when absent
-    QList<QStringList> rows;     // at least one row; a list without records gives one empty row
+    QString date;            // data_publikacji, empty when absent
+    QList<QStringList> rows; // at least one row; a list without records gives one empty row
 };
 
 // Reads `path` by the line rule, decodes values by the file's declared encoding
@@ -70,7 +70,8 @@ bool DownloadBankLists(const QString& baseUrl, const QString& downloadFolder,
                        const std::function<void(const QString&)>& status, int timeoutMs = 0);
 
 // The grid data: model row r is grid row r + 1 (grid row 0 is the header).
-class TBankGridModel : public QAbstractTableModel {
+class TBankGridModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit TBankGridModel(TBankListKind kind, QObject* parent = nullptr);

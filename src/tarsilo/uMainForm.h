@@ -14,7 +14,8 @@ class QTableView;
 class HttpFetch;
 
 // The modeless find window of the grids ("Szukaj w tabeli"); searches downwards only.
-class TFindText : public QDialog {
+class TFindText : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFindText(QWidget* parent = nullptr);
@@ -31,7 +32,8 @@ private:
 };
 
 // The bank catalogue's window. The grids' models hold the lists; nothing else does.
-class TfListaBankow : public QWidget {
+class TfListaBankow : public QWidget
+{
     Q_OBJECT
 public:
     // programFolder: where banki.ini and download/ lie (the program's folder by default).
@@ -53,7 +55,8 @@ public:
 
     // Cell drawing of the two grids.
     void bankiDrawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    void oddzialyDrawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void oddzialyDrawCell(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const;
 
 public slots:
     void FormShow();

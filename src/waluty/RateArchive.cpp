@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace {
+namespace
+{
 // Cut to `size` bytes without splitting a character.
 QByteArray fit(const QString& text, int size)
 {
@@ -29,7 +30,7 @@ QString getText(const QByteArray& rec, int at, int size)
     const int len = qMin(int(quint8(rec.at(at))), size);
     return QString::fromUtf8(rec.mid(at + 1, len));
 }
-}
+} // namespace
 
 QByteArray TRateArchive::EncodeRecord(const TArchiveEntry& e)
 {

@@ -13,7 +13,8 @@ struct TArchiveEntry {
     QString publicationDate;
 };
 
-class TRateArchive {
+class TRateArchive
+{
 public:
     static constexpr int RecordSize = 63;
     static constexpr int Capacity = 5000;

@@ -2,14 +2,15 @@
 #include "ElementScanner.h"
 #include "WalutySettings.h"
 
-namespace {
+namespace
+{
 QByteArray firstText(const QList<QByteArray>& lines, const QString& tag)
 {
     int i = 0;
     const QList<QByteArray> r = ScanElement(lines, tag.toUtf8(), i);
     return r.isEmpty() ? QByteArray() : r.first();
 }
-}
+} // namespace
 
 bool ParseRateTableFile(const QString& path, const TWalutySettings& tags, TRateTable* table)
 {
@@ -70,6 +71,6 @@ IndexScan ScanIndexPage(const QString& path, const TWalutySettings& s, QString* 
 
 bool IsPlainFileName(const QString& name)
 {
-    return name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+    return name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
 }

@@ -11,7 +11,8 @@
 
 #include <sys/stat.h>
 
-class TestConnectionConfig : public QObject {
+class TestConnectionConfig : public QObject
+{
     Q_OBJECT
 private slots:
     void configDatLayout_data()
@@ -36,7 +37,8 @@ private slots:
         QCOMPARE(int(uint8_t(rec[256])), stored);
         for (int i = stored + 1; i < 256; ++i)
             QCOMPARE(rec[i], '\0');
-        struct stat st {};
+        struct stat st {
+        };
         QCOMPARE(::stat(QFile::encodeName(ConfigDatPath()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
         QString back;

@@ -2,26 +2,26 @@
 #include "Clock.h"
 #include "ConnectionConfig.h"
 #include "DataBase.h"
-#include "DbError.h"
 #include "DateUtils.h"
+#include "DbError.h"
 #include "IniFile.h"
 #include "InstallationSettings.h"
 #include "LoginDialog.h"
 #include "MailPasswordCipher.h"
 #include "MainWindow.h"
 #include "ManageDB.h"
-#include "OptionsDialog.h"
 #include "Options.h"
-#include "PasswordHash.h"
-#include "PlenmarkApplication.h"
-#include "SqlScript.h"
-#include "TablePages.h"
+#include "OptionsDialog.h"
 #include "Organizer.h"
+#include "PasswordHash.h"
 #include "PeopleModule.h"
-#include "ProjectsPage.h"
 #include "PersonnelPage.h"
-#include "TablePageDispatcher.h"
+#include "PlenmarkApplication.h"
+#include "ProjectsPage.h"
 #include "ScriptedMessenger.h"
+#include "SqlScript.h"
+#include "TablePageDispatcher.h"
+#include "TablePages.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "UserRightsFactory.h"
@@ -42,7 +42,8 @@
 
 // Plays the user at the modal windows: each step waits for a window of the given
 // object name to be the active modal one and then acts on it.
-class ModalScript : public QObject {
+class ModalScript : public QObject
+{
 public:
     using Step = std::pair<QString, std::function<void(QWidget*)>>;
     void add(const QString& window, std::function<void(QWidget*)> act) { m_steps.push_back({window, act}); }
@@ -103,7 +104,8 @@ struct Organizer {
     Organizer() { SetNoMoreSettingsWrites(false); }
 };
 
-class TestStart : public QObject {
+class TestStart : public QObject
+{
     Q_OBJECT
 private:
     // Points a fresh data folder at a prepared database.
@@ -132,7 +134,8 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         QVERIFY(user.done());
-        QVERIFY(msg.texts().contains("Baza danych została utworzona. Możesz rozpocząć już pracę z programem."));
+        QVERIFY(
+            msg.texts().contains("Baza danych została utworzona. Możesz rozpocząć już pracę z programem."));
         for (const auto& call : msg.calls) // nothing touched the database before it was there
             QVERIFY2(call.caption != "Błąd bazy danych", qPrintable(call.text));
         QCOMPARE(o.main.windowTitle(), QString("Plenmark 2.1"));
@@ -142,7 +145,8 @@ private slots:
         QVERIFY(!o.main.options().cbFirstLog);
         QVERIFY(o.db.Connected());
         QVERIFY(QFile::exists(env.dataFolder() + "/config.dat"));
-        QVERIFY(IniFile(PlenmarkIniPath()).readString("DATABASE", "lokalizacja").startsWith(env.dataFolder()));
+        QVERIFY(
+            IniFile(PlenmarkIniPath()).readString("DATABASE", "lokalizacja").startsWith(env.dataFolder()));
         // every menu is there, commands to come are disabled
         QVERIFY(o.main.action("Otwrzlogbdwerrorlog1")->isEnabled());
         QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
@@ -187,7 +191,8 @@ private slots:
         QCOMPARE(msg.texts().first(),
                  QString("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy danych lub "
                          "sprawdź połączenie z serwerem bazy danych."));
-        QVERIFY(msg.texts().last().startsWith("Nie udało się połączyć z bazą danych. Sprawdź połączenie z serwerem"));
+        QVERIFY(msg.texts().last().startsWith(
+            "Nie udało się połączyć z bazą danych. Sprawdź połączenie z serwerem"));
     }
 
     void rightsOfUserKinds_data()
@@ -198,11 +203,16 @@ private slots:
         QTest::addColumn<bool>("raporty");
         QTest::addColumn<bool>("archiwum");
         QTest::addColumn<bool>("zlecenia");
-        QTest::newRow("admin") << "admin" << "@" << false << true << true << true;
-        QTest::newRow("manager") << "anna" << "haslo2" << false << true << true << true;
-        QTest::newRow("user, switch off") << "jan" << "haslo1" << false << false << false << true;
-        QTest::newRow("user, switch on") << "jan" << "haslo1" << true << true << false << true;
-        QTest::newRow("user without order right") << "ewa" << "haslo4" << false << false << false << false;
+        QTest::newRow("admin") << "admin"
+                               << "@" << false << true << true << true;
+        QTest::newRow("manager") << "anna"
+                                 << "haslo2" << false << true << true << true;
+        QTest::newRow("user, switch off") << "jan"
+                                          << "haslo1" << false << false << false << true;
+        QTest::newRow("user, switch on") << "jan"
+                                         << "haslo1" << true << true << false << true;
+        QTest::newRow("user without order right") << "ewa"
+                                                  << "haslo4" << false << false << false << false;
     }
     void rightsOfUserKinds()
     {
@@ -217,16 +227,20 @@ private slots:
         TestDatabase tdb;
         QVERIFY(tdb.ok());
         QString err;
-        QVERIFY2(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowalski','N')",
-                           "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2','Anna','Nowak','T')",
-                           "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E4','Ewa','Lis','N')",
-                           "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')",
-                           "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna','E2','haslo2','T')",
-                           "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('ewa','E4','haslo4','T')",
-                           "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'E1')",
-                           QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM9', %1)").arg(reportsOn)},
-                          &err),
-                 qPrintable(err));
+        QVERIFY2(
+            tdb.exec(
+                {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES "
+                 "('E1','Jan','Kowalski','N')",
+                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES "
+                 "('E2','Anna','Nowak','T')",
+                 "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E4','Ewa','Lis','N')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','haslo1','T')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna','E2','haslo2','T')",
+                 "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('ewa','E4','haslo4','T')",
+                 "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (2, 'E1')",
+                 QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM9', %1)").arg(reportsOn)},
+                &err),
+            qPrintable(err));
         configure(tdb);
         Organizer o;
         // as when the archive, orders and to-do subsystems are installed
@@ -251,13 +265,22 @@ private slots:
         QTest::addColumn<bool>("closeDb");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("1") << "zle" << "abcd" << "abcd" << false
-                           << "Podane hasło nie jest hasłem administratora. Spróbuj ponownie." << "eStareHaslo";
-        QTest::newRow("2") << "@" << "ab" << "ab" << false << "Nowe hasło jest zbyt krótkie. Spróbuj ponownie."
+        QTest::newRow("1") << "zle"
+                           << "abcd"
+                           << "abcd" << false
+                           << "Podane hasło nie jest hasłem administratora. Spróbuj ponownie."
+                           << "eStareHaslo";
+        QTest::newRow("2") << "@"
+                           << "ab"
+                           << "ab" << false << "Nowe hasło jest zbyt krótkie. Spróbuj ponownie."
                            << "eNoweHaslo";
-        QTest::newRow("3") << "@" << "abcd" << "abce" << false
-                           << "Źle wprowadzone powtórne hasło. Spróbuj ponownie." << "eNoweHaslo";
-        QTest::newRow("4") << "@" << "abcd" << "abcd" << true << "Bład hasła administratora. Spróbuj ponownie."
+        QTest::newRow("3") << "@"
+                           << "abcd"
+                           << "abce" << false << "Źle wprowadzone powtórne hasło. Spróbuj ponownie."
+                           << "eNoweHaslo";
+        QTest::newRow("4") << "@"
+                           << "abcd"
+                           << "abcd" << true << "Bład hasła administratora. Spróbuj ponownie."
                            << "eStareHaslo";
     }
     void optionsSaveResults()
@@ -326,7 +349,8 @@ private slots:
         QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM1'").toInt(), 2);
         QCOMPARE(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM1'").toString(),
                  QString("Firma Sp. z o.o."));
-        const QString mail = tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM8'").toString();
+        const QString mail =
+            tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM8'").toString();
         QVERIFY(!mail.contains("tajne"));
         QVERIFY(mail.startsWith("sbx1:"));
         QCOMPARE(opts.dataWsteczna, 7);
@@ -340,8 +364,9 @@ private slots:
         QCOMPARE(dlg.stringParamField(8)->echoMode(), QLineEdit::Password);
 
         // an ordinary user sees neither the global nor the administration panels
-        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','K','N')",
-                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')"}));
+        QVERIFY(tdb.exec(
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','K','N')",
+             "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')"}));
         TUserRightsFactory user(db);
         QVERIFY(user.LogIn("jan", "h1"));
         TfOpcjeProgramu other(opts, user, &ini);
@@ -390,7 +415,8 @@ private slots:
 
         // the office key, installed on both workstations, reads and writes for both
         QString error;
-        QVERIFY2(TMailPasswordCipher::CreateKeyFile(TMailPasswordCipher::MachineKeyFile(), &error), qPrintable(error));
+        QVERIFY2(TMailPasswordCipher::CreateKeyFile(TMailPasswordCipher::MachineKeyFile(), &error),
+                 qPrintable(error));
         QCOMPARE(QFileInfo(TMailPasswordCipher::MachineKeyFile()).permissions() & 0x0777,
                  QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
         {
@@ -400,7 +426,8 @@ private slots:
             dlg.BitBtnZapiszClick();
         }
         QVERIFY(!QFile::exists(TMailPasswordCipher::UserKeyFile())); // B needed no key of its own
-        QVERIFY(QFile::rename(env.root() + "/mailkey-a.bin", TMailPasswordCipher::UserKeyFile())); // back on A
+        QVERIFY(
+            QFile::rename(env.root() + "/mailkey-a.bin", TMailPasswordCipher::UserKeyFile())); // back on A
         {
             TfOpcjeProgramu dlg(opts, rights, &ini);
             dlg.show();
@@ -409,7 +436,8 @@ private slots:
         }
         // and a value A enciphered with its own key before still opens there
         TMailPasswordCipher own({TMailPasswordCipher::UserKeyFile()});
-        QCOMPARE(TMailPasswordCipher(TMailPasswordCipher::DefaultKeyFiles()).Decipher(first), QString("tajne-smtp"));
+        QCOMPARE(TMailPasswordCipher(TMailPasswordCipher::DefaultKeyFiles()).Decipher(first),
+                 QString("tajne-smtp"));
         QCOMPARE(own.Decipher(first), QString("tajne-smtp"));
     }
 
@@ -479,15 +507,16 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(17, 45)));
         TestDatabase tdb;
         QVERIFY(tdb.ok());
-        QVERIFY(tdb.exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','K','N')",
-                          "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')",
-                          "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, ISARCHIVED) VALUES (1, 'P', 2, 'N')",
-                          "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (2, 1, 'G', 2)",
-                          "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) "
-                          "VALUES (3, 2, 1, 'T', 2, 'E1')",
-                          "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
-                          "VALUES (4, 3, 'E1', 20261216, 800, 0, 0)",
-                          QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM1', %1)").arg(mode)}));
+        QVERIFY(tdb.exec(
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','K','N')",
+             "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')",
+             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, ISARCHIVED) VALUES (1, 'P', 2, 'N')",
+             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (2, 1, 'G', 2)",
+             "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) "
+             "VALUES (3, 2, 1, 'T', 2, 'E1')",
+             "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+             "VALUES (4, 3, 'E1', 20261216, 800, 0, 0)",
+             QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM1', %1)").arg(mode)}));
         TmyDataBase db;
         QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
         TUserRightsFactory rights(db);
@@ -635,7 +664,8 @@ private slots:
             lost = std::make_unique<TDbError>(e);
         }
         QVERIFY(lost);
-        QVERIFY2(IsLostConnection(*lost), qPrintable(lost->message() + " " + QString::number(lost->gdsCode())));
+        QVERIFY2(IsLostConnection(*lost),
+                 qPrintable(lost->message() + " " + QString::number(lost->gdsCode())));
         QVERIFY(!IsLostConnection(TDbError("violation of PRIMARY or UNIQUE KEY", -803, 335544665)));
         QVERIFY(IsLostConnection(TDbError("Transakcja nie jest aktywna")));
 
@@ -715,7 +745,8 @@ private slots:
                     .endsWith(QString("[0000000000]  coś poszło źle (QObject; 0)\n").toUtf8()));
         msg.clear();
         msg.answerAsk(false); // "Nie": the program goes on
-        TPlenmarkApplication::HandleApplicationException(&sender, std::runtime_error("Transaction is not active"));
+        TPlenmarkApplication::HandleApplicationException(&sender,
+                                                         std::runtime_error("Transaction is not active"));
         QCOMPARE(msg.calls.size(), 1);
         QCOMPARE(msg.calls[0].caption, QString("Błąd"));
         QVERIFY(msg.calls[0].text.endsWith("Czy chcesz teraz zamknąć program?"));

@@ -305,10 +305,13 @@ void TestDbModule::locate()
 
 void TestDbModule::recordExists()
 {
-    QCOMPARE(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 2, 0), std::optional<bool>(true));
-    QCOMPARE(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 9, 0), std::optional<bool>(false));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 2, 0),
+             std::optional<bool>(true));
+    QCOMPARE(m_db->RecordExists(QStringLiteral("STATUSES"), QStringLiteral("ID"), 9, 0),
+             std::optional<bool>(false));
     // a value that would change the statement stays a value
-    QCOMPARE(m_db->RecordExists(QStringLiteral("SYSTEMPARAMS"), QStringLiteral("ID"), QStringLiteral("x' OR '1'='1"), 0),
+    QCOMPARE(m_db->RecordExists(QStringLiteral("SYSTEMPARAMS"), QStringLiteral("ID"),
+                                QStringLiteral("x' OR '1'='1"), 0),
              std::optional<bool>(false));
     // an error is no answer: reported with the caller's code, and the caller stops
     ScriptedMessenger messenger;
@@ -322,12 +325,13 @@ void TestDbModule::overlongCredentialsRefused_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("password of 256 bytes") << "SYSDBA" << QString(256, u'x')
-                                           << "Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów).";
-    QTest::newRow("password of 150 letters, 300 bytes") << "SYSDBA" << QString(150, u'ą')
-                                                        << "Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów).";
-    QTest::newRow("user name of 256 bytes") << QString(256, u'u') << "x"
-                                            << "Nazwa użytkownika bazy danych jest zbyt długa (najwyżej 255 bajtów).";
+    QTest::newRow("password of 256 bytes")
+        << "SYSDBA" << QString(256, u'x') << "Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów).";
+    QTest::newRow("password of 150 letters, 300 bytes")
+        << "SYSDBA" << QString(150, u'ą') << "Hasło bazy danych jest zbyt długie (najwyżej 255 bajtów).";
+    QTest::newRow("user name of 256 bytes")
+        << QString(256, u'u') << "x"
+        << "Nazwa użytkownika bazy danych jest zbyt długa (najwyżej 255 bajtów).";
 }
 
 // A length that does not fit the connection block's one-byte length is refused with a

@@ -13,7 +13,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 int runScript(const QString& script, const QStringList& args, const QString& password)
 {
     QProcess p;
@@ -39,7 +40,8 @@ int count(TmyDataBase& db, const QString& table)
 }
 } // namespace
 
-class TestBackupServer : public QObject {
+class TestBackupServer : public QObject
+{
     Q_OBJECT
 private slots:
     void backupAndRestoreOnTheServer()
@@ -50,21 +52,23 @@ private slots:
         TestEnv env;
         std::unique_ptr<TestDatabase> source(TestDatabase::onServer());
         QVERIFY2(source->ok(), qPrintable(source->error()));
-        QVERIFY(source->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E1', 'Zofia', 'Łęcka')",
-                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E2', 'Jan', 'Nowak')",
-                              "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (1, 'Wdrożenie', 2)"}));
+        QVERIFY(
+            source->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E1', 'Zofia', 'Łęcka')",
+                          "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E2', 'Jan', 'Nowak')",
+                          "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (1, 'Wdrożenie', 2)"}));
         const TestServer server = TestServer::read();
         QTemporaryDir local;
         const QString backup = local.path() + QStringLiteral("/kopia serwera.fbk");
-        QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {server.user, QString(), source->location(), backup},
-                           server.password),
+        QCOMPARE(runScript(QStringLiteral("doBackup.sh"),
+                           {server.user, QString(), source->location(), backup}, server.password),
                  0);
         QVERIFY(QFileInfo(backup).size() > 0);
         QVERIFY(!ReadAll(backup + QStringLiteral(".log")).contains(server.password.toUtf8()));
 
         const QString target = server.host + u':' + server.dataDir + QStringLiteral("/r") +
                                QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
-        QCOMPARE(runScript(QStringLiteral("doRestore.sh"), {server.user, QString(), backup, target}, server.password),
+        QCOMPARE(runScript(QStringLiteral("doRestore.sh"), {server.user, QString(), backup, target},
+                           server.password),
                  0);
         TmyDataBase restored;
         QVERIFY(restored.OpenDatabase(target, server.user, server.password));
@@ -72,8 +76,8 @@ private slots:
         QCOMPARE(count(restored, QStringLiteral("PROJECTS")), 1);
         QCOMPARE(count(restored, QStringLiteral("STATUSES")), 4);
         // a second restore onto the same target is refused and leaves it as it was
-        QVERIFY(runScript(QStringLiteral("doRestore.sh"), {server.user, QString(), backup, target}, server.password) !=
-                0);
+        QVERIFY(runScript(QStringLiteral("doRestore.sh"), {server.user, QString(), backup, target},
+                          server.password) != 0);
         QCOMPARE(count(restored, QStringLiteral("EMPLOYEES")), 2);
         restored.DataBase.drop();
     }

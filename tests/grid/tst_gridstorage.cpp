@@ -9,7 +9,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
-class TestGridStorage : public QObject {
+class TestGridStorage : public QObject
+{
     Q_OBJECT
 
     struct Grid {

@@ -1,10 +1,10 @@
 // The dictionaries and the personnel file on a real embedded database.
 #include "BottomEditPanel.h"
 #include "DataBase.h"
-#include "GridStorage.h"
-#include "GridWidgets.h"
 #include "DateUtils.h"
 #include "Dictionaries.h"
+#include "GridStorage.h"
+#include "GridWidgets.h"
 #include "Options.h"
 #include "PersonnelFile.h"
 #include "PersonnelPage.h"
@@ -33,7 +33,8 @@
 
 // Plays the user of the entry dialog: each step edits the text and says whether
 // "&Zapisz" closed it.
-class ScriptedEntry : public TDictionaryEntryDialog {
+class ScriptedEntry : public TDictionaryEntryDialog
+{
 public:
     QList<std::function<bool(QString*)>> steps;
     QStringList captions, labels, prefills;
@@ -53,7 +54,8 @@ std::function<bool(QString*)> typeText(const QString& text)
     };
 }
 
-class ScriptedEmployee : public TEmployeeDialog {
+class ScriptedEmployee : public TEmployeeDialog
+{
 public:
     QList<std::function<bool(TEmployeeRecord*)>> steps;
     QList<TEmployeeRecord> shown;
@@ -69,8 +71,8 @@ public:
         return CheckEmployee(rec).ok;
     }
 };
-std::function<bool(TEmployeeRecord*)> person(const QString& number, const QString& surname, const QString& name,
-                                             int unit = -1)
+std::function<bool(TEmployeeRecord*)> person(const QString& number, const QString& surname,
+                                             const QString& name, int unit = -1)
 {
     return [=](TEmployeeRecord* r) {
         r->IDEMPLOYEE = number;
@@ -87,7 +89,8 @@ std::function<bool(TEmployeeRecord*)> cancel()
 
 // Answers modal windows as they come up: each step gets the window shown and must
 // close it.
-class ModalDriver : public QObject {
+class ModalDriver : public QObject
+{
 public:
     QList<std::function<void(QWidget*)>> steps;
     ModalDriver()
@@ -112,7 +115,8 @@ private:
     bool m_pending = false;
 };
 
-class TestPeople : public QObject {
+class TestPeople : public QObject
+{
     Q_OBJECT
 
     TestEnv* m_env = nullptr;
@@ -213,8 +217,9 @@ private slots:
         QStringList kinds;
         for (const auto& d : defs)
             kinds << d.kind;
-        QCOMPARE(kinds, (QStringList{"UNITN", "POSIT", "USRGR", "LOCAL", "NOTET", "TERMT", "MEETT", "PROBK", "MILES",
-                                     "PRIOR", "RIGGR", "EMAIL", "ZASOB", "ORDER", "FIRMS", "VATST", "NARCH", "TODOT"}));
+        QCOMPARE(kinds, (QStringList{"UNITN", "POSIT", "USRGR", "LOCAL", "NOTET", "TERMT", "MEETT", "PROBK",
+                                     "MILES", "PRIOR", "RIGGR", "EMAIL", "ZASOB", "ORDER", "FIRMS", "VATST",
+                                     "NARCH", "TODOT"}));
         QCOMPARE(defs[12].caption, QString("Rejestr zasobów"));
         QCOMPARE(defs[12].label, QString("Nazwa lub identyfikator"));
         QCOMPARE(defs[12].gridTitle, QString("Lista zasobów"));
@@ -237,14 +242,17 @@ private slots:
         QCOMPARE(dlg.prefills, QStringList{""});
         const int key = book.list()->FieldByName("IDDICTIONARY").toInt();
         QVERIFY(key > 0);
-        QCOMPARE(m_tdb->scalar(QString("SELECT DESCRIPTION FROM DICTIONARY WHERE IDDICTIONARY=%1").arg(key)).toString(),
+        QCOMPARE(m_tdb->scalar(QString("SELECT DESCRIPTION FROM DICTIONARY WHERE IDDICTIONARY=%1").arg(key))
+                     .toString(),
                  QString("  Dział handlowy ")); // as typed
-        QCOMPARE(m_tdb->scalar(QString("SELECT IDTYPE FROM DICTIONARY WHERE IDDICTIONARY=%1").arg(key)).toString(),
-                 QString("UNITN"));
+        QCOMPARE(
+            m_tdb->scalar(QString("SELECT IDTYPE FROM DICTIONARY WHERE IDDICTIONARY=%1").arg(key)).toString(),
+            QString("UNITN"));
 
         // ADDITIONAL1 is kept through a copy and an edit.
-        QVERIFY(m_tdb->exec({QString("UPDATE DICTIONARY SET ADDITIONAL1='X1', ADDITIONAL2='Y' WHERE IDDICTIONARY=%1")
-                                 .arg(key)}));
+        QVERIFY(m_tdb->exec(
+            {QString("UPDATE DICTIONARY SET ADDITIONAL1='X1', ADDITIONAL2='Y' WHERE IDDICTIONARY=%1")
+                 .arg(key)}));
         book.Reload();
         dlg.steps << [](QString* d) {
             *d += "2";
@@ -307,18 +315,18 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<bool>("deleted");
         const int rights = DictionaryPos::RightsGroups;
-        QTest::newRow("rights group: both yes") << rights << true << QList<bool>{true, true}
-                                                << QStringList{"Ostrzeżenie", "Pytanie"} << true;
-        QTest::newRow("rights group: warning no") << rights << true << QList<bool>{false}
-                                                  << QStringList{"Ostrzeżenie"} << false;
-        QTest::newRow("rights group: second no") << rights << true << QList<bool>{true, false}
-                                                 << QStringList{"Ostrzeżenie", "Pytanie"} << false;
-        QTest::newRow("rights group, option off") << rights << false << QList<bool>{true}
-                                                  << QStringList{"Ostrzeżenie"} << true;
+        QTest::newRow("rights group: both yes")
+            << rights << true << QList<bool>{true, true} << QStringList{"Ostrzeżenie", "Pytanie"} << true;
+        QTest::newRow("rights group: warning no")
+            << rights << true << QList<bool>{false} << QStringList{"Ostrzeżenie"} << false;
+        QTest::newRow("rights group: second no")
+            << rights << true << QList<bool>{true, false} << QStringList{"Ostrzeżenie", "Pytanie"} << false;
+        QTest::newRow("rights group, option off")
+            << rights << false << QList<bool>{true} << QStringList{"Ostrzeżenie"} << true;
         QTest::newRow("department") << int(DictionaryPos::Units) << true << QList<bool>{true}
                                     << QStringList{"Pytanie"} << true;
-        QTest::newRow("department, option off") << int(DictionaryPos::Units) << false << QList<bool>{}
-                                                << QStringList{} << true;
+        QTest::newRow("department, option off")
+            << int(DictionaryPos::Units) << false << QList<bool>{} << QStringList{} << true;
     }
     void dictionaryDeleteQuestions()
     {
@@ -339,8 +347,8 @@ private slots:
             asked << c.caption;
         QCOMPARE(asked, captions);
         if (!captions.isEmpty() && captions[0] == "Ostrzeżenie")
-            QCOMPARE(msg.calls[0].text, DictionaryDefs()[10].warning +
-                                            " Czy mimo to chcesz usunąć zaznaczoną pozycję?");
+            QCOMPARE(msg.calls[0].text,
+                     DictionaryDefs()[10].warning + " Czy mimo to chcesz usunąć zaznaczoną pozycję?");
         QCOMPARE(count("SELECT COUNT(*) FROM DICTIONARY WHERE DESCRIPTION='Grupa A'"), deleted ? 0 : 1);
     }
 
@@ -396,7 +404,8 @@ private slots:
         QCOMPARE(editor.fLOCALIZATION()->count(), 0);
         QTimer::singleShot(0, &window, [&] {
             QCOMPARE(window.CBSlownik()->currentIndex(), int(DictionaryPos::Locations));
-            QCOMPARE(window.grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("Lokalizacje"));
+            QCOMPARE(window.grid()->model()->headerData(0, Qt::Horizontal).toString(),
+                     QString("Lokalizacje"));
             QTimer::singleShot(0, window.entryDialog(), [&] {
                 window.entryDialog()->FOpis()->setText("Gdańsk");
                 QTest::mouseClick(window.entryDialog()->saveButton(), Qt::LeftButton);
@@ -423,15 +432,31 @@ private slots:
         QTest::addColumn<QString>("surname");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("quote") << "A\"1" << "Nowak"
-                               << "Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole" << "";
-        QTest::newRow("quote and no surname") << "\"" << ""
-                                              << "Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"
-                                              << "";
-        QTest::newRow("empty number") << "" << "Nowak" << "Nie wprowadzono numeru ewidencyjnego. Popraw pole" << "";
-        QTest::newRow("blank number") << "   " << "Nowak" << "Nie wprowadzono numeru ewidencyjnego. Popraw pole" << "";
-        QTest::newRow("no surname") << "7" << "  " << "Nie wprowadzono nazwiska. Popraw pole" << "";
-        QTest::newRow("trimmed") << "  A 7  " << "Nowak" << "" << "A 7";
+        QTest::newRow("quote") << "A\"1"
+                               << "Nowak"
+                               << "Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"
+                               << "";
+        QTest::newRow("quote and no surname")
+            << "\""
+            << ""
+            << "Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole"
+            << "";
+        QTest::newRow("empty number") << ""
+                                      << "Nowak"
+                                      << "Nie wprowadzono numeru ewidencyjnego. Popraw pole"
+                                      << "";
+        QTest::newRow("blank number") << "   "
+                                      << "Nowak"
+                                      << "Nie wprowadzono numeru ewidencyjnego. Popraw pole"
+                                      << "";
+        QTest::newRow("no surname") << "7"
+                                    << "  "
+                                    << "Nie wprowadzono nazwiska. Popraw pole"
+                                    << "";
+        QTest::newRow("trimmed") << "  A 7  "
+                                 << "Nowak"
+                                 << ""
+                                 << "A 7";
     }
     void employeeChecks()
     {
@@ -462,10 +487,12 @@ private slots:
         QCOMPARE(dlg.shown[0].UNIT, -1);
         QCOMPARE(file.list()->FieldByName("IDEMPLOYEE").toString(), QString("K 12"));
         QCOMPARE(file.list()->FieldByName("NAME_O").toString(), QString("Kowalski Jan"));
-        QCOMPARE(m_tdb->scalar("SELECT UNIT || '/' || WORKPOS || '/' || LOCALIZATION || '/' || ISFOREIGN || '/' || "
-                               "ISADMIN FROM EMPLOYEES WHERE IDEMPLOYEE='K 12'")
-                     .toString(),
-                 QString("-1/-1/-1/ /N"));
+        QCOMPARE(
+            m_tdb
+                ->scalar("SELECT UNIT || '/' || WORKPOS || '/' || LOCALIZATION || '/' || ISFOREIGN || '/' || "
+                         "ISADMIN FROM EMPLOYEES WHERE IDEMPLOYEE='K 12'")
+                .toString(),
+            QString("-1/-1/-1/ /N"));
         QVERIFY(msg.calls.isEmpty());
         // the grid shows empty cells for the three dictionaries
         TPersonnelPage page(m_db, nullptr, nullptr);
@@ -545,15 +572,18 @@ private slots:
         QVERIFY(file.Edit(edit));
         QVERIFY(!file.Edit(edit));
         QVERIFY(msg.calls.isEmpty());
-        QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("Jerzy"));
+        QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(),
+                 QString("Jerzy"));
 
         // an edit never writes USERID and PWD: another workstation's values stay
         QVERIFY(m_tdb->exec({"UPDATE EMPLOYEES SET USERID='z innego', PWD='p' WHERE IDEMPLOYEE='3'"}));
         edit.steps << person("3", "Kowalski", "Jerzy Jan");
         QVERIFY(file.Edit(edit));
-        QCOMPARE(m_tdb->scalar("SELECT USERID FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("z innego"));
+        QCOMPARE(m_tdb->scalar("SELECT USERID FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(),
+                 QString("z innego"));
         QCOMPARE(m_tdb->scalar("SELECT PWD FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("p"));
-        QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(), QString("Jerzy Jan"));
+        QCOMPARE(m_tdb->scalar("SELECT NAME FROM EMPLOYEES WHERE IDEMPLOYEE='3'").toString(),
+                 QString("Jerzy Jan"));
     }
 
     // When the database cannot say whether the new number is taken, the error is
@@ -561,7 +591,8 @@ private slots:
     void personnelEditNumberCheckFails()
     {
         ScriptedMessenger msg;
-        QVERIFY(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('77', 'Ewa', 'Lis', 'N')"}));
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('77', 'Ewa', 'Lis', 'N')"}));
         TmyDataBase own;
         QVERIFY(own.OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         own.DBFMySqlTransaction.start();
@@ -578,7 +609,8 @@ private slots:
         ScriptedEmployee edit;
         edit.steps << [this, attachment](TEmployeeRecord* r) {
             // the connection is dropped while the dialog is open
-            m_tdb->exec({QString("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment)});
+            m_tdb->exec(
+                {QString("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(attachment)});
             r->IDEMPLOYEE = "78";
             return true;
         } << cancel();
@@ -650,7 +682,8 @@ private slots:
         page.osobowaGridTitleClick(0);
         QCOMPARE(page.gridModel()->data(page.gridModel()->index(0, 0)).toString(), QString("003"));
         page.osobowaGridTitleClick(1);
-        QCOMPARE(page.gridModel()->data(page.gridModel()->index(0, 0)).toString(), QString("003")); // still DESC
+        QCOMPARE(page.gridModel()->data(page.gridModel()->index(0, 0)).toString(),
+                 QString("003")); // still DESC
         page.osobowaGridTitleClick(1);
         QCOMPARE(page.gridModel()->data(page.gridModel()->index(0, 0)).toString(), QString("002"));
 
@@ -676,11 +709,11 @@ private slots:
         d.setCurrentPage(&page);
         page.grid()->setCurrentIndex(page.gridModel()->index(1, 0));
         const QString out = m_env->root() + "/osobowa.csv";
-        d.setCsvFileNameHook([&](const QString& proposed) {
-            return proposed == "osobowa.csv" ? out : QString();
-        });
+        d.setCsvFileNameHook(
+            [&](const QString& proposed) { return proposed == "osobowa.csv" ? out : QString(); });
         int rowMoves = 0;
-        connect(page.grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&] { ++rowMoves; });
+        connect(page.grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [&] { ++rowMoves; });
         d.SBCsvClick();
         QCOMPARE(rowMoves, 0); // the grid never moved while the rows were collected
         QCOMPARE(msg.texts(), QStringList{"Eksport zakończony poprawnie"});
@@ -688,7 +721,6 @@ private slots:
         QCOMPARE(page.file().list()->RecNo(), 1);
         QCOMPARE(page.grid()->currentIndex().row(), 1);
     }
-
 
     // What a new user does: three dictionaries through "Biblioteka", two people
     // through the bar (the second a duplicate), the page to CSV, column widths
@@ -781,8 +813,10 @@ private slots:
         d.setCsvFileNameHook([&](const QString&) { return out; });
         QTest::mouseClick(bar->button(TCommand::Csv), Qt::LeftButton);
         QCOMPARE(msg.texts(), QStringList{"Eksport zakończony poprawnie"});
-        QCOMPARE(ReadAll(out), QByteArray("\"Nr ewid.\";\"Nazwisko\";\"NIP\";\"Dzia\xB3\";\"Stanowisko\";\"Lokalizacja\"\r\n"
-                                          "\"10\";\"Nowak \";\"\";\"Handel\";\"\";\"\"\r\n"));
+        QCOMPARE(
+            ReadAll(out),
+            QByteArray("\"Nr ewid.\";\"Nazwisko\";\"NIP\";\"Dzia\xB3\";\"Stanowisko\";\"Lokalizacja\"\r\n"
+                       "\"10\";\"Nowak \";\"\";\"Handel\";\"\";\"\"\r\n"));
 
         {
             TQBGridStorage store(ini);
@@ -812,8 +846,9 @@ private slots:
         QVERIFY(dlg.fISFOREIGN()->isHidden());
         QCOMPARE(dlg.fUNIT()->currentIndex(), -1);
         QCOMPARE(dlg.windowTitle(), QString("Kartoteka osobowa"));
-        const QStringList names{"fIDEMPLOYEE", "fSURNAME", "fNAME", "fNIP", "fADDRESS", "fNUMBER", "fPOSTCODE",
-                                "fCITY", "fCOUNTRY", "fPHONE", "fCONTACT", "fEMAIL", "fOTHER"};
+        const QStringList names{"fIDEMPLOYEE", "fSURNAME",  "fNAME", "fNIP",     "fADDRESS",
+                                "fNUMBER",     "fPOSTCODE", "fCITY", "fCOUNTRY", "fPHONE",
+                                "fCONTACT",    "fEMAIL",    "fOTHER"};
         const QList<int> limits{20, 50, 30, 13, 50, 10, 10, 50, 30, 100, 254, 100, 254};
         for (int i = 0; i < names.size(); ++i)
             QCOMPARE(dlg.field(names[i])->maxLength(), limits[i]);
@@ -842,8 +877,9 @@ private slots:
         QVERIFY(dlg.Execute(&out));
         QCOMPARE(stillOpen, (QList<bool>{true, true}));
         QCOMPARE(focused, (QList<QWidget*>{dlg.field("fIDEMPLOYEE"), dlg.field("fSURNAME")}));
-        QCOMPARE(msg.texts(), (QStringList{"Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole",
-                                           "Nie wprowadzono nazwiska. Popraw pole"}));
+        QCOMPARE(msg.texts(),
+                 (QStringList{"Numer ewidencyjny nie może zawierać znaku cudzysłowia: \". Popraw pole",
+                              "Nie wprowadzono nazwiska. Popraw pole"}));
         QCOMPARE(out.IDEMPLOYEE, QString("5"));
         QCOMPARE(out.SURNAME, QString("Nowacka"));
         QVERIFY(out.isForeign);

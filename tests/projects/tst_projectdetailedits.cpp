@@ -29,12 +29,14 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 const QString kLeaveQuestion =
     QStringLiteral("Dane zostały zmienione. Czy zapisać zmiany zanim opuścisz ekran edycji szczegółów?");
 }
 
-class TestProjectDetailEdits : public QObject {
+class TestProjectDetailEdits : public QObject
+{
     Q_OBJECT
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -61,16 +63,20 @@ private:
         m_tdb = std::make_unique<TestDatabase>();
         QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
         QVERIFY(m_tdb->exec(
-            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', 'N')",
+            {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', "
+             "'N')",
              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', 'N')",
-             QString("INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
-                     "VALUES (100, 'Budowa', %1, 0, 0, 0, 'stary opis')")
+             QString(
+                 "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
+                 "VALUES (100, 'Budowa', %1, 0, 0, 0, 'stary opis')")
                  .arg(projectStatus),
-             QString("INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Fundamenty', "
+             QString("INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, "
+                     "'Fundamenty', "
                      "%1)")
                  .arg(projectStatus),
-             QString("INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
-                     "FINISHNOTIFY, DEATHLINE) VALUES (120, 110, 100, 'Wykop', %1, 'E1', 0, 0, 0)")
+             QString(
+                 "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
+                 "FINISHNOTIFY, DEATHLINE) VALUES (120, 110, 100, 'Wykop', %1, 'E1', 0, 0, 0)")
                  .arg(projectStatus)}));
         m_org = std::make_unique<TOrganizer>(QStringLiteral("/opt/plenmark"));
         QVERIFY(m_org->db().OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
@@ -120,9 +126,10 @@ private slots:
                                  << "Czy zamknąć projekt oraz wszystkie grupy i zadania?";
         QTest::newRow("Anuluj") << int(kMenuCancel) << 2 << 4
                                 << "Czy anulować projekt oraz wszystkie grupy i zadania?";
-        QTest::newRow("Zmień status dla potomnych")
-            << int(kMenuChangeStatusChildren) << 2 << 3 << "Czy zmienić statusy dla wskazanej grupy elementów?";
-        QTest::newRow("Usuń projekt") << int(kMenuDelProject) << 2 << 0 << "Czy na pewno usunąć wskazany projekt?";
+        QTest::newRow("Zmień status dla potomnych") << int(kMenuChangeStatusChildren) << 2 << 3
+                                                    << "Czy zmienić statusy dla wskazanej grupy elementów?";
+        QTest::newRow("Usuń projekt")
+            << int(kMenuDelProject) << 2 << 0 << "Czy na pewno usunąć wskazany projekt?";
     }
     void commandsAskAboutEditsFirst()
     {
@@ -207,13 +214,15 @@ private slots:
         employee->setCurrentIndex(employee->findData("E2"));
         emit employee->activated(employee->currentIndex());
         m_msg->answerAsk(true);
-        m_page->tabs()->setCurrentIndex(m_page->tabs()->indexOf(m_page->tabs()->findChild<QWidget*>("tabNotatki")));
+        m_page->tabs()->setCurrentIndex(
+            m_page->tabs()->indexOf(m_page->tabs()->findChild<QWidget*>("tabNotatki")));
         QCOMPARE(db("SELECT IDEMPLOYEE FROM TASKS").toString(), QString("E2"));
         // E2 starts work on the task; E1 has open work there too
-        QVERIFY(m_tdb->exec({"INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
-                             "VALUES (1, 120, 'E2', 20261216, 800, 0, 0)",
-                             "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
-                             "VALUES (2, 120, 'E1', 20261216, 800, 0, 0)"}));
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+             "VALUES (1, 120, 'E2', 20261216, 800, 0, 0)",
+             "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+             "VALUES (2, 120, 'E1', 20261216, 800, 0, 0)"}));
         m_page->tabs()->setCurrentWidget(d->taskTab());
         employee->setCurrentIndex(employee->findData("E1"));
         emit employee->activated(employee->currentIndex());

@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestLogin : public QObject {
+class TestLogin : public QObject
+{
     Q_OBJECT
 private:
     TestEnv* m_env = nullptr;
@@ -24,7 +25,8 @@ private:
     TfLogin* makeDialog()
     {
         auto* d = new TfLogin;
-        d->setLoginFunction([this](const QString& u, const QString& p, bool* e) { return m_rights->LogIn(u, p, e); });
+        d->setLoginFunction(
+            [this](const QString& u, const QString& p, bool* e) { return m_rights->LogIn(u, p, e); });
         d->setPasswordHint(InitialAdminPassword());
         return d;
     }

@@ -204,12 +204,13 @@ private slots:
         TestDatabase tdb;
         QVERIFY(tdb.ok());
         // the other workstation's insert lands, committed, just before this one's
-        QVERIFY(tdb.exec({"CREATE TRIGGER T_OTHER_WORKSTATION FOR SYSTEMPARAMS BEFORE INSERT AS "
-                          "BEGIN "
-                          "  IF (NEW.ID IN ('GLOBALPARAM3', 'GLOBALSTRINGPARAM2') AND NEW.IVALUE IS DISTINCT FROM 1) THEN "
-                          "    IN AUTONOMOUS TRANSACTION DO "
-                          "      INSERT INTO SYSTEMPARAMS (ID, IVALUE, SVALUE) VALUES (NEW.ID, 1, 'NIP innego'); "
-                          "END"}));
+        QVERIFY(tdb.exec(
+            {"CREATE TRIGGER T_OTHER_WORKSTATION FOR SYSTEMPARAMS BEFORE INSERT AS "
+             "BEGIN "
+             "  IF (NEW.ID IN ('GLOBALPARAM3', 'GLOBALSTRINGPARAM2') AND NEW.IVALUE IS DISTINCT FROM 1) THEN "
+             "    IN AUTONOMOUS TRANSACTION DO "
+             "      INSERT INTO SYSTEMPARAMS (ID, IVALUE, SVALUE) VALUES (NEW.ID, 1, 'NIP innego'); "
+             "END"}));
         TmyDataBase db;
         QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
         TUserRightsFactory r(db);
@@ -217,9 +218,11 @@ private slots:
         r.LoadGlobalParams();
         QVERIFY2(m_msg->calls.isEmpty(), qPrintable(m_msg->texts().join('|')));
         QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALPARAM%'").toInt(), 19);
-        QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALSTRINGPARAM%'").toInt(), 9);
+        QCOMPARE(tdb.scalar("SELECT COUNT(*) FROM SYSTEMPARAMS WHERE ID LIKE 'GLOBALSTRINGPARAM%'").toInt(),
+                 9);
         QCOMPARE(tdb.scalar("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALPARAM3'").toInt(), 1);
-        QCOMPARE(r.GetGlobalParam(TGlobalSwitch::AllowChangeAssignedToTask), 1); // the value the other one stored
+        QCOMPARE(r.GetGlobalParam(TGlobalSwitch::AllowChangeAssignedToTask),
+                 1); // the value the other one stored
         QCOMPARE(r.GetGlobalStringParam(TGlobalText::Nip), QString("NIP innego"));
         db.CloseDatabase();
     }

@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 int g_alive = 0;
 struct Item {
     explicit Item(int v) : value(v) { ++g_alive; }
@@ -13,7 +14,8 @@ struct Item {
 };
 } // namespace
 
-class TestContainers : public QObject {
+class TestContainers : public QObject
+{
     Q_OBJECT
 private slots:
     void iteratorWalksAndThrowsPastEnd()

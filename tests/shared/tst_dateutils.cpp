@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-class TestDateUtils : public QObject {
+class TestDateUtils : public QObject
+{
     Q_OBJECT
 private slots:
     void init()

@@ -6,7 +6,8 @@
 
 #include <QtTest>
 
-class TestErrorLog : public QObject {
+class TestErrorLog : public QObject
+{
     Q_OBJECT
 private slots:
     void reportErrorShowsBoxAndWritesCodedLine()

@@ -3,7 +3,8 @@
 
 #include <QtTest>
 
-class TestIniFile : public QObject {
+class TestIniFile : public QObject
+{
     Q_OBJECT
 private slots:
     void readsCaseInsensitivelyWithDefaults()

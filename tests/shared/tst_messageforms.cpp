@@ -21,7 +21,8 @@ template <typename F> static void whenShown(F act)
     });
 }
 
-class TestMessageForms : public QObject {
+class TestMessageForms : public QObject
+{
     Q_OBJECT
 private slots:
     void infoCaptionButtonAndKeys_data()

@@ -11,7 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-class TestPlatform : public QObject {
+class TestPlatform : public QObject
+{
     Q_OBJECT
 private slots:
     void dataFolderFromRootAndSuffix()
@@ -56,7 +57,8 @@ private slots:
     {
         TestEnv env;
         QProcess p;
-        p.start(TestEnv::binDir() + "/../tools/plk_encipher", {"store", "SOFTWARE\\Quillbyte\\Plenmark\\DataBase"});
+        p.start(TestEnv::binDir() + "/../tools/plk_encipher",
+                {"store", "SOFTWARE\\Quillbyte\\Plenmark\\DataBase"});
         QVERIFY(p.waitForStarted());
         p.write("serwer:/srv/baza.fdb\nSYSDBA\nhasło tajne\n");
         p.closeWriteChannel();

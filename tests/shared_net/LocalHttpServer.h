@@ -16,15 +16,16 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-class LocalHttpServer : public QObject {
+class LocalHttpServer : public QObject
+{
 public:
     enum Mode {
-        Answer,      // status line, headers, Content-Length, body, close
-        Silent,      // accepts the connection and never answers
-        CutShort,    // announces more bytes than it sends, then closes
+        Answer,       // status line, headers, Content-Length, body, close
+        Silent,       // accepts the connection and never answers
+        CutShort,     // announces more bytes than it sends, then closes
         CutShortHold, // announces more bytes than it sends, then keeps the connection open
-        CloseAtOnce, // closes the connection without a word
-        Chunked,     // the body in chunked encoding, then closes
+        CloseAtOnce,  // closes the connection without a word
+        Chunked,      // the body in chunked encoding, then closes
     };
     struct Route {
         int status = 200;
@@ -69,7 +70,8 @@ public:
     quint16 port() const { return m_server->serverPort(); }
     QUrl url(const QString& path) const
     {
-        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(port()).arg(path));
+        return QUrl(
+            QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? "https" : "http").arg(port()).arg(path));
     }
     QString base() const { return url(QStringLiteral("/")).toString(); }
 

@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestHttpFetch : public QObject {
+class TestHttpFetch : public QObject
+{
     Q_OBJECT
     static QString certDir() { return TestEnv::sourceDir() + QStringLiteral("/tests/shared_net"); }
 
@@ -64,7 +65,8 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("200") << 200 << QByteArray() << true << QByteArray("body");
         QTest::newRow("203") << 203 << QByteArray() << true << QByteArray("body");
-        QTest::newRow("401 with challenge") << 401 << QByteArray("WWW-Authenticate") << true << QByteArray("body");
+        QTest::newRow("401 with challenge")
+            << 401 << QByteArray("WWW-Authenticate") << true << QByteArray("body");
         QTest::newRow("401 bare") << 401 << QByteArray() << true << QByteArray("body");
         QTest::newRow("407") << 407 << QByteArray("Proxy-Authenticate") << true << QByteArray("body");
         QTest::newRow("400") << 400 << QByteArray() << false << QByteArray();
@@ -145,7 +147,8 @@ private slots:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("error"); // empty: any message
-        const QString shortfall = QStringLiteral("Odpowiedź serwera jest niepełna: otrzymano 7 z 1007 bajtów");
+        const QString shortfall =
+            QStringLiteral("Odpowiedź serwera jest niepełna: otrzymano 7 z 1007 bajtów");
         QTest::newRow("cut short, closed") << int(LocalHttpServer::CutShort) << shortfall;
         // the client gives up waiting for the rest; what it reports is still the shortfall
         QTest::newRow("cut short, held open") << int(LocalHttpServer::CutShortHold) << shortfall;
@@ -234,7 +237,10 @@ private slots:
         srv.route("/slow", r);
         HttpFetch fetch;
         fetch.setTimeout(10000);
-        QTimer::singleShot(100, &fetch, [&] { QVERIFY(fetch.isRunning()); fetch.abort(); });
+        QTimer::singleShot(100, &fetch, [&] {
+            QVERIFY(fetch.isRunning());
+            fetch.abort();
+        });
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         QElapsedTimer t;
@@ -331,7 +337,8 @@ private slots:
         // exit() leaves every later event loop ending at once until an exec() has run
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
-        QVERIFY(fetch.get(QUrl(srv.url("/slow")).resolved(QUrl("/ok")), &out) == false); // 404: loops work again
+        QVERIFY(fetch.get(QUrl(srv.url("/slow")).resolved(QUrl("/ok")), &out) ==
+                false); // 404: loops work again
         QCOMPARE(fetch.status(), 404);
     }
 };

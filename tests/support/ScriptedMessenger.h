@@ -7,7 +7,8 @@
 
 // Records every message, question and prompt and answers as the test scripted.
 // An unscripted question is answered "no", an unscripted prompt cancelled.
-class ScriptedMessenger : public Messenger {
+class ScriptedMessenger : public Messenger
+{
 public:
     struct Call {
         QString kind; // "info", "ask", "prompt"
@@ -20,7 +21,10 @@ public:
     void answerAsk(bool yes) { m_asks.enqueue(yes); }
     void answerPrompt(bool ok, const QString& value = QString()) { m_prompts.enqueue({ok, value}); }
 
-    void showInfo(const QString& caption, const QString& text) override { calls.append({"info", caption, text}); }
+    void showInfo(const QString& caption, const QString& text) override
+    {
+        calls.append({"info", caption, text});
+    }
     bool ask(const QString& caption, const QString& text) override
     {
         calls.append({"ask", caption, text});

@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QTest>
 
-namespace {
+namespace
+{
 QString fixture(const char* name)
 {
     return TestEnv::fixture(QStringLiteral("banki/") + QLatin1String(name));
@@ -17,16 +18,19 @@ QString fixture(const char* name)
 QList<QStringList> sampleRows()
 {
     return {
-        {"1010", "10100000", "1", "Narodowy Bank Polski", "ul. Świętokrzyska 11/21", "00-919", "Warszawa", "bank centralny"},
+        {"1010", "10100000", "1", "Narodowy Bank Polski", "ul. Świętokrzyska 11/21", "00-919", "Warszawa",
+         "bank centralny"},
         {"1050", "10500009", "5", "ING Bank Śląski S.A.", "ul. Sokolska 34", "40-086", "Katowice", ""},
-        {"8944", "89440006", "8944", "Bank Spółdzielczy w Żyrardowie", "ul. Armii Krajowej 6", "96-300", "Żyrardów",
-         "zrzeszony w \"SGB-Bank S.A.\""},
-        {"8786", "87860004", "8786", "Bank Spółdzielczy w Łęcznej", "ul. Bogdanowicza 10", "21-010", "Łęczna", ""},
+        {"8944", "89440006", "8944", "Bank Spółdzielczy w Żyrardowie", "ul. Armii Krajowej 6", "96-300",
+         "Żyrardów", "zrzeszony w \"SGB-Bank S.A.\""},
+        {"8786", "87860004", "8786", "Bank Spółdzielczy w Łęcznej", "ul. Bogdanowicza 10", "21-010", "Łęczna",
+         ""},
     };
 }
 } // namespace
 
-class TestBankLists : public QObject {
+class TestBankLists : public QObject
+{
     Q_OBJECT
 private slots:
     void parsesBankList();
@@ -55,15 +59,15 @@ void TestBankLists::parsesBankList()
     QVERIFY(ParseBankList(fixture("plbanki.xml"), TBankListKind::Banki, &list));
     QCOMPARE(list.date, QStringLiteral("2024-03-15"));
     QCOMPARE(list.rows.size(), 15);
-    QCOMPARE(list.rows[0], QStringList({"1010", "10100000", "1", "Narodowy Bank Polski", "ul. Świętokrzyska 11/21",
-                                        "00-919", "Warszawa", "bank centralny"}));
+    QCOMPARE(list.rows[0], QStringList({"1010", "10100000", "1", "Narodowy Bank Polski",
+                                        "ul. Świętokrzyska 11/21", "00-919", "Warszawa", "bank centralny"}));
     // ISO-8859-2 decoded by the file's declaration
     QCOMPARE(list.rows[3][3], QStringLiteral("ING Bank Śląski S.A."));
     // entities are not decoded
     QCOMPARE(list.rows[9][7], QStringLiteral("Ernst &amp; Young - biegły rewident"));
     // a missing field gives an empty cell, the others are filled
-    QCOMPARE(list.rows[13], QStringList({"9484", "94840007", "9484", "Bank Spółdzielczy w Brodnicy", "ul. Sądowa 5", "",
-                                         "Brodnica", "bez kodu pocztowego"}));
+    QCOMPARE(list.rows[13], QStringList({"9484", "94840007", "9484", "Bank Spółdzielczy w Brodnicy",
+                                         "ul. Sądowa 5", "", "Brodnica", "bez kodu pocztowego"}));
 }
 
 void TestBankLists::parsesBranchList()
@@ -118,10 +122,12 @@ void TestBankLists::lineEndsAreMended()
 void TestBankLists::formats()
 {
     const TBankListFormat& b = BankListFormat(TBankListKind::Banki);
-    QCOMPARE(b.headers, QStringList({"Nr Banku", "Nr Centrali", "ID", "Nazwa", "Adres", "Kod", "Miasto", "Inne"}));
+    QCOMPARE(b.headers,
+             QStringList({"Nr Banku", "Nr Centrali", "ID", "Nazwa", "Adres", "Kod", "Miasto", "Inne"}));
     QCOMPARE(b.widths, QList<int>({49, 82, 62, 234, 177, 62, 146, 256}));
     const TBankListFormat& o = BankListFormat(TBankListKind::Oddzialy);
-    QCOMPARE(o.headers, QStringList({"Nr Oddziału", "Nr Banku", "ID", "Nazwa", "Adres", "Kod", "Miasto", "Inne"}));
+    QCOMPARE(o.headers,
+             QStringList({"Nr Oddziału", "Nr Banku", "ID", "Nazwa", "Adres", "Kod", "Miasto", "Inne"}));
     QCOMPARE(o.widths, QList<int>({85, 52, 51, 234, 177, 62, 146, 256}));
     QCOMPARE(o.fileName, QByteArray("ploddzialy.xml"));
 }
@@ -155,11 +161,13 @@ void TestBankLists::search()
 void TestBankLists::copyText()
 {
     QList<QPair<int, int>> progress;
-    const QString text =
-        BankCopyText(sampleRows(), 1, 2, [&progress](int k, int n) { progress.append({k, n}); });
-    QCOMPARE(text, QStringLiteral("1050\t10500009\t5\tING Bank Śląski S.A.\tul. Sokolska 34\t40-086\tKatowice\t\n"
-                                  "8944\t89440006\t8944\tBank Spółdzielczy w Żyrardowie\tul. Armii Krajowej 6\t96-300\t"
-                                  "Żyrardów\tzrzeszony w \"SGB-Bank S.A.\"\n"));
+    const QString text = BankCopyText(sampleRows(), 1, 2, [&progress](int k, int n) {
+        progress.append({k, n});
+    });
+    QCOMPARE(text, QStringLiteral(
+                       "1050\t10500009\t5\tING Bank Śląski S.A.\tul. Sokolska 34\t40-086\tKatowice\t\n"
+                       "8944\t89440006\t8944\tBank Spółdzielczy w Żyrardowie\tul. Armii Krajowej 6\t96-300\t"
+                       "Żyrardów\tzrzeszony w \"SGB-Bank S.A.\"\n"));
     QCOMPARE(progress, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
 }
 
@@ -167,13 +175,15 @@ void TestBankLists::csv()
 {
     const QByteArray data = BankCsv(sampleRows().mid(1, 2));
     const QByteArray expected = EncodeText(
-        QStringLiteral("\"1050\",\"10500009\",\"5\",\"ING Bank Śląski S.A.\",\"ul. Sokolska 34\",\"40-086\","
-                       "\"Katowice\",\"\"\r\n"
-                       "\"8944\",\"89440006\",\"8944\",\"Bank Spółdzielczy w Żyrardowie\",\"ul. Armii Krajowej 6\","
-                       "\"96-300\",\"Żyrardów\",\"zrzeszony w \"\"SGB-Bank S.A.\"\"\"\r\n"),
+        QStringLiteral(
+            "\"1050\",\"10500009\",\"5\",\"ING Bank Śląski S.A.\",\"ul. Sokolska 34\",\"40-086\","
+            "\"Katowice\",\"\"\r\n"
+            "\"8944\",\"89440006\",\"8944\",\"Bank Spółdzielczy w Żyrardowie\",\"ul. Armii Krajowej 6\","
+            "\"96-300\",\"Żyrardów\",\"zrzeszony w \"\"SGB-Bank S.A.\"\"\"\r\n"),
         "WINDOWS-1250");
     QCOMPARE(data, expected);
-    QVERIFY(data.contains("\x8c" "l\xb9sk")); // "Śląsk" in Windows-1250
+    QVERIFY(data.contains("\x8c"
+                          "l\xb9sk")); // "Śląsk" in Windows-1250
 }
 
 void TestBankLists::csvWriteFailureKeepsNothingHalfWritten()
@@ -244,7 +254,8 @@ void TestBankLists::failedBranchList()
     cut.mode = LocalHttpServer::CutShort;
     server.route("/ploddzialy.xml", cut);
     QStringList status;
-    QVERIFY(!DownloadBankLists(server.base(), dl, [&status](const QString& s) { status << s; }, 5000));
+    QVERIFY(!DownloadBankLists(
+        server.base(), dl, [&status](const QString& s) { status << s; }, 5000));
     QCOMPARE(status, QStringList({"Nastąpił błąd podczas pobierania listy banków z Internetu (9)"}));
     QVERIFY(QFile::exists(dl + QStringLiteral("/plbanki.xml")));
     QVERIFY(!QFile::exists(dl + QStringLiteral("/ploddzialy.xml")));

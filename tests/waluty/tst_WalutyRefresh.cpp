@@ -8,7 +8,8 @@
 #include <QtTest>
 
 // The download chain against a real HTTP server on 127.0.0.1.
-class TestWalutyRefresh : public QObject {
+class TestWalutyRefresh : public QObject
+{
     Q_OBJECT
 
     static QByteArray fixture(const QString& name) { return ReadAll(TestEnv::fixture("nbp/" + name)); }
@@ -48,7 +49,8 @@ private slots:
         QCOMPARE(e.currentTableFileName(), QStringLiteral("c073z070413.xml"));
         QCOMPARE(ReadAll(e.downloadFolder() + "nbphtml.dat"), fixture("KursyC.html"));
         QCOMPARE(ReadAll(e.downloadFolder() + "c073z070413.xml"), fixture("c073z070413.xml"));
-        QCOMPARE(IniFile(e.iniPath()).readString("EXCHANGE", "xmlFileName"), QStringLiteral("c073z070413.xml"));
+        QCOMPARE(IniFile(e.iniPath()).readString("EXCHANGE", "xmlFileName"),
+                 QStringLiteral("c073z070413.xml"));
         QCOMPARE(e.rateTable().count(), 14);
         QCOMPARE(e.rateTable().numer_tabeli, QStringLiteral("73/C/NBP/2007"));
         QCOMPARE(srv.paths(), (QList<QByteArray>{"/Kursy/KursyC.html", "/Kursy/xml/c073z070413.xml"}));
@@ -138,8 +140,8 @@ private slots:
             probe.listen(QHostAddress::LocalHost, 0);
             const quint16 port = probe.serverPort();
             probe.close();
-            IniFile(folder + "/waluty.ini").writeString("DOWNLOAD", "NBPUrl",
-                                                         QStringLiteral("http://127.0.0.1:%1/Kursy/").arg(port));
+            IniFile(folder + "/waluty.ini")
+                .writeString("DOWNLOAD", "NBPUrl", QStringLiteral("http://127.0.0.1:%1/Kursy/").arg(port));
         }
         if (scenario == "inidir") {
             // settings are read, then the file is replaced by a folder: it cannot be written
@@ -196,7 +198,8 @@ private slots:
         QVERIFY(e.RunRefreshChain());
         QCOMPARE(e.currentTableFileName(), QStringLiteral("c073z070413.xml"));
         QVERIFY(!QFile::exists(env.root() + "/x.xml"));
-        QCOMPARE(IniFile(e.iniPath()).readString("EXCHANGE", "xmlFileName"), QStringLiteral("c073z070413.xml"));
+        QCOMPARE(IniFile(e.iniPath()).readString("EXCHANGE", "xmlFileName"),
+                 QStringLiteral("c073z070413.xml"));
     }
 
     // A failed fetch of a table already on disk leaves the good copy whole.
@@ -254,10 +257,13 @@ private slots:
 
     void statusTexts()
     {
-        QCOMPARE(TWalutyEngine::StatusText(1), QStringLiteral("Wystąpił błąd podczas otwierania danych NBP do analizy (1)"));
-        QCOMPARE(TWalutyEngine::StatusText(7),
-                 QStringLiteral("Nastąpił błąd podczas zapisywania tabeli kursów walut na dysku twardym (7)"));
-        QCOMPARE(TWalutyEngine::ConnectingText(), QStringLiteral("Pobieranie najnowszych kursów. Łączenie z Internetem..."));
+        QCOMPARE(TWalutyEngine::StatusText(1),
+                 QStringLiteral("Wystąpił błąd podczas otwierania danych NBP do analizy (1)"));
+        QCOMPARE(
+            TWalutyEngine::StatusText(7),
+            QStringLiteral("Nastąpił błąd podczas zapisywania tabeli kursów walut na dysku twardym (7)"));
+        QCOMPARE(TWalutyEngine::ConnectingText(),
+                 QStringLiteral("Pobieranie najnowszych kursów. Łączenie z Internetem..."));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <exception>
 #include <QString>
+#include <exception>
 
 class TmyDataBase;
 class TUserRightsFactory;

@@ -9,7 +9,8 @@
 
 #include <sodium.h>
 
-namespace {
+namespace
+{
 const QLatin1String kPrefix("sbx1:");
 }
 
@@ -37,7 +38,8 @@ bool TMailPasswordCipher::IsEnciphered(const QString& stored)
     return stored.startsWith(kPrefix);
 }
 
-namespace {
+namespace
+{
 QByteArray readKey(const QString& path)
 {
     QFile f(path);
@@ -109,7 +111,8 @@ QString TMailPasswordCipher::Encipher(const QString& password)
     randombytes_buf(nonce.data(), size_t(nonce.size()));
     QByteArray box(plain.size() + crypto_secretbox_MACBYTES, Qt::Uninitialized);
     crypto_secretbox_easy(reinterpret_cast<unsigned char*>(box.data()),
-                          reinterpret_cast<const unsigned char*>(plain.constData()), (unsigned long long)plain.size(),
+                          reinterpret_cast<const unsigned char*>(plain.constData()),
+                          (unsigned long long)plain.size(),
                           reinterpret_cast<const unsigned char*>(nonce.constData()),
                           reinterpret_cast<const unsigned char*>(m_keys.first().constData()));
     return kPrefix + QString::fromLatin1((nonce + box).toBase64());
@@ -146,5 +149,6 @@ bool TMailPasswordCipher::CanDecipher(const QString& stored)
         return true;
     const QByteArray raw = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
     // an enciphered empty password does not exist: Encipher keeps "" as ""
-    return !Decipher(stored).isEmpty() || raw.size() == int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
+    return !Decipher(stored).isEmpty() ||
+           raw.size() == int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
 }

@@ -10,7 +10,8 @@
 // every workstation of the office gets a copy of that file. Where there is none, a
 // key of the user's own (<data folder>/mailkey.bin, mode 0600) stands in. A stored
 // value not in the enciphered form is plain text from an older version.
-class TMailPasswordCipher {
+class TMailPasswordCipher
+{
 public:
     // The key files, the one new values are enciphered with first.
     explicit TMailPasswordCipher(const QStringList& keyFiles);

@@ -21,7 +21,8 @@
 #include <memory>
 
 // The column widths of one grid.
-class TGridColumns {
+class TGridColumns
+{
 public:
     virtual ~TGridColumns() = default;
     virtual int columnCount() const = 0;
@@ -37,7 +38,8 @@ struct TGridLayout {
     int defaults[kDefaultSlots] = {}; // 0 beyond the grid's columns
 };
 
-class TQBGridStorage : public TQBObjectList<TGridLayout> {
+class TQBGridStorage : public TQBObjectList<TGridLayout>
+{
 public:
     static constexpr const char* kSection = "DBGRID";
 

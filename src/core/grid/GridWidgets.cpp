@@ -8,9 +8,11 @@
 #include <QTableView>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 
-class TableViewColumns : public TGridColumns {
+class TableViewColumns : public TGridColumns
+{
 public:
     explicit TableViewColumns(QTableView* grid) : m_grid(grid) {}
     int columnCount() const override
@@ -28,7 +30,8 @@ private:
     QPointer<QTableView> m_grid;
 };
 
-class WheelFilter : public QObject {
+class WheelFilter : public QObject
+{
 public:
     WheelFilter(QTableView* grid) : QObject(grid), m_grid(grid) {}
     bool eventFilter(QObject*, QEvent* event) override

@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-TShell::TShell(QObject* parent) : QObject(parent)
-{
-}
+TShell::TShell(QObject* parent) : QObject(parent) {}
 
 void TShell::addPlace(const QString& name, QWidget* w)
 {

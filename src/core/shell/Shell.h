@@ -52,7 +52,8 @@ enum class TStartHook {
     RestoreGridDefaults,  // menu "Przywróć domyślne szerokości tabel"
 };
 
-class TShell : public QObject {
+class TShell : public QObject
+{
     Q_OBJECT
 public:
     explicit TShell(QObject* parent = nullptr);
@@ -119,7 +120,7 @@ struct TOrganizerContext {
     ProgramOptions& options;
     IniFile* ini;
     TShell& shell;
-    QWidget* window; // the main window: parent of the subsystems' dialogs
+    QWidget* window;                  // the main window: parent of the subsystems' dialogs
     TTablePageDispatcher& dispatcher; // the command bar and the table pages
     TQBGridStorage& grids;            // register grids in the RegisterGrids hook
 };

@@ -2,7 +2,6 @@
 
 #include "DataSet.h"
 
-
 TGridColumnsModel::TGridColumnsModel(TDataSet* ds, QList<TGridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_ds(ds), m_columns(std::move(columns))
 {

@@ -12,7 +12,8 @@ struct TGridColumn {
     QString title;
 };
 
-class TGridColumnsModel : public QAbstractTableModel {
+class TGridColumnsModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     TGridColumnsModel(TDataSet* ds, QList<TGridColumn> columns, QObject* parent = nullptr);
@@ -25,7 +26,8 @@ public:
     QString sortColumn() const { return m_sortColumn; }
     // The title colours (QColor values, given by the window layer): black for the
     // titles, white for the sort column's, which gets a dark background to stay legible.
-    void setTitleForegrounds(const QVariant& normal, const QVariant& sorted, const QVariant& sortedBackground = {})
+    void setTitleForegrounds(const QVariant& normal, const QVariant& sorted,
+                             const QVariant& sortedBackground = {})
     {
         m_normalTitle = normal;
         m_sortedTitle = sorted;

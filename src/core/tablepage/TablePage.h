@@ -49,12 +49,13 @@ struct TDeleteQuestion {
     TDeleteOption option = TDeleteOption::AskBeforeDelete;
 };
 
-class TTablePage {
+class TTablePage
+{
 public:
     virtual ~TTablePage() = default;
 
-    virtual QString pageKey() const = 0;      // "osobowa", "orders", ...
-    virtual QString pageCaption() const = 0;  // the tab caption: the CSV file name
+    virtual QString pageKey() const = 0;     // "osobowa", "orders", ...
+    virtual QString pageCaption() const = 0; // the tab caption: the CSV file name
     virtual TBarLayout barLayout() const { return TBarLayout::ForPage(pageKey()); }
 
     // The rows of the list (current row, first, next, end) and the grid's columns

@@ -5,15 +5,16 @@
 
 #include <QAbstractItemModel>
 
-namespace {
+namespace
+{
 struct PageRule {
     const char* key;
     bool addCopy; // Dodaj and Kopiuj shown
     bool filter;  // Filtr shown
 };
 const PageRule kPages[] = {
-    {"osobowa", true, false}, {"reservations", true, false}, {"orders", true, true},
-    {"archiwum", false, true}, {"todo", true, false},          {"terminarz", false, true},
+    {"osobowa", true, false},  {"reservations", true, false}, {"orders", true, true},
+    {"archiwum", false, true}, {"todo", true, false},         {"terminarz", false, true},
 };
 const PageRule* rule(const QString& key)
 {
@@ -192,5 +193,6 @@ void TTablePageDispatcher::SBCsvClick()
     if (fileName.isEmpty())
         return;
     const bool ok = TQBExportToCSV::Write(CollectTable(*m_page->gridModel()), fileName);
-    ShowInfo(TQBExportToCSV::MessageTitle(), ok ? TQBExportToCSV::SuccessText() : TQBExportToCSV::FailureText());
+    ShowInfo(TQBExportToCSV::MessageTitle(),
+             ok ? TQBExportToCSV::SuccessText() : TQBExportToCSV::FailureText());
 }

@@ -18,7 +18,8 @@
 
 struct ProgramOptions;
 
-class TTablePageDispatcher : public QObject {
+class TTablePageDispatcher : public QObject
+{
     Q_OBJECT
 public:
     // options: the workstation options (pytajPrzedKasowaniem...); not owned, may be null (ask always).

@@ -5,9 +5,18 @@
 
 #include <QAbstractItemModel>
 
-bool TDataSetCursor::IsEmpty() const { return !m_ds || m_ds->IsEmpty(); }
-bool TDataSetCursor::Eof() const { return !m_ds || m_ds->Eof(); }
-int TDataSetCursor::RecNo() const { return m_ds ? m_ds->RecNo() : -1; }
+bool TDataSetCursor::IsEmpty() const
+{
+    return !m_ds || m_ds->IsEmpty();
+}
+bool TDataSetCursor::Eof() const
+{
+    return !m_ds || m_ds->Eof();
+}
+int TDataSetCursor::RecNo() const
+{
+    return m_ds ? m_ds->RecNo() : -1;
+}
 void TDataSetCursor::First()
 {
     if (m_ds)

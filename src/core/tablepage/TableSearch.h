@@ -8,7 +8,8 @@ class TDataSet;
 
 // A list with a current row and an end mark: Next on the last row sets Eof and
 // stays there; First clears it (an empty list is always at its end).
-class TRowCursor {
+class TRowCursor
+{
 public:
     virtual ~TRowCursor() = default;
     virtual bool IsEmpty() const = 0;
@@ -20,7 +21,8 @@ public:
 };
 
 // TRowCursor of a list dataset (not owned).
-class TDataSetCursor : public TRowCursor {
+class TDataSetCursor : public TRowCursor
+{
 public:
     explicit TDataSetCursor(TDataSet* ds) : m_ds(ds) {}
     void setDataSet(TDataSet* ds) { m_ds = ds; }
@@ -41,7 +43,8 @@ QString SearchUpper(const QString& text);
 // The display texts of every column of one model row, joined without a separator.
 QString JoinedRowText(const QAbstractItemModel& model, int row);
 
-class TTableSearch {
+class TTableSearch
+{
 public:
     static QString NotFoundText()
     {

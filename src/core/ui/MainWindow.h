@@ -28,7 +28,8 @@ struct ConnectionSettings;
 
 // The organizer's main window. It owns the pages (widgets of their subsystems),
 // routes menu commands and runs the start, log-out and close sequences.
-class TfMain : public QMainWindow {
+class TfMain : public QMainWindow
+{
     Q_OBJECT
 public:
     TfMain(TmyDataBase& db, TUserRightsFactory& rights, QWidget* parent = nullptr);

@@ -18,10 +18,12 @@ class IniFile;
 
 // "Opcje programu": the workstation options, the program-wide switches (administrator
 // and managers), the administration tab (administrator only), deadline checks, reports.
-class TfOpcjeProgramu : public QDialog {
+class TfOpcjeProgramu : public QDialog
+{
     Q_OBJECT
 public:
-    TfOpcjeProgramu(ProgramOptions& options, TUserRightsFactory& rights, IniFile* ini, QWidget* parent = nullptr);
+    TfOpcjeProgramu(ProgramOptions& options, TUserRightsFactory& rights, IniFile* ini,
+                    QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     QLineEdit* oldPassword() const { return m_oldPw; }

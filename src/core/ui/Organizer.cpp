@@ -32,7 +32,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Parts>
     w.setIni(&d->ini);
     w.setProgramFolder(programFolder);
     TUserRightsFactory& rights = d->rights;
-    d->login.setLoginFunction([&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
+    d->login.setLoginFunction(
+        [&rights](const QString& u, const QString& p, bool* e) { return rights.LogIn(u, p, e); });
     TfManageDB& manageDb = d->manageDb;
     d->login.setConfigureDatabase([&manageDb] { manageDb.exec(); });
     w.setLoginDialog(&d->login);
@@ -58,14 +59,47 @@ TOrganizer::~TOrganizer()
     d->db.CloseDatabase();
 }
 
-IniFile& TOrganizer::ini() { return d->ini; }
-TmyDataBase& TOrganizer::db() { return d->db; }
-TUserRightsFactory& TOrganizer::rights() { return d->rights; }
-TfMain& TOrganizer::main() { return d->main; }
-TfManageDB& TOrganizer::manageDb() { return d->manageDb; }
-TfLogin& TOrganizer::login() { return d->login; }
-TfOpcjeProgramu& TOrganizer::optionsDialog() { return d->options; }
-TTablePages& TOrganizer::tablePages() { return *d->tablePages; }
-TOrganizerContext& TOrganizer::context() { return *d->context; }
-TProjectsPage* TOrganizer::projects() const { return d->projects; }
-TPeopleModule* TOrganizer::people() const { return d->people; }
+IniFile& TOrganizer::ini()
+{
+    return d->ini;
+}
+TmyDataBase& TOrganizer::db()
+{
+    return d->db;
+}
+TUserRightsFactory& TOrganizer::rights()
+{
+    return d->rights;
+}
+TfMain& TOrganizer::main()
+{
+    return d->main;
+}
+TfManageDB& TOrganizer::manageDb()
+{
+    return d->manageDb;
+}
+TfLogin& TOrganizer::login()
+{
+    return d->login;
+}
+TfOpcjeProgramu& TOrganizer::optionsDialog()
+{
+    return d->options;
+}
+TTablePages& TOrganizer::tablePages()
+{
+    return *d->tablePages;
+}
+TOrganizerContext& TOrganizer::context()
+{
+    return *d->context;
+}
+TProjectsPage* TOrganizer::projects() const
+{
+    return d->projects;
+}
+TPeopleModule* TOrganizer::people() const
+{
+    return d->people;
+}

@@ -19,7 +19,8 @@ class TTablePages;
 class TUserRightsFactory;
 struct TOrganizerContext;
 
-class TOrganizer {
+class TOrganizer
+{
 public:
     // programFolder: where the program lies (the backup tool's entry is made from it).
     explicit TOrganizer(const QString& programFolder);

@@ -28,10 +28,11 @@ void TPlenmarkApplication::HandleApplicationException(QObject* sender, const std
     const QString text = UncaughtExceptionText(message, cls, osError);
     if (IsLostConnection(e)) {
         WriteErrorLog(QStringLiteral("[0000731233]  ") + text);
-        if (Ask(QStringLiteral("Wystąpił nieoczekiwany błąd który może być spowodowany problemami z siecią i "
-                               "dostępem do serwera bazy danych. Program może nie działać prawidłowo. Zamknij "
-                               "program, sprawdź połączenie z serwerem i spróbuj uruchomić go ponownie. Czy chcesz "
-                               "teraz zamknąć program?"),
+        if (Ask(QStringLiteral(
+                    "Wystąpił nieoczekiwany błąd który może być spowodowany problemami z siecią i "
+                    "dostępem do serwera bazy danych. Program może nie działać prawidłowo. Zamknij "
+                    "program, sprawdź połączenie z serwerem i spróbuj uruchomić go ponownie. Czy chcesz "
+                    "teraz zamknąć program?"),
                 QStringLiteral("Błąd"))) {
             QCoreApplication::processEvents();
             std::_Exit(1);

@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TfSplashScreen::TfSplashScreen() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TfSplashScreen::TfSplashScreen()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fSplashScreen"));
     setAttribute(Qt::WA_DeleteOnClose);

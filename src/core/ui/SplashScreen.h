@@ -2,7 +2,8 @@
 #include <QWidget>
 
 // Borderless, stay-on-top window with the product name, shown while the organizer starts.
-class TfSplashScreen : public QWidget {
+class TfSplashScreen : public QWidget
+{
     Q_OBJECT
 public:
     TfSplashScreen();

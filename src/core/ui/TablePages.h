@@ -14,7 +14,8 @@ struct ProgramOptions;
 // What the table pages share: the command bar in the main window's bottomEditPanel,
 // the find window, the dispatcher of the common commands and the grid layouts.
 // The pages themselves come with their subsystems.
-class TTablePages : public QObject {
+class TTablePages : public QObject
+{
     Q_OBJECT
 public:
     TTablePages(TShell& shell, ProgramOptions& options, QWidget* window);

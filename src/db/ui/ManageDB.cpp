@@ -14,7 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QLineEdit* field(const QString& name, bool masked = false)
 {
     auto* e = new QLineEdit;
@@ -66,7 +67,8 @@ TfManageDB::TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& rememb
     ql->addWidget(curCaption);
     ql->addWidget(m_current);
     auto* quickInfo = new QLabel(QStringLiteral(
-        "Przycisk \"Stwórz bazę danych\" zakłada nową bazę danych z ustawieniami domyślnymi w folderze danych "
+        "Przycisk \"Stwórz bazę danych\" zakłada nową bazę danych z ustawieniami domyślnymi w folderze "
+        "danych "
         "programu na tym komputerze. Do pracy na jednym stanowisku nie jest potrzebny serwer baz danych. "
         "Jeśli baza ma być wspólna dla kilku stanowisk, użyj zakładki \"Zaawansowane\"."));
     quickInfo->setWordWrap(true);
@@ -79,7 +81,8 @@ TfManageDB::TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& rememb
     // advanced
     auto* adv = new QWidget;
     auto* al = new QVBoxLayout(adv);
-    auto* crBox = new QGroupBox(QStringLiteral(" Stwórz bazę na komputerze, który będzie serwerem baz danych: "));
+    auto* crBox =
+        new QGroupBox(QStringLiteral(" Stwórz bazę na komputerze, który będzie serwerem baz danych: "));
     auto* crForm = new QFormLayout(crBox);
     crName = field(QStringLiteral("crName"));
     crUser = field(QStringLiteral("crUser"));
@@ -97,7 +100,8 @@ TfManageDB::TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& rememb
     crForm->addRow(crCreate);
     al->addWidget(crBox);
 
-    auto* opBox = new QGroupBox(QStringLiteral(" Wskaż istniejącą bazę umieszczoną na serwerze baz danych: "));
+    auto* opBox =
+        new QGroupBox(QStringLiteral(" Wskaż istniejącą bazę umieszczoną na serwerze baz danych: "));
     auto* opForm = new QFormLayout(opBox);
     opName = field(QStringLiteral("opName"));
     opUser = field(QStringLiteral("opUser"));
@@ -154,8 +158,8 @@ void TfManageDB::FormShow()
 
 void TfManageDB::focusField(TManageField f, QLineEdit* location, QLineEdit* user, QLineEdit* password)
 {
-    QLineEdit* target = f == TManageField::Location ? location
-                        : f == TManageField::User   ? user
+    QLineEdit* target = f == TManageField::Location   ? location
+                        : f == TManageField::User     ? user
                         : f == TManageField::Password ? password
                                                       : nullptr;
     if (target) {
@@ -167,8 +171,8 @@ void TfManageDB::focusField(TManageField f, QLineEdit* location, QLineEdit* user
 void TfManageDB::CreateDBClick()
 {
     TManageField focus = TManageField::None;
-    if (m_creator.AdvancedCreate(m_db, m_ini, &m_remembered, crName->text(), crUser->text(), crPassword->text(),
-                                 &focus))
+    if (m_creator.AdvancedCreate(m_db, m_ini, &m_remembered, crName->text(), crUser->text(),
+                                 crPassword->text(), &focus))
         accept();
     else
         focusField(focus, crName, crUser, crPassword);
@@ -193,7 +197,8 @@ void TfManageDB::OpenDBClick()
 
 void TfManageDB::crNameChooseClick()
 {
-    const QString start = crName->text().isEmpty() ? TDatabaseCreator::DefaultCreateLocation() : crName->text();
+    const QString start =
+        crName->text().isEmpty() ? TDatabaseCreator::DefaultCreateLocation() : crName->text();
     QDir().mkpath(QFileInfo(start).absolutePath());
     QFileDialog dlg(this, QStringLiteral("Wskaż lokalizację pliku bazy danych"), start,
                     QStringLiteral("Bazy danych (*.fdb);;Wszystkie pliki (*)"));

@@ -12,7 +12,8 @@ class TmyDataBase;
 
 // "Konfiguracja bazy danych": quick creation on the embedded default, advanced
 // creation on a local path or host:/path, or an existing database.
-class TfManageDB : public QDialog {
+class TfManageDB : public QDialog
+{
     Q_OBJECT
 public:
     TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& remembered, QWidget* parent = nullptr);

@@ -7,7 +7,8 @@ class TfBiblioteka;
 class TPersonnelPage;
 struct TOrganizerContext;
 
-class TPeopleModule : public QObject {
+class TPeopleModule : public QObject
+{
     Q_OBJECT
 public:
     explicit TPeopleModule(TOrganizerContext& ctx);

@@ -42,7 +42,8 @@ TPersonnelPage::TPersonnelPage(TmyDataBase* db, TTablePageDispatcher* dispatcher
     m_grid->setColumnWidth(5, 140);
     SetupListGrid(m_grid);
     m_grid->horizontalHeader()->setSectionsClickable(true);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TPersonnelPage::osobowaGridTitleClick);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TPersonnelPage::osobowaGridTitleClick);
     m_link = new TListGridLink(m_grid, &m_cursor);
     if (dispatcher)
         AttachTablePageGrid(m_grid, CreatePopupMenu1(this, dispatcher), dispatcher);

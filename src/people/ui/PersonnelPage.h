@@ -21,7 +21,8 @@ class TListGridLink;
 class TTablePageDispatcher;
 class TmyDataBase;
 
-class TPersonnelPage : public QWidget, public TTablePage {
+class TPersonnelPage : public QWidget, public TTablePage
+{
     Q_OBJECT
 public:
     TPersonnelPage(TmyDataBase* db, TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries,

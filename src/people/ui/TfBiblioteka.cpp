@@ -90,7 +90,8 @@ TfBiblioteka::TfBiblioteka(TmyDataBase* db, const ProgramOptions* options, QWidg
     TDataSet* list = m_book.list();
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("bibliotekaGrid"));
-    m_model = new TGridColumnsModel(list, {{QStringLiteral("DESCRIPTION"), DictionaryDefs().at(0).gridTitle}}, this);
+    m_model = new TGridColumnsModel(list, {{QStringLiteral("DESCRIPTION"), DictionaryDefs().at(0).gridTitle}},
+                                    this);
     m_model->setTitleForegrounds(QColor(Qt::black), QColor(Qt::white));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -108,10 +109,11 @@ TfBiblioteka::TfBiblioteka(TmyDataBase* db, const ProgramOptions* options, QWidg
         const char* hint;
         void (TfBiblioteka::*slot)();
     };
-    const Def defs[] = {{"SBAdd", "Dodaj", "Dodaj nową pozycję", &TfBiblioteka::SBAddClick},
-                        {"SBEdytuj", "Edytuj", "Edytuj wskazaną pozycję", &TfBiblioteka::SBEdytujClick},
-                        {"SBUsun", "Usuń", "Usuń wskazaną pozycję", &TfBiblioteka::SBUsunClick},
-                        {"SBKopiuj", "Kopiuj", "Stwórz kopię zaznaczonej pozycji", &TfBiblioteka::SBKopiujClick}};
+    const Def defs[] = {
+        {"SBAdd", "Dodaj", "Dodaj nową pozycję", &TfBiblioteka::SBAddClick},
+        {"SBEdytuj", "Edytuj", "Edytuj wskazaną pozycję", &TfBiblioteka::SBEdytujClick},
+        {"SBUsun", "Usuń", "Usuń wskazaną pozycję", &TfBiblioteka::SBUsunClick},
+        {"SBKopiuj", "Kopiuj", "Stwórz kopię zaznaczonej pozycji", &TfBiblioteka::SBKopiujClick}};
     auto* buttons = new QHBoxLayout;
     for (const Def& d : defs) {
         auto* b = new QPushButton(QString::fromUtf8(d.caption), this);

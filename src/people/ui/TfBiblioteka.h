@@ -23,7 +23,8 @@ class TListGridLink;
 class TmyDataBase;
 struct ProgramOptions;
 
-class TfEditBibliotekaAll : public QDialog, public TDictionaryEntryDialog {
+class TfEditBibliotekaAll : public QDialog, public TDictionaryEntryDialog
+{
     Q_OBJECT
 public:
     explicit TfEditBibliotekaAll(QWidget* parent = nullptr);
@@ -44,7 +45,8 @@ private:
     QPushButton* m_cancel;
 };
 
-class TfBiblioteka : public QDialog {
+class TfBiblioteka : public QDialog
+{
     Q_OBJECT
 public:
     TfBiblioteka(TmyDataBase* db, const ProgramOptions* options, QWidget* parent = nullptr);

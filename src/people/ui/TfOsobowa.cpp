@@ -15,7 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 struct EditDef {
     const char* name;
     const char* label;
@@ -111,7 +112,8 @@ TfOsobowa::TfOsobowa(TmyDataBase* db, TfBiblioteka* dictionaries, QWidget* paren
     m_foreign->setObjectName(QStringLiteral("fISFOREIGN"));
     m_foreign->hide();
 
-    auto* note = new QLabel(QStringLiteral("Jeśli brakuje działu stanowiska lub lokalizacji dopisz je w słowniku"), this);
+    auto* note = new QLabel(
+        QStringLiteral("Jeśli brakuje działu stanowiska lub lokalizacji dopisz je w słowniku"), this);
     note->setWordWrap(true);
 
     m_save = new QPushButton(QStringLiteral("&Zapisz"), this);
@@ -171,8 +173,9 @@ void TfOsobowa::fillLookup(QComboBox* box, const QString& kind, int key)
 void TfOsobowa::Fill(const TEmployeeRecord& rec)
 {
     m_loaded = rec;
-    const QString values[] = {rec.IDEMPLOYEE, rec.SURNAME, rec.NAME,  rec.NIP,     rec.ADDRESS, rec.NUMBER, rec.POSTCODE,
-                              rec.CITY,       rec.COUNTRY, rec.PHONE, rec.CONTACT, rec.EMAIL,   rec.OTHER};
+    const QString values[] = {rec.IDEMPLOYEE, rec.SURNAME,  rec.NAME, rec.NIP,     rec.ADDRESS,
+                              rec.NUMBER,     rec.POSTCODE, rec.CITY, rec.COUNTRY, rec.PHONE,
+                              rec.CONTACT,    rec.EMAIL,    rec.OTHER};
     for (int i = 0; i < m_edits.size(); ++i)
         m_edits[i]->setText(values[i]);
     fillLookup(m_unit, QStringLiteral("UNITN"), rec.UNIT);
@@ -215,7 +218,8 @@ void TfOsobowa::SBZapiszClick()
     const TEmployeeCheck check = CheckEmployee(&r);
     if (!check.ok) {
         ShowInfo(QStringLiteral("Uwaga"), check.message);
-        field(check.field == TEmployeeField::Surname ? QStringLiteral("fSURNAME") : QStringLiteral("fIDEMPLOYEE"))
+        field(check.field == TEmployeeField::Surname ? QStringLiteral("fSURNAME")
+                                                     : QStringLiteral("fIDEMPLOYEE"))
             ->setFocus();
         return;
     }

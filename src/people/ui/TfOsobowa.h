@@ -13,7 +13,8 @@ class TDataSet;
 class TfBiblioteka;
 class TmyDataBase;
 
-class TfOsobowa : public QDialog, public TEmployeeDialog {
+class TfOsobowa : public QDialog, public TEmployeeDialog
+{
     Q_OBJECT
 public:
     // dictionaries: the window the "[...]" buttons open (may be null: no shortcuts).
@@ -36,7 +37,10 @@ public:
     QCheckBox* fISFOREIGN() const { return m_foreign; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
-    QToolButton* dictionaryButton(int lookup) const { return m_dictButtons[lookup]; } // 0 unit, 1 position, 2 location
+    QToolButton* dictionaryButton(int lookup) const
+    {
+        return m_dictButtons[lookup];
+    } // 0 unit, 1 position, 2 location
     QToolButton* clearButton(int lookup) const { return m_clearButtons[lookup]; }
 
 private slots:

@@ -8,10 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const QString kList = QStringLiteral("DBFAllEmployees");
 constexpr qint64 kListCode = 9001;
-}
+} // namespace
 
 TfSelectEmployee::TfSelectEmployee(TmyDataBase* db, QWidget* parent) : QDialog(parent), m_db(db)
 {

@@ -10,7 +10,8 @@ class QComboBox;
 class QPushButton;
 class TmyDataBase;
 
-class TfSelectEmployee : public QDialog {
+class TfSelectEmployee : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfSelectEmployee(TmyDataBase* db, QWidget* parent = nullptr);

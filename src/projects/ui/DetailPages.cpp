@@ -1,5 +1,5 @@
-#include "DataBase.h"
 #include "DetailPages.h"
+#include "DataBase.h"
 #include "DateUtils.h"
 #include "ui/TextLimits.h"
 

@@ -1,6 +1,6 @@
 #include "LoginDialog.h"
-#include "UserRightsFactory.h"
 #include "ErrorLog.h"
+#include "UserRightsFactory.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

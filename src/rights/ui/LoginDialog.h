@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 
 // The login window: three attempts, then it closes unsuccessfully.
-class TfLogin : public QDialog {
+class TfLogin : public QDialog
+{
     Q_OBJECT
 public:
     // login(user, password, *dbError) -> success

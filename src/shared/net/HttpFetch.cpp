@@ -11,18 +11,17 @@
 #include <QSslConfiguration>
 #endif
 
-namespace {
+namespace
+{
 constexpr int MaxRedirects = 10;
 
 bool completesNormally(int status)
 {
     return status < 400 || status == 401 || status == 407;
 }
-}
+} // namespace
 
-HttpFetch::HttpFetch(QObject* parent)
-    : QObject(parent)
-    , m_nam(new QNetworkAccessManager(this))
+HttpFetch::HttpFetch(QObject* parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
 {
     m_nam->setProxy(QNetworkProxy::NoProxy);
     m_headers = {{"User-Agent", "Mozilla/4.0 (compatible; ICS)"},
@@ -196,8 +195,8 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
             return false;
         }
         // 401/407 end as authentication errors in Qt; here they are ordinary answers.
-        if (err == QNetworkReply::NoError || err == QNetworkReply::AuthenticationRequiredError
-            || err == QNetworkReply::ProxyAuthenticationRequiredError)
+        if (err == QNetworkReply::NoError || err == QNetworkReply::AuthenticationRequiredError ||
+            err == QNetworkReply::ProxyAuthenticationRequiredError)
             return true;
     }
     if (err == QNetworkReply::OperationCanceledError)

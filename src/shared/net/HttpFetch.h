@@ -33,7 +33,8 @@ class QSslCertificate;
 //   fetch.setTimeout(20000);
 //   QFile f(path);
 //   if (!f.open(QIODevice::WriteOnly) || !fetch.get(url, &f)) ... fetch.errorString()
-class HttpFetch : public QObject {
+class HttpFetch : public QObject
+{
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 30000;
@@ -61,10 +62,10 @@ public:
     bool isRunning() const { return !m_reply.isNull(); }
 
     // Of the last get():
-    int status() const { return m_status; }            // final HTTP status, 0 when none arrived
-    QString errorString() const { return m_error; }    // empty after success
+    int status() const { return m_status; }         // final HTTP status, 0 when none arrived
+    QString errorString() const { return m_error; } // empty after success
     qint64 bytesWritten() const { return m_written; }
-    QUrl finalUrl() const { return m_finalUrl; }       // after redirections
+    QUrl finalUrl() const { return m_finalUrl; } // after redirections
 
 private:
     QNetworkAccessManager* m_nam;

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 QString g_suffix = QStringLiteral("/Quillbyte/Plenmark");
 QString g_cached;
 } // namespace

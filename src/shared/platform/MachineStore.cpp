@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <cctype>
 
-namespace {
+namespace
+{
 const QString kSection = QStringLiteral("Values");
 }
 

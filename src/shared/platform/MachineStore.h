@@ -6,7 +6,8 @@
 // under $PLENMARK_MACHINE_ROOT (default /etc/xdg), e.g. the key
 // "SOFTWARE\Quillbyte\Plenmark\DataBase" is <root>/Quillbyte/Plenmark/DataBase.ini.
 // Integers are written as numbers, binary values hex-encoded, all in section [Values].
-class MachineStore {
+class MachineStore
+{
 public:
     explicit MachineStore(const QString& keyPath);
     static QString root();

@@ -4,7 +4,8 @@
 // The named system object that keeps a second copy of a program from starting:
 // an flock on "<runtime dir>/<name>.lock". The kernel drops the lock when the
 // process ends, however it ends, so a crashed copy never blocks the next start.
-class SingleInstance {
+class SingleInstance
+{
 public:
     explicit SingleInstance(const QString& name);
     ~SingleInstance();

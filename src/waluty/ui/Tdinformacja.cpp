@@ -6,8 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-Tdinformacja::Tdinformacja(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+Tdinformacja::Tdinformacja(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dinformacja"));
     setModal(true);
@@ -17,7 +16,8 @@ Tdinformacja::Tdinformacja(QWidget* parent)
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("band"));
     band->setAutoFillBackground(true);
-    band->setStyleSheet(QStringLiteral("#band { background: black; } QLabel { color: white; font-weight: bold; }"));
+    band->setStyleSheet(
+        QStringLiteral("#band { background: black; } QLabel { color: white; font-weight: bold; }"));
     auto* icon = new QLabel(band);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
     auto* title = new QLabel(QStringLiteral("Informacja"), band);

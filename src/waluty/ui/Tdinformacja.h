@@ -5,7 +5,8 @@ class QLabel;
 class QPushButton;
 
 // The small modal window through which the program reports results.
-class Tdinformacja : public QDialog {
+class Tdinformacja : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tdinformacja(QWidget* parent = nullptr);

@@ -20,7 +20,8 @@ class Tdinformacja;
 // The one window of waluty: the rate table, the converter, the archive of
 // fetched tables, copy and CSV export. It reads its controls, calls the logic
 // of TWalutyEngine / TRateArchive / TRateGridModel and shows the results.
-class TfWaluty : public QWidget {
+class TfWaluty : public QWidget
+{
     Q_OBJECT
 public:
     // folder: where waluty.ini, archiwum.dat and download/ lie
@@ -40,7 +41,8 @@ public:
     void ShowInfoLines(const QString& first, const QString& second, const QString& caption);
     void FillRateGrid();
     void RecalculateConversion();
-    void walutyDrawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void walutyDrawCell(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const;
 
 public slots:
     void FormShow();

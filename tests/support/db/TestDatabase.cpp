@@ -49,7 +49,8 @@ bool TestServer::available(QString* why)
     const TestServer s = read();
     if (s.host.isEmpty()) {
         if (why)
-            *why = QStringLiteral("no test server file %1 (run scripts/start-test-server.sh)").arg(stateFile());
+            *why =
+                QStringLiteral("no test server file %1 (run scripts/start-test-server.sh)").arg(stateFile());
         return false;
     }
     // attaching to a name that does not exist still proves the server answers and
@@ -116,7 +117,8 @@ static QString templateDatabase(QString* error)
         const QString target = dir.path() + QStringLiteral("/template.fdb");
         if (lines.size() < 10)
             failure = QStringLiteral("creation script missing: ") + TestDatabase::scriptPath();
-        else if (TestDatabase::createFrom(target, QStringLiteral("SYSDBA"), QStringLiteral("x"), lines, &failure))
+        else if (TestDatabase::createFrom(target, QStringLiteral("SYSDBA"), QStringLiteral("x"), lines,
+                                          &failure))
             path = target;
     }
     if (error)
@@ -149,7 +151,8 @@ TestDatabase* TestDatabase::onServer()
     t->m_server = true;
     t->m_user = s.user;
     t->m_password = s.password;
-    t->m_path = s.dataDir + QStringLiteral("/t") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".fdb");
+    t->m_path = s.dataDir + QStringLiteral("/t") + QUuid::createUuid().toString(QUuid::Id128) +
+                QStringLiteral(".fdb");
     t->m_location = s.host + u':' + t->m_path;
     t->m_ok = createFrom(t->m_location, t->m_user, t->m_password, scriptLines(), &t->m_error);
     return t;

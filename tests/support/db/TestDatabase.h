@@ -32,7 +32,8 @@ struct TestServer {
     static bool available(QString* why = nullptr);
 };
 
-class TestDatabase {
+class TestDatabase
+{
 public:
     // Gives <temp>/test.fdb, a fresh embedded database made by the enciphered creation
     // script (run once per process into a template that each fixture copies).
@@ -44,7 +45,7 @@ public:
     bool ok() const { return m_ok; }
     QString error() const { return m_error; }
     QString location() const { return m_location; } // what OpenDatabase takes
-    QString path() const { return m_path; }          // the file
+    QString path() const { return m_path; }         // the file
     QString user() const { return m_user; }
     QString password() const { return m_password; }
 
@@ -58,7 +59,8 @@ public:
     bool exec(const QStringList& statements, QString* error = nullptr) const;
     // First column of the first row of a query, or an invalid variant.
     QVariant scalar(const QString& sql) const;
-    static QVariant scalarAt(const QString& location, const QString& sql, const QString& user = QStringLiteral("SYSDBA"),
+    static QVariant scalarAt(const QString& location, const QString& sql,
+                             const QString& user = QStringLiteral("SYSDBA"),
                              const QString& password = QStringLiteral("x"));
 
 private:

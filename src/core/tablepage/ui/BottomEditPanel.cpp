@@ -20,7 +20,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 struct ButtonDef {
     const char* name;
     const char* caption;
@@ -60,9 +61,9 @@ TbottomEditPanel::TbottomEditPanel(QWidget* parent) : QWidget(parent)
 void TbottomEditPanel::connectTo(TTablePageDispatcher* d)
 {
     using D = TTablePageDispatcher;
-    const std::array<void (D::*)(), kCommandCount> handlers = {&D::sbFilterClick, &D::SBPodgladClick, &D::SBAddClick,
-                                                            &D::SBEdytujClick, &D::SBUsunClick,    &D::SBKopiujClick,
-                                                            &D::SBSzukajClick, &D::SBCsvClick};
+    const std::array<void (D::*)(), kCommandCount> handlers = {
+        &D::sbFilterClick, &D::SBPodgladClick, &D::SBAddClick,    &D::SBEdytujClick,
+        &D::SBUsunClick,   &D::SBKopiujClick,  &D::SBSzukajClick, &D::SBCsvClick};
     for (int i = 0; i < kCommandCount; ++i)
         connect(m_buttons[size_t(i)], &QToolButton::clicked, d, handlers[size_t(i)]);
     connect(d, &D::barLayoutChanged, this, &TbottomEditPanel::applyLayout);
@@ -107,7 +108,8 @@ TFindTextDialog::TFindTextDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(m_find);
     layout->addWidget(cancel);
-    connect(m_text, &QLineEdit::textChanged, this, [this](const QString& t) { m_find->setEnabled(!t.isEmpty()); });
+    connect(m_text, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_find->setEnabled(!t.isEmpty()); });
     connect(m_find, &QPushButton::clicked, this, [this] {
         if (!m_text->text().isEmpty())
             emit findNext(m_text->text());
@@ -124,7 +126,8 @@ void TFindTextDialog::showFind()
     m_text->selectAll();
 }
 
-namespace {
+namespace
+{
 QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& key, TTablePageDispatcher* d,
                     void (TTablePageDispatcher::*slot)())
 {
@@ -135,7 +138,8 @@ QAction* addCommand(QMenu* menu, const QString& text, const QKeySequence& key, T
     return a;
 }
 
-class EnterFilter : public QObject {
+class EnterFilter : public QObject
+{
 public:
     EnterFilter(QTableView* grid, TTablePageDispatcher* d) : QObject(grid), m_d(d) {}
     bool eventFilter(QObject*, QEvent* event) override
@@ -193,7 +197,8 @@ void SetViewMode(QWidget* dialog, bool on)
 {
     for (QLineEdit* e : dialog->findChildren<QLineEdit*>()) {
         // the line edit inside a pick list belongs to the pick list
-        if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+        if (!qobject_cast<QComboBox*>(e->parentWidget()) &&
+            !qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
             e->setReadOnly(on);
     }
     for (QPlainTextEdit* e : dialog->findChildren<QPlainTextEdit*>())

@@ -24,7 +24,8 @@ class QTableView;
 class QToolButton;
 class TTablePageDispatcher;
 
-class TbottomEditPanel : public QWidget {
+class TbottomEditPanel : public QWidget
+{
     Q_OBJECT
 public:
     explicit TbottomEditPanel(QWidget* parent = nullptr);
@@ -43,7 +44,8 @@ private:
 
 // The find window: a search text and "Znajdź następny" only (no whole-word,
 // direction or case options). It stays open between finds.
-class TFindTextDialog : public QDialog {
+class TFindTextDialog : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFindTextDialog(QWidget* parent = nullptr);

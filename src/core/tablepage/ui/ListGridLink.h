@@ -7,7 +7,8 @@
 class QTableView;
 class TRowCursor;
 
-class TListGridLink : public QObject {
+class TListGridLink : public QObject
+{
     Q_OBJECT
 public:
     // Call after the grid has its model; the cursor is not owned.
