@@ -104,6 +104,25 @@ struct Organizer {
     Organizer() { SetNoMoreSettingsWrites(false); }
 };
 
+// The options window's world: a fresh database, the built-in administrator logged in.
+struct AdminSession {
+    TestEnv env;
+    ScriptedMessenger msg;
+    TestDatabase tdb;
+    TmyDataBase db;
+    TUserRightsFactory rights{db};
+    ProgramOptions opts;
+    IniFile ini{PlenmarkIniPath()};
+    bool open()
+    {
+        if (!tdb.ok() || !db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()) ||
+            !rights.LogIn("admin", InitialAdminPassword()))
+            return false;
+        rights.LoadGlobalParams();
+        return true;
+    }
+};
+
 class TestStart : public QObject
 {
     Q_OBJECT
@@ -379,17 +398,13 @@ private slots:
     // so and keeps it; the office key in the machine-wide store opens it everywhere.
     void mailPasswordKeptWhereItCannotBeRead()
     {
-        TestEnv env;
-        ScriptedMessenger msg;
-        TestDatabase tdb;
-        QVERIFY(tdb.ok());
-        TmyDataBase db;
-        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
-        TUserRightsFactory rights(db);
-        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
-        rights.LoadGlobalParams();
-        ProgramOptions opts;
-        IniFile ini(PlenmarkIniPath());
+        AdminSession s;
+        QVERIFY2(s.open(), "the administrator's session did not open");
+        TestEnv& env = s.env;
+        TestDatabase& tdb = s.tdb;
+        TUserRightsFactory& rights = s.rights;
+        ProgramOptions& opts = s.opts;
+        IniFile& ini = s.ini;
         const QString stored = "SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='GLOBALSTRINGPARAM8'";
         {
             TfOpcjeProgramu dlg(opts, rights, &ini);
@@ -445,17 +460,12 @@ private slots:
     // stored meanwhile stays.
     void optionsSaveOnlyWhatChanged()
     {
-        TestEnv env;
-        ScriptedMessenger msg;
-        TestDatabase tdb;
-        QVERIFY(tdb.ok());
-        TmyDataBase db;
-        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
-        TUserRightsFactory rights(db);
-        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
-        rights.LoadGlobalParams();
-        ProgramOptions opts;
-        IniFile ini(PlenmarkIniPath());
+        AdminSession s;
+        QVERIFY2(s.open(), "the administrator's session did not open");
+        TestDatabase& tdb = s.tdb;
+        TUserRightsFactory& rights = s.rights;
+        ProgramOptions& opts = s.opts;
+        IniFile& ini = s.ini;
         TfOpcjeProgramu dlg(opts, rights, &ini);
         dlg.show();
         QVERIFY(tdb.exec({"UPDATE SYSTEMPARAMS SET IVALUE=1 WHERE ID='GLOBALPARAM5'",

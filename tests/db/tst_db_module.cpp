@@ -228,7 +228,7 @@ void TestDbModule::pairedAndCustomConversions()
     TDataSet* gs = m_db->RegisterListQuery(
         QStringLiteral("DBFGlobalScheduler"),
         QStringLiteral("SELECT 1 AS ASSIGNEDTO, 'Grupa A' AS PNAME FROM RDB$DATABASE"));
-    // the owning Part shows full names; its conversion survives every opening
+    // the list that owns the column shows full names; its conversion survives every opening
     gs->setDisplayFunction(QStringLiteral("PNAME"), [](const TDataSet& d, int row) {
         return QStringLiteral("Projekt X -> ") + d.value(row, QStringLiteral("PNAME")).toString();
     });

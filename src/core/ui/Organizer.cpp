@@ -12,7 +12,7 @@
 #include "TablePages.h"
 #include "UserRightsFactory.h"
 
-struct TOrganizer::Parts {
+struct TOrganizer::Members {
     IniFile ini{PlenmarkIniPath()};
     TmyDataBase db;
     TUserRightsFactory rights{db};
@@ -26,7 +26,7 @@ struct TOrganizer::Parts {
     TPeopleModule* people = nullptr;
 };
 
-TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Parts>())
+TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
 {
     TfMain& w = d->main;
     w.setIni(&d->ini);

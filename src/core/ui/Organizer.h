@@ -43,6 +43,6 @@ public:
     TPeopleModule* people() const;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
