@@ -782,7 +782,7 @@ private slots:
         auto* osobowa = o.main.findChild<QPushButton*>("SBOsobowa");
         QVERIFY(osobowa->isEnabled());
         QVERIFY(o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
-        QVERIFY(!o.main.findChild<QPushButton*>("SBUprawnienia")->isEnabled()); // its window comes later
+        QVERIFY(o.main.findChild<QPushButton*>("SBUprawnienia")->isEnabled()); // the administrator's
         osobowa->click();
         QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QString("Slowniki"));
         QVERIFY(o.main.bottomEditPanel()->isVisible());
@@ -795,6 +795,54 @@ private slots:
         o.main.Wyloguj1Click(); // an ordinary user without the switches
         QVERIFY(!o.main.findChild<QPushButton*>("SBOsobowa")->isEnabled());
         QVERIFY(!o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
+    }
+
+    // "Uprawnienia": the administrator, and managers while switch 8 allows it.
+    void rightsWindowButton_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("admin") << "admin"
+                               << "@" << false << true;
+        QTest::newRow("manager, switch on") << "anna"
+                                            << "haslo2" << true << true;
+        QTest::newRow("manager, switch off") << "anna"
+                                             << "haslo2" << false << false;
+        QTest::newRow("user, switch on") << "jan"
+                                         << "haslo1" << true << false;
+    }
+    void rightsWindowButton()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, switchOn);
+        QFETCH(bool, enabled);
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        QVERIFY(tdb.exec(kJanRows +
+                         QStringList{"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES "
+                                     "('E2','Anna','Nowak','T')",
+                                     "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES "
+                                     "('anna','E2','haslo2','T')",
+                                     QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM8', %1)")
+                                         .arg(switchOn)}));
+        configure(tdb);
+        Organizer o;
+        ModalScript user;
+        user.login(login, password == "@" ? InitialAdminPassword() : password);
+        user.add("fUprawnienia", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        user.start();
+        QVERIFY(o.main.FormShow());
+        auto* button = o.main.findChild<QPushButton*>("SBUprawnienia");
+        QCOMPARE(button->isEnabled(), enabled);
+        if (!enabled)
+            return;
+        button->click(); // the window opens modally on the managers page; the script closes it
+        QVERIFY(user.done());
     }
 
     void savedSplitAppliedOnTheTasksPage_data()

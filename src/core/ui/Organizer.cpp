@@ -10,6 +10,7 @@
 #include "ProjectsPage.h"
 #include "Shell.h"
 #include "TablePages.h"
+#include "TfUprawnienia.h"
 #include "UserRightsFactory.h"
 
 struct TOrganizer::Members {
@@ -24,6 +25,7 @@ struct TOrganizer::Members {
     std::unique_ptr<TOrganizerContext> context;
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
+    TfUprawnienia* rightsAdmin = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -48,6 +50,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
     d->people = InstallPeople(*d->context);
+    d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
