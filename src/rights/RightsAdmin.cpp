@@ -49,7 +49,8 @@ const QList<TActionGroupDef>& ProjectActionGroups()
          {A::ProjectDetails, A::ProjectNotes, A::ProjectTerms, A::ProjectMeetings, A::ProjectProblems,
           A::ProjectProgress, A::ProjectMembers}},
         {QStringLiteral(" Edycja tabel dla grup zadań "),
-         {A::GroupDetails, A::GroupNotes, A::GroupTerms, A::GroupMeetings, A::GroupProblems, A::GroupProgress}},
+         {A::GroupDetails, A::GroupNotes, A::GroupTerms, A::GroupMeetings, A::GroupProblems,
+          A::GroupProgress}},
         {QStringLiteral(" Edycja tabel dla zadań  "),
          {A::TaskDetails, A::TaskNotes, A::TaskTerms, A::TaskMeetings, A::TaskProblems, A::TaskProgress,
           A::TaskWorkTime}},
@@ -142,8 +143,9 @@ TRightsAdmin::TRightsAdmin(TmyDataBase& db) : m_db(db) {}
 void TRightsAdmin::RegisterLists(TmyDataBase& db)
 {
     // Flags from elsewhere may be null: whoever is not marked "T" is no manager.
-    db.RegisterListQuery(QStringLiteral("DBFNoAdmins"), employeeList(QStringLiteral("WHERE COALESCE(E.ISADMIN, "
-                                                                                    "'N') <> 'T'")));
+    db.RegisterListQuery(QStringLiteral("DBFNoAdmins"),
+                         employeeList(QStringLiteral("WHERE COALESCE(E.ISADMIN, "
+                                                     "'N') <> 'T'")));
     db.RegisterListQuery(QStringLiteral("DBFAdmins"), employeeList(QStringLiteral("WHERE E.ISADMIN = 'T'")));
     db.RegisterListQuery(QStringLiteral("DBFTeams"), dictionaryList("USRGR"));
     db.RegisterListQuery(QStringLiteral("DBFTeam"),
@@ -158,22 +160,25 @@ void TRightsAdmin::RegisterLists(TmyDataBase& db)
     db.RegisterListQuery(QStringLiteral("DBFTeamRights"),
                          QStringLiteral("SELECT ACTIONID\nFROM RIGHTSGROUPS\nWHERE IDDICRIGHTSGROUPS = "
                                         ":IDDICRIGHTSGROUPS"));
-    db.RegisterListQuery(QStringLiteral("DBFUserRights"),
-                         employeeList(QStringLiteral("WHERE EXISTS (SELECT 1 FROM USERRIGHTS R WHERE "
-                                                     "R.IDEMPLOYEE = E.IDEMPLOYEE AND R.IDRIGHT = :IDRIGHT)")));
-    db.RegisterListQuery(QStringLiteral("DBFNoUserRights"),
-                         employeeList(QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM USERRIGHTS R WHERE "
-                                                     "R.IDEMPLOYEE = E.IDEMPLOYEE AND R.IDRIGHT = :IDRIGHT)")));
+    db.RegisterListQuery(
+        QStringLiteral("DBFUserRights"),
+        employeeList(QStringLiteral("WHERE EXISTS (SELECT 1 FROM USERRIGHTS R WHERE "
+                                    "R.IDEMPLOYEE = E.IDEMPLOYEE AND R.IDRIGHT = :IDRIGHT)")));
+    db.RegisterListQuery(
+        QStringLiteral("DBFNoUserRights"),
+        employeeList(QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM USERRIGHTS R WHERE "
+                                    "R.IDEMPLOYEE = E.IDEMPLOYEE AND R.IDRIGHT = :IDRIGHT)")));
     db.RegisterListQuery(QStringLiteral("DBFUsers"), employeeList(QString()));
     // The team members report reads this list too; a text it registered stays.
     TDataSet* members = db.dataSet(QStringLiteral("DBFTeamMembers"));
     if (!members || members->SQLText().trimmed().isEmpty())
         db.RegisterListQuery(
             QStringLiteral("DBFTeamMembers"),
-            QStringLiteral("SELECT E.IDEMPLOYEE, E.SURNAME, E.NAME, D.DESCRIPTION AS UNIT_O, E.EMAIL, E.PHONE\n"
-                           "FROM USERSGROUPS G JOIN EMPLOYEES E ON E.IDEMPLOYEE = G.IDEMPLOYEE\n"
-                           "LEFT JOIN DICTIONARY D ON D.IDDICTIONARY = E.UNIT\n"
-                           "WHERE G.IDDICUSERGROUP = :IDDICUSERGROUP\nORDER BY E.SURNAME, E.NAME"));
+            QStringLiteral(
+                "SELECT E.IDEMPLOYEE, E.SURNAME, E.NAME, D.DESCRIPTION AS UNIT_O, E.EMAIL, E.PHONE\n"
+                "FROM USERSGROUPS G JOIN EMPLOYEES E ON E.IDEMPLOYEE = G.IDEMPLOYEE\n"
+                "LEFT JOIN DICTIONARY D ON D.IDDICTIONARY = E.UNIT\n"
+                "WHERE G.IDDICUSERGROUP = :IDDICUSERGROUP\nORDER BY E.SURNAME, E.NAME"));
 }
 
 TDataSet* TRightsAdmin::list(const char* name) const
@@ -209,8 +214,8 @@ QList<TDictionaryItem> TRightsAdmin::RightsGroups()
     return dictionary("DBFRightsGroups", kActionInsertCode);
 }
 
-bool TRightsAdmin::openPair(const char* without, const char* with, const QString& param, const QVariant& value,
-                            qint64 siteCode)
+bool TRightsAdmin::openPair(const char* without, const char* with, const QString& param,
+                            const QVariant& value, qint64 siteCode)
 {
     bool ok = true;
     for (const char* name : {without, with}) {
@@ -290,9 +295,9 @@ bool TRightsAdmin::runOverEmployees(qint64 siteCode, const QString& sql, const Q
 
 bool TRightsAdmin::SetManagers(const QStringList& employees, bool manager)
 {
-    return runOverEmployees(kManagersCode, m_db.statementTemplate(QStringLiteral("DBFUAdmins"))->UpdateSQL,
-                            {{QStringLiteral("ISADMIN"), manager ? QStringLiteral("T") : QStringLiteral("N")}},
-                            employees, false);
+    return runOverEmployees(
+        kManagersCode, m_db.statementTemplate(QStringLiteral("DBFUAdmins"))->UpdateSQL,
+        {{QStringLiteral("ISADMIN"), manager ? QStringLiteral("T") : QStringLiteral("N")}}, employees, false);
 }
 
 bool TRightsAdmin::AddToTeam(int team, const QStringList& employees)
@@ -348,8 +353,9 @@ std::optional<TAccount> TRightsAdmin::LoadAccount(const QString& employee)
     const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, kAccountLoadCode, [&](TUnit& u) {
         account = TAccount{};
         // The password stays in the database: the window never shows it.
-        TDbStatement& q = u.execute(QStringLiteral("SELECT LOGIN, ISACTIVE FROM USERS WHERE IDEMPLOYEE=:IDEMPLOYEE"),
-                                    {{kEmployee, employee}});
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT LOGIN, ISACTIVE FROM USERS WHERE IDEMPLOYEE=:IDEMPLOYEE"),
+                      {{kEmployee, employee}});
         if (q.fetch()) {
             account.exists = true;
             account.login = q.value(0).toString();
@@ -448,7 +454,8 @@ bool TRightsAdmin::SaveAccount(const QString& employee, const QString& login, co
         QString sql;
         if (hashed.isEmpty()) {
             // An empty password field keeps the stored password.
-            sql = QStringLiteral("UPDATE USERS SET LOGIN=:LOGIN, ISACTIVE=:ISACTIVE WHERE IDEMPLOYEE=:KEYIDEMPLOYEE");
+            sql = QStringLiteral(
+                "UPDATE USERS SET LOGIN=:LOGIN, ISACTIVE=:ISACTIVE WHERE IDEMPLOYEE=:KEYIDEMPLOYEE");
         } else {
             sql = m_db.statementTemplate(QStringLiteral("DBFUUsers"))->UpdateSQL;
             params.insert(QStringLiteral("PWD"), hashed);

@@ -77,11 +77,11 @@ public:
 
     // --- employee lists: IDEMPLOYEE and NAME_O "surname name (number)", ordered by
     // surname, first name and number. False when the database failed (reported).
-    bool OpenManagers();               // DBFNoAdmins (flag not "T", null included), DBFAdmins
-    bool OpenTeam(int team);           // DBFNoTeam, DBFTeam
-    bool OpenUserRight(TUserRight r);  // DBFNoUserRights, DBFUserRights
-    bool OpenAllEmployees();           // DBFUsers
-    void CloseTeamLists();             // no team: both lists empty
+    bool OpenManagers();              // DBFNoAdmins (flag not "T", null included), DBFAdmins
+    bool OpenTeam(int team);          // DBFNoTeam, DBFTeam
+    bool OpenUserRight(TUserRight r); // DBFNoUserRights, DBFUserRights
+    bool OpenAllEmployees();          // DBFUsers
+    void CloseTeamLists();            // no team: both lists empty
     TDataSet* list(const char* name) const;
     static QString KeyAt(const TDataSet* list, int row);
     // The ACTIONIDs a rights group grants, read by one query; no value on a database error.

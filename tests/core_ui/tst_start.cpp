@@ -823,13 +823,14 @@ private slots:
         ScriptedMessenger msg;
         TestDatabase tdb;
         QVERIFY(tdb.ok());
-        QVERIFY(tdb.exec(kJanRows +
-                         QStringList{"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES "
-                                     "('E2','Anna','Nowak','T')",
-                                     "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES "
-                                     "('anna','E2','haslo2','T')",
-                                     QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM8', %1)")
-                                         .arg(switchOn)}));
+        QVERIFY(tdb.exec(
+            kJanRows +
+            QStringList{
+                "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES "
+                "('E2','Anna','Nowak','T')",
+                "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES "
+                "('anna','E2','haslo2','T')",
+                QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM8', %1)").arg(switchOn)}));
         configure(tdb);
         Organizer o;
         ModalScript user;

@@ -184,7 +184,9 @@ int main(int argc, char** argv)
             tr.commit();
         }
         inserts << t.nsecsElapsed();
-        exec(db, QStringLiteral("DELETE FROM USERSGROUPS WHERE IDDICUSERGROUP IN (%1, %2)").arg(emptyTeam).arg(bareTeam));
+        exec(db, QStringLiteral("DELETE FROM USERSGROUPS WHERE IDDICUSERGROUP IN (%1, %2)")
+                     .arg(emptyTeam)
+                     .arg(bareTeam));
     }
     const double pressMs = Bench::MedianMs(press), insertsMs = Bench::MedianMs(inserts);
 
@@ -203,8 +205,8 @@ int main(int argc, char** argv)
         window.LoadPage(TfUprawnienia::ProjectRights);
         boxes << t.nsecsElapsed();
         int rows = 0;
-        boxQuery << bareQuery(db, QStringLiteral("DBFTeamRights"), {{QStringLiteral("IDDICRIGHTSGROUPS"), group}},
-                              &rows);
+        boxQuery << bareQuery(db, QStringLiteral("DBFTeamRights"),
+                              {{QStringLiteral("IDDICRIGHTSGROUPS"), group}}, &rows);
         if (rows != kProjectActionCount || !window.actionBox(kProjectActionCount)->isChecked())
             return 1;
     }

@@ -120,17 +120,32 @@ private slots:
                                  "loginu dla użytkownika.";
         const QString tooShort = "Nazwa login i hasło muszą składać się przynajmniej z trzech znaków.";
         const auto add = TAccountPress::Add, save = TAccountPress::Save;
-        QTest::newRow("admin") << add << "admin" << "tajne" << reserved;
-        QTest::newRow("Admin") << save << "Admin" << "" << reserved;
-        QTest::newRow("ADMIN before the length") << add << "ADMIN" << "x" << reserved;
-        QTest::newRow("admin2") << add << "admin2" << "tajne" << "";
-        QTest::newRow("two-letter login") << add << "jk" << "tajne" << tooShort;
-        QTest::newRow("two-letter password") << add << "jkowal" << "ab" << tooShort;
-        QTest::newRow("add needs a password") << add << "jkowal" << "" << tooShort;
-        QTest::newRow("save keeps the password") << save << "jkowal" << "" << "";
-        QTest::newRow("save, two typed") << save << "jkowal" << "ab" << tooShort;
-        QTest::newRow("three blanks count") << add << "jkowal" << "   " << "";
-        QTest::newRow("polish letters") << add << "Łucja" << "żółć" << "";
+        QTest::newRow("admin") << add << "admin"
+                               << "tajne" << reserved;
+        QTest::newRow("Admin") << save << "Admin"
+                               << "" << reserved;
+        QTest::newRow("ADMIN before the length") << add << "ADMIN"
+                                                 << "x" << reserved;
+        QTest::newRow("admin2") << add << "admin2"
+                                << "tajne"
+                                << "";
+        QTest::newRow("two-letter login") << add << "jk"
+                                          << "tajne" << tooShort;
+        QTest::newRow("two-letter password") << add << "jkowal"
+                                             << "ab" << tooShort;
+        QTest::newRow("add needs a password") << add << "jkowal"
+                                              << "" << tooShort;
+        QTest::newRow("save keeps the password") << save << "jkowal"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("save, two typed") << save << "jkowal"
+                                         << "ab" << tooShort;
+        QTest::newRow("three blanks count") << add << "jkowal"
+                                            << "   "
+                                            << "";
+        QTest::newRow("polish letters") << add << "Łucja"
+                                        << "żółć"
+                                        << "";
     }
     void accountChecks()
     {
@@ -188,19 +203,20 @@ private slots:
         const QString right = "SELECT IDEMPLOYEE FROM USERRIGHTS WHERE IDRIGHT=2 ORDER BY IDEMPLOYEE";
         QTest::newRow(">> managers") << Press::AddManagers << QStringList{"E1", "E4"} << managers
                                      << QStringList{"E1", "E2", "E4"};
-        QTest::newRow("<< managers") << Press::RemoveManagers << QStringList{"E2"} << managers << QStringList{};
-        QTest::newRow(">> managers, none selected") << Press::AddManagers << QStringList{} << managers
-                                                    << QStringList{"E2"};
+        QTest::newRow("<< managers") << Press::RemoveManagers << QStringList{"E2"} << managers
+                                     << QStringList{};
+        QTest::newRow(">> managers, none selected")
+            << Press::AddManagers << QStringList{} << managers << QStringList{"E2"};
         QTest::newRow(">> team") << Press::AddToTeam << QStringList{"E1", "E3"} << team
                                  << QStringList{"E1", "E2", "E3"};
-        QTest::newRow(">> team, one there already") << Press::AddToTeam << QStringList{"E2", "E5"} << team
-                                                    << QStringList{"E2", "E5"};
+        QTest::newRow(">> team, one there already")
+            << Press::AddToTeam << QStringList{"E2", "E5"} << team << QStringList{"E2", "E5"};
         QTest::newRow("<< team") << Press::RemoveFromTeam << QStringList{"E2"} << team << QStringList{};
         QTest::newRow(">> right") << Press::GrantRight << QStringList{"E1", "E3"} << right
                                   << QStringList{"E1", "E3"};
         QTest::newRow("<< right") << Press::RevokeRight << QStringList{"E3"} << right << QStringList{};
-        QTest::newRow("<< right, none selected") << Press::RevokeRight << QStringList{} << right
-                                                 << QStringList{"E3"};
+        QTest::newRow("<< right, none selected")
+            << Press::RevokeRight << QStringList{} << right << QStringList{"E3"};
     }
     void presses()
     {
@@ -300,9 +316,9 @@ private slots:
         TRightsAdmin admin(*m_db);
         const QStringList selected{"E1", "E3", "E5"}; // fails on the second
         const bool ok = press == Press::AddManagers ? admin.SetManagers(selected, true)
-                        : press == Press::AddToTeam ? admin.AddToTeam(10, selected)
-                                                    : admin.GrantUserRight(TUserRight::FreeReservationEditing,
-                                                                           selected);
+                        : press == Press::AddToTeam
+                            ? admin.AddToTeam(10, selected)
+                            : admin.GrantUserRight(TUserRight::FreeReservationEditing, selected);
         QVERIFY(!ok);
         QCOMPARE(column(query), before);
         QCOMPARE(m_msg->calls.size(), 1);
@@ -362,9 +378,10 @@ private slots:
         QTest::newRow("account of the employee") << "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) "
                                                     "VALUES ('inny', 'E1', 'x', 'N')"
                                                  << kAddedElsewhere << true;
-        QTest::newRow("the login") << "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jkowal', "
-                                      "'E3', 'x', 'T')"
-                                   << kTaken << false;
+        QTest::newRow("the login")
+            << "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jkowal', "
+               "'E3', 'x', 'T')"
+            << kTaken << false;
     }
     void accountRaces()
     {
@@ -373,7 +390,7 @@ private slots:
         QFETCH(bool, shownExists);
         TRightsAdmin mine(*m_db);
         QCOMPARE(mine.LoadAccount("E1").value().exists, false); // the window offers "Dodaj"
-        QVERIFY(m_tdb->exec({theirs})); // committed by the other workstation
+        QVERIFY(m_tdb->exec({theirs}));                         // committed by the other workstation
         TAccount shown;
         QVERIFY(!mine.AddAccount("E1", "jkowal", "tajne1", true, &shown));
         QCOMPARE(m_msg->texts(), QStringList{message});
@@ -422,7 +439,8 @@ private slots:
         other.attach(server->location(), server->user(), server->password());
         TDbTransaction held(&other, Tpb::readCommittedWrite(TmyDataBase::kLockTimeoutSeconds));
         held.start();
-        other.executeImmediate(held, "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (11, 'E1')");
+        other.executeImmediate(held,
+                               "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (11, 'E1')");
         int conflicts = 0;
         db.UnitRetry.beforeRetry = [&](int, const TDbError&) {
             if (++conflicts == 1)
@@ -432,9 +450,10 @@ private slots:
         QVERIFY(admin.AddToTeam(11, {"E1", "E3"}));
         QVERIFY(m_msg->calls.isEmpty());
         QCOMPARE(server->scalar("SELECT COUNT(*) FROM USERSGROUPS WHERE IDDICUSERGROUP=11").toInt(), 2);
-        QCOMPARE(server->scalar("SELECT COUNT(*) FROM USERSGROUPS WHERE IDDICUSERGROUP=11 AND IDEMPLOYEE='E1'")
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            server->scalar("SELECT COUNT(*) FROM USERSGROUPS WHERE IDDICUSERGROUP=11 AND IDEMPLOYEE='E1'")
+                .toInt(),
+            1);
     }
 };
 

@@ -90,8 +90,9 @@ private:
     }
     QStringList actions(int group) const
     {
-        return column(QString("SELECT ACTIONID FROM RIGHTSGROUPS WHERE IDDICRIGHTSGROUPS=%1 ORDER BY ACTIONID")
-                          .arg(group));
+        return column(
+            QString("SELECT ACTIONID FROM RIGHTSGROUPS WHERE IDDICRIGHTSGROUPS=%1 ORDER BY ACTIONID")
+                .arg(group));
     }
     void openWindow()
     {
@@ -158,7 +159,8 @@ private slots:
 
         showPage(TfUprawnienia::Accounts);
         QVERIFY(!m_w->usrLogin()->isEnabled());
-        QVERIFY(!m_w->usrAdd()->isEnabled() && !m_w->usrSave()->isEnabled() && !m_w->usrDelete()->isEnabled());
+        QVERIFY(!m_w->usrAdd()->isEnabled() && !m_w->usrSave()->isEnabled() &&
+                !m_w->usrDelete()->isEnabled());
         setCurrent(m_w->usersList(), "Kowalski Jan (E1)");
         QVERIFY(m_w->usrLogin()->isEnabled());
         QVERIFY(m_w->usrAdd()->isEnabled());
@@ -226,7 +228,8 @@ private slots:
         QCOMPARE(m_w->fRightGroups()->currentText(), QString("Goście")); // group 21, nothing granted
         QCheckBox* all = box < 0 ? m_w->masterBox() : m_w->switchAllBox(box);
         if (box >= 0)
-            QCOMPARE(qobject_cast<QGroupBox*>(all->parentWidget())->title(), ProjectActionGroups()[box].title);
+            QCOMPARE(qobject_cast<QGroupBox*>(all->parentWidget())->title(),
+                     ProjectActionGroups()[box].title);
         all->click();
         QCOMPARE(actions(21), granted);
         all->click();
@@ -262,8 +265,9 @@ private slots:
         QVERIFY(m_tdb->exec({"DELETE FROM DICTIONARY"}));
         openWindow();
         showPage(TfUprawnienia::Teams);
-        QCOMPARE(m_msg->texts(),
-                 QStringList{"Lista grup użytkowników jest pusta. Dodaj grupę w słownikach - przycisk [...]"});
+        QCOMPARE(
+            m_msg->texts(),
+            QStringList{"Lista grup użytkowników jest pusta. Dodaj grupę w słownikach - przycisk [...]"});
         QCOMPARE(m_msg->calls[0].caption, QString("Informacja"));
         QCOMPARE(m_w->leftList(TfUprawnienia::Teams)->model()->rowCount(), 0);
         QCOMPARE(m_w->rightList(TfUprawnienia::Teams)->model()->rowCount(), 0);

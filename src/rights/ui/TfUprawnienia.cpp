@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -184,8 +185,12 @@ void TfUprawnienia::watchPickList(QComboBox* box, Page page)
 bool TfUprawnienia::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && !m_loading) {
+        // Only a move to another control of this window: a message box or the pick
+        // list's own popup taking the focus would otherwise reload (and say) it again.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const QVariant page = watched->property("pickListPage");
-        if (page.isValid() && isVisible())
+        if (page.isValid() && isVisible() && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
             LoadPage(page.toInt());
     }
     return QDialog::eventFilter(watched, event);
@@ -202,8 +207,8 @@ void TfUprawnienia::attachList(QListView* view, const char* dataSet)
 }
 
 QWidget* TfUprawnienia::buildListsPage(Page p, const QString& leftCaption, const QString& rightCaption,
-                                       const QString& addHint, const QString& removeHint,
-                                       const QString& text, QWidget* pick)
+                                       const QString& addHint, const QString& removeHint, const QString& text,
+                                       QWidget* pick)
 {
     static const char* const names[][4] = {
         {"lbNoAdmins", "lbAdmins", "SBAddManagers", "SBRemoveManagers"},
@@ -417,8 +422,8 @@ void TfUprawnienia::Execute()
     Prepare();
     exec();
     // nothing is kept between openings
-    for (const char* name : {"DBFNoAdmins", "DBFAdmins", "DBFNoTeam", "DBFTeam", "DBFNoUserRights",
-                             "DBFUserRights", "DBFUsers"})
+    for (const char* name :
+         {"DBFNoAdmins", "DBFAdmins", "DBFNoTeam", "DBFTeam", "DBFNoUserRights", "DBFUserRights", "DBFUsers"})
         m_admin.list(name)->Close();
 }
 
@@ -456,8 +461,8 @@ void TfUprawnienia::loadTeam()
 {
     if (m_teams->count() == 0) {
         m_admin.CloseTeamLists();
-        ShowInfo(kInfo,
-                 QStringLiteral("Lista grup użytkowników jest pusta. Dodaj grupę w słownikach - przycisk [...]"));
+        ShowInfo(kInfo, QStringLiteral(
+                            "Lista grup użytkowników jest pusta. Dodaj grupę w słownikach - przycisk [...]"));
         return;
     }
     m_loading = true;
@@ -469,8 +474,8 @@ void TfUprawnienia::loadProjectRights()
 {
     if (m_rightGroups->count() == 0) {
         m_actionsPanel->hide();
-        ShowInfo(kInfo,
-                 QStringLiteral("Lista grup uprawnień jest pusta. Dodaj grupę w słownikach - przycisk [...]"));
+        ShowInfo(kInfo, QStringLiteral(
+                            "Lista grup uprawnień jest pusta. Dodaj grupę w słownikach - przycisk [...]"));
         return;
     }
     m_actionsPanel->show();
@@ -505,7 +510,8 @@ void TfUprawnienia::loadAccounts()
     m_login->clear();
     m_pwd->clear();
     m_active->setChecked(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_login, m_pwd, m_active, m_usrAdd, m_usrSave, m_usrDelete})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_login, m_pwd, m_active, m_usrAdd, m_usrSave, m_usrDelete})
         w->setEnabled(false);
     m_loading = false;
 }
