@@ -199,7 +199,7 @@ QList<TDictionaryItem> TRightsAdmin::dictionary(const char* name, qint64 siteCod
         return items;
     items.reserve(ds->RecordCount());
     for (int r = 0; r < ds->RecordCount(); ++r)
-        items.append({ds->value(r, 0).toInt(), ds->value(r, 1).toString()});
+        items.append(TDictionaryItem{ds->value(r, 0).toInt(), ds->value(r, 1).toString()});
     ds->Close();
     return items;
 }
