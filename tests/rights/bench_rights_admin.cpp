@@ -12,6 +12,7 @@
 #include "TfUprawnienia.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListView>
