@@ -268,62 +268,84 @@ std::optional<QSet<int>> TRightsAdmin::GroupActions(int group)
 }
 
 bool TRightsAdmin::runOverEmployees(qint64 siteCode, const QString& sql, const QVariantMap& fixed,
-                                    const QStringList& employees, bool skipDuplicates)
+                                    const QStringList& employees, const QString& existsSql)
 {
     if (employees.isEmpty())
         return true;
     const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::Write, siteCode, [&](TUnit& u) {
         // One prepared statement for the whole press.
         TDbStatement& q = u.statement(sql);
-        for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it)
+        TDbStatement* exists = existsSql.isEmpty() ? nullptr : &u.statement(existsSql);
+        for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it) {
             q.setParam(it.key(), it.value());
+            if (exists)
+                exists->setParam(it.key(), it.value());
+        }
         const QString param = q.paramNames().contains(kKeyEmployee) ? kKeyEmployee : kEmployee;
         for (const QString& employee : employees) {
             q.setString(param, employee);
             try {
                 q.execute();
             } catch (const TDbError& e) {
-                // The row is there already (another workstation, a moment ago): Firebird
-                // has undone only this statement, the press goes on.
-                if (!skipDuplicates || !e.isUniqueViolation())
+                if (!exists || !e.isUniqueViolation())
                     throw;
+                // Firebird has undone only this statement. A row another workstation
+                // has committed is skipped and the press goes on; one it still holds
+                // may yet be rolled back, so the press waits for it like for a lock.
+                exists->setString(kEmployee, employee);
+                RequireCommittedRow(*exists, e);
             }
         }
     });
     return r.ok();
 }
 
+void TRightsAdmin::RequireCommittedRow(TDbStatement& exists, const TDbError& duplicate)
+{
+    exists.execute();
+    const bool seen = exists.fetch() && exists.value(0).toInt() > 0;
+    exists.close();
+    if (!seen)
+        throw TDbError(duplicate.message(), kLockConflictSqlCode, duplicate.gdsCode());
+}
+
 bool TRightsAdmin::SetManagers(const QStringList& employees, bool manager)
 {
     return runOverEmployees(
         kManagersCode, m_db.statementTemplate(QStringLiteral("DBFUAdmins"))->UpdateSQL,
-        {{QStringLiteral("ISADMIN"), manager ? QStringLiteral("T") : QStringLiteral("N")}}, employees, false);
+        {{QStringLiteral("ISADMIN"), manager ? QStringLiteral("T") : QStringLiteral("N")}}, employees,
+        QString());
 }
 
 bool TRightsAdmin::AddToTeam(int team, const QStringList& employees)
 {
-    return runOverEmployees(kTeamCode, m_db.statementTemplate(QStringLiteral("DBFUTeam"))->InsertSQL,
-                            {{QStringLiteral("IDDICUSERGROUP"), team}}, employees, true);
+    return runOverEmployees(
+        kTeamCode, m_db.statementTemplate(QStringLiteral("DBFUTeam"))->InsertSQL,
+        {{QStringLiteral("IDDICUSERGROUP"), team}}, employees,
+        QStringLiteral("SELECT COUNT(*) FROM USERSGROUPS WHERE IDDICUSERGROUP=:IDDICUSERGROUP "
+                       "AND IDEMPLOYEE=:IDEMPLOYEE"));
 }
 
 bool TRightsAdmin::RemoveFromTeam(int team, const QStringList& employees)
 {
     return runOverEmployees(kTeamCode, m_db.statementTemplate(QStringLiteral("DBFUTeam"))->DeleteSQL,
-                            {{QStringLiteral("KEYIDDICUSERGROUP"), team}}, employees, false);
+                            {{QStringLiteral("KEYIDDICUSERGROUP"), team}}, employees, QString());
 }
 
 bool TRightsAdmin::GrantUserRight(TUserRight right, const QStringList& employees)
 {
     return runOverEmployees(kUserRightsCode,
                             m_db.statementTemplate(QStringLiteral("DBFUUserRights"))->InsertSQL,
-                            {{QStringLiteral("IDRIGHT"), static_cast<int>(right)}}, employees, true);
+                            {{QStringLiteral("IDRIGHT"), static_cast<int>(right)}}, employees,
+                            QStringLiteral("SELECT COUNT(*) FROM USERRIGHTS WHERE IDRIGHT=:IDRIGHT "
+                                           "AND IDEMPLOYEE=:IDEMPLOYEE"));
 }
 
 bool TRightsAdmin::RevokeUserRight(TUserRight right, const QStringList& employees)
 {
     return runOverEmployees(kUserRightsCode,
                             m_db.statementTemplate(QStringLiteral("DBFUUserRights"))->DeleteSQL,
-                            {{QStringLiteral("KEYIDRIGHT"), static_cast<int>(right)}}, employees, false);
+                            {{QStringLiteral("KEYIDRIGHT"), static_cast<int>(right)}}, employees, QString());
 }
 
 bool TRightsAdmin::SetGroupAction(int group, int action, bool granted)
@@ -336,12 +358,20 @@ bool TRightsAdmin::SetGroupAction(int group, int action, bool granted)
                                      {QStringLiteral("KEYACTIONID"), action}});
             return;
         }
+        const QVariantMap row{{QStringLiteral("IDDICRIGHTSGROUPS"), group},
+                              {QStringLiteral("ACTIONID"), action}};
         try {
-            u.execute(t->InsertSQL,
-                      {{QStringLiteral("IDDICRIGHTSGROUPS"), group}, {QStringLiteral("ACTIONID"), action}});
+            u.execute(t->InsertSQL, row);
         } catch (const TDbError& e) {
-            if (!e.isUniqueViolation()) // granted a moment ago elsewhere: nothing to say
+            if (!e.isUniqueViolation())
                 throw;
+            // granted a moment ago elsewhere: nothing to say once that is committed
+            TDbStatement& exists =
+                u.statement(QStringLiteral("SELECT COUNT(*) FROM RIGHTSGROUPS WHERE "
+                                           "IDDICRIGHTSGROUPS=:IDDICRIGHTSGROUPS AND ACTIONID=:ACTIONID"));
+            exists.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), group);
+            exists.setInteger(QStringLiteral("ACTIONID"), action);
+            RequireCommittedRow(exists, e);
         }
     });
     return r.ok();

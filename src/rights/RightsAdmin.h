@@ -18,6 +18,8 @@
 
 class TmyDataBase;
 class TDataSet;
+class TDbError;
+class TDbStatement;
 
 // The action boxes of a project rights group: eight group boxes, each with a
 // switch-all box over exactly its members.
@@ -106,8 +108,14 @@ public:
     bool DeleteAccount(const QString& employee);
 
 private:
+    // existsSql (empty: none) counts the row of one employee: an insert that meets a
+    // duplicate is skipped when that row is committed.
     bool runOverEmployees(qint64 siteCode, const QString& sql, const QVariantMap& fixed,
-                          const QStringList& employees, bool skipDuplicates);
+                          const QStringList& employees, const QString& existsSql);
+    // A duplicate whose row is not committed yet (another workstation still holds it)
+    // is raised as a lock conflict, so the unit waits and runs again.
+    static void RequireCommittedRow(TDbStatement& exists, const TDbError& duplicate);
+    static constexpr int kLockConflictSqlCode = -913;
     bool openPair(const char* without, const char* with, const QString& param, const QVariant& value,
                   qint64 siteCode);
     QList<TDictionaryItem> dictionary(const char* list, qint64 siteCode);

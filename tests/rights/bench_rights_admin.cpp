@@ -135,8 +135,8 @@ int main(int argc, char** argv)
                                  window.rightList(TfUprawnienia::Page(p.page)), window.usersList()})
                 if (v && v->isVisible())
                     v->doItemsLayout();
-            QCoreApplication::processEvents();
             l += t.nsecsElapsed();
+            QCoreApplication::processEvents(); // the paint is not part of filling
             int rows = 0, total = 0;
             for (const char* name : {p.left, p.right}) {
                 if (!name)

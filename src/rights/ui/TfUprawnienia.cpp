@@ -202,8 +202,9 @@ void TfUprawnienia::attachList(QListView* view, const char* dataSet)
     view->setProperty("dataSet", QByteArray(dataSet));
     view->setModel(ds->model());
     view->setUniformItemSizes(true); // thousands of rows lay out without measuring each
-    // NAME_O is the second column of every employee list
-    view->setModelColumn(1);
+    // NAME_O is the second column of every employee list; a closed list has no columns,
+    // so the view takes it again whenever the list opens.
+    connect(ds->model(), &QAbstractItemModel::modelReset, view, [view] { view->setModelColumn(1); });
 }
 
 QWidget* TfUprawnienia::buildListsPage(Page p, const QString& leftCaption, const QString& rightCaption,
