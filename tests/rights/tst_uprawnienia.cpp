@@ -196,6 +196,27 @@ private slots:
         QVERIFY2(m_msg->calls.isEmpty(), qPrintable(m_msg->texts().join('|')));
     }
 
+    void escapeInAListOrFieldCloses_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("list") << "lbNoAdmins";
+        QTest::newRow("login field") << "usrLogin";
+    }
+    void escapeInAListOrFieldCloses()
+    {
+        QFETCH(QString, control);
+        openWindow();
+        if (control == "usrLogin") {
+            showPage(TfUprawnienia::Accounts);
+            setCurrent(m_w->usersList(), "Kowalski Jan (E1)");
+        }
+        QWidget* w = m_w->findChild<QWidget*>(control);
+        QVERIFY(w && w->isEnabled());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(m_w->result(), int(QDialog::Rejected));
+    }
+
     void switchAll_data()
     {
         QTest::addColumn<int>("box"); // group box 0..7, -1 the master box
