@@ -580,8 +580,12 @@ void TestBackupScripts::staleScratchFoldersOfOwnPatternOnly()
 {
     const QString backup = verifiedBackup();
     QVERIFY(!backup.isEmpty());
+    // the id of a process that has ended
     QProcess gone;
     gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    QVERIFY(gonePid > 1);
     QVERIFY(gone.waitForFinished());
     const QString stale = m_tmp.path() + QStringLiteral("/dorvask-check.killed");
     const QString running = m_tmp.path() + QStringLiteral("/dorvask-check.running");
@@ -589,10 +593,10 @@ void TestBackupScripts::staleScratchFoldersOfOwnPatternOnly()
     for (const QString& d : {stale, running, other})
         QVERIFY(QDir().mkpath(d));
     QVERIFY(WriteAll(stale + QStringLiteral("/check.fdb"), "x"));
-    QVERIFY(WriteAll(stale + QStringLiteral("/pid"), QByteArray::number(gone.processId())));
+    QVERIFY(WriteAll(stale + QStringLiteral("/pid"), QByteArray::number(gonePid)));
     QVERIFY(
         WriteAll(running + QStringLiteral("/pid"), QByteArray::number(QCoreApplication::applicationPid())));
-    QVERIFY(WriteAll(other + QStringLiteral("/pid"), QByteArray::number(gone.processId())));
+    QVERIFY(WriteAll(other + QStringLiteral("/pid"), QByteArray::number(gonePid)));
     const Run r = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), backup},
                             m_dir.path(), scratchEnv());
     QCOMPARE(r.status, 0);
@@ -645,9 +649,11 @@ void TestBackupScripts::noCredentialsOnCommandLines()
             if (line.trimmed().startsWith(u'#') || !tool.match(line).hasMatch())
                 continue;
             ++calls;
-            QVERIFY2(!credential.match(line).hasMatch(), qPrintable(QLatin1String(name) + u": " + line));
+            QVERIFY2(!credential.match(line).hasMatch(),
+                     qPrintable(QLatin1String(name) + QStringLiteral(": ") + line));
         }
-        if (qstrcmp(name, "doScheduledBackup.sh") != 0)
+        // the others run gbak and isql through these
+        if (qstrcmp(name, "doCheck.sh") != 0 && qstrcmp(name, "doScheduledBackup.sh") != 0)
             QVERIFY2(calls > 0, name);
     }
 }
@@ -698,7 +704,7 @@ void TestBackupScripts::scheduledRun()
         QVERIFY(WriteAll(folder.path() + u'/' + QLatin1String(n), "x"));
 
     QMap<QString, QString> env = scratchEnv();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("PLENMARK_DATA_ROOT"), home.path() + QStringLiteral("/data"));
     env.insert(QStringLiteral("ISC_PASSWORD"), QString()); // only the password file gives it
     const Run r = runScript(QStringLiteral("doScheduledBackup.sh"),
                             {ScheduleConfigFile(QStringLiteral("PK"))}, home.path(), env);
@@ -739,7 +745,7 @@ void TestBackupScripts::scheduledRunWithoutItsFolder()
     QVERIFY(InstallSchedule(s, kPassword, scriptFolder(), TSystemctl({QStringLiteral("false")})).ok);
     delete folder;
     QMap<QString, QString> env = scratchEnv();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("PLENMARK_DATA_ROOT"), home.path() + QStringLiteral("/data"));
     const Run r = runScript(QStringLiteral("doScheduledBackup.sh"),
                             {ScheduleConfigFile(QStringLiteral("PK"))}, home.path(), env);
     QCOMPARE(r.status, 1);
