@@ -1,4 +1,6 @@
 #include "uArchiwizacja.h"
+#include "BackupCheck.h"
+#include "uHarmonogram.h"
 #include "uSelectSoft.h"
 
 #include "Messenger.h"
@@ -136,6 +138,9 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     auto* sbArchiwizacja = new QPushButton(QStringLiteral(" Stwórz archiwum         "), g1);
     sbArchiwizacja->setObjectName(QStringLiteral("SBArchiwizacja"));
     sbArchiwizacja->setToolTip(QStringLiteral("Stwórz nowe archiwum bazy danych we wskazanym katalogu"));
+    auto* sbHarmonogram = new QPushButton(QStringLiteral(" Harmonogram "), g1);
+    sbHarmonogram->setObjectName(QStringLiteral("SBHarmonogram"));
+    sbHarmonogram->setToolTip(QStringLiteral("Kopie bazy danych wykonywane codziennie lub co tydzień"));
     auto* gl1 = new QGridLayout(g1);
     addRow(gl1, 0, QStringLiteral("Ścieżka do bazy danych"), m_editDBUrl1, openSlowniki1);
     addRow(gl1, 1, QStringLiteral("Użytkownik"), m_editDBUser1,
@@ -143,7 +148,11 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     addRow(gl1, 2, QStringLiteral("Hasło"), m_editDBPwd1,
            new QLabel(QStringLiteral("domyślnie:  quernpike"), g1));
     addRow(gl1, 3, QStringLiteral("Położenie i nazwa archiwum"), m_editDBBakDir1, speedButton1);
-    gl1->addWidget(sbArchiwizacja, 4, 1, 1, 1, Qt::AlignRight);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(sbHarmonogram);
+    row1->addStretch();
+    row1->addWidget(sbArchiwizacja);
+    gl1->addLayout(row1, 4, 1);
     gl1->setColumnStretch(1, 1);
 
     // Restore group
@@ -164,6 +173,10 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     speedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     speedButton2->setToolTip(
         QStringLiteral("Odtwórz dane ze znalezionego archiwum. Dotychczasowe dane zostaną usunięte"));
+    m_sbSprawdz = new QPushButton(QStringLiteral(" Sprawdź kopię "), g2);
+    m_sbSprawdz->setObjectName(QStringLiteral("SBSprawdzKopie"));
+    m_sbSprawdz->setToolTip(QStringLiteral(
+        "Odtwórz archiwum do bazy tymczasowej i porównaj liczby wierszy z zapisanymi przy tworzeniu kopii"));
     auto* gl2 = new QGridLayout(g2);
     addRow(gl2, 0, QStringLiteral("Położenie i nazwa archiwum"), m_editDBBakDir2, speedButton4);
     addRow(gl2, 1, QStringLiteral("Użytkownik"), m_editDBUser2,
@@ -171,7 +184,11 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     addRow(gl2, 2, QStringLiteral("Hasło"), m_editDBPwd2,
            new QLabel(QStringLiteral("domyślnie:  quernpike"), g2));
     addRow(gl2, 3, QStringLiteral("Ścieżka do bazy danych"), m_editDBUrl2, speedButton7);
-    gl2->addWidget(speedButton2, 4, 1, 1, 1, Qt::AlignRight);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(m_sbSprawdz);
+    row2->addStretch();
+    row2->addWidget(speedButton2);
+    gl2->addLayout(row2, 4, 1);
     gl2->setColumnStretch(1, 1);
 
     // Help panel
@@ -212,14 +229,16 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     setTabOrder(m_editDBUser1, m_editDBPwd1);
     setTabOrder(m_editDBPwd1, m_editDBBakDir1);
     setTabOrder(m_editDBBakDir1, speedButton1);
-    setTabOrder(speedButton1, sbArchiwizacja);
+    setTabOrder(speedButton1, sbHarmonogram);
+    setTabOrder(sbHarmonogram, sbArchiwizacja);
     setTabOrder(sbArchiwizacja, m_editDBBakDir2);
     setTabOrder(m_editDBBakDir2, speedButton4);
     setTabOrder(speedButton4, m_editDBUser2);
     setTabOrder(m_editDBUser2, m_editDBPwd2);
     setTabOrder(m_editDBPwd2, m_editDBUrl2);
     setTabOrder(m_editDBUrl2, speedButton7);
-    setTabOrder(speedButton7, speedButton2);
+    setTabOrder(speedButton7, m_sbSprawdz);
+    setTabOrder(m_sbSprawdz, speedButton2);
     setTabOrder(speedButton2, close);
 
     connect(sbArchiwizacja, &QPushButton::clicked, this, &TfArchiwizacja::SBArchiwizacjaClick);
@@ -228,8 +247,18 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     connect(speedButton1, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton1Click);
     connect(speedButton4, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton4Click);
     connect(speedButton7, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton7Click);
+    connect(sbHarmonogram, &QPushButton::clicked, this, &TfArchiwizacja::HarmonogramClick);
+    connect(m_sbSprawdz, &QPushButton::clicked, this, &TfArchiwizacja::SprawdzKopieClick);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     m_editDBBakDir2->installEventFilter(this);
+
+    m_check = new TBackupCheck(this);
+    connect(m_check, &TBackupCheck::finished, this, [this](bool good, const QString& message) {
+        m_sbSprawdz->setEnabled(true);
+        unsetCursor();
+        ShowInfo(good ? QStringLiteral("Informacja") : QStringLiteral("Błąd"), message);
+        emit checkFinished(good, message);
+    });
 }
 
 QLineEdit* TfArchiwizacja::field(TField f) const
@@ -410,4 +439,30 @@ bool TfArchiwizacja::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_editDBBakDir2 && event->type() == QEvent::FocusOut)
         editDBBakDir2Exit();
     return QWidget::eventFilter(watched, event);
+}
+
+void TfArchiwizacja::HarmonogramClick()
+{
+    TfHarmonogram dialog(m_productCode, m_editDBUrl1->text(), m_editDBUser1->text(), m_editDBPwd1->text(),
+                         m_scriptFolder, m_systemctl, this);
+    dialog.exec();
+}
+
+void TfArchiwizacja::SprawdzKopieClick()
+{
+    const TRefusal r = TBackupCheck::Check(m_editDBBakDir2->text(), m_editDBUser2->text(),
+                                           m_editDBPwd2->text(), m_scriptFolder);
+    if (!r.accepted()) {
+        refuse(r);
+        return;
+    }
+    QString error;
+    if (!m_check->start(m_scriptFolder, m_editDBUser2->text(), m_editDBPwd2->text(), m_editDBBakDir2->text(),
+                        &error)) {
+        ShowInfo(QStringLiteral("Błąd"), error);
+        return;
+    }
+    // one check at a time; the verdict comes when the script ends
+    m_sbSprawdz->setEnabled(false);
+    setCursor(Qt::BusyCursor);
 }

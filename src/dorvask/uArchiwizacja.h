@@ -1,5 +1,6 @@
 #pragma once
 #include "ArchiwizacjaLogic.h"
+#include "Harmonogram.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TBackupCheck;
 
 // The backup tool's window: reads the fields, asks the logic, shows the result.
 class TfArchiwizacja : public QWidget
@@ -26,6 +28,8 @@ public:
     bool ending() const { return m_ending; }
 
     QLineEdit* field(TField f) const;
+    // The service manager the schedule talks to ("systemctl --user" normally).
+    void setSystemctl(const TSystemctl& systemctl) { m_systemctl = systemctl; }
 
 public slots:
     // First show only: choose the product and read its machine-store key.
@@ -37,10 +41,17 @@ public slots:
     void SpeedButton4Click();  // [...] beside editDBBakDir2
     void SpeedButton7Click();  // [...] beside editDBUrl2
     void editDBBakDir2Exit();
+    // " Harmonogram ": backups on a schedule.
+    void HarmonogramClick();
+    // " Sprawdź kopię ": restores the chosen backup into a scratch database and
+    // compares it with what was recorded when it was made.
+    void SprawdzKopieClick();
 
 signals:
     // A command passed its checks and its script was asked to start.
     void scriptStarted(const QString& script);
+    // "Sprawdź kopię" has its verdict (also shown to the user).
+    void checkFinished(bool good, const QString& message);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,6 +80,9 @@ private:
     QLineEdit* m_editDBPwd2;
     QLineEdit* m_editDBUrl2;
     QPlainTextEdit* m_help;
+    QPushButton* m_sbSprawdz;
+    TBackupCheck* m_check;
+    TSystemctl m_systemctl;
 
     // Each file dialog keeps the last name chosen in it.
     QString m_chosenUrl1;

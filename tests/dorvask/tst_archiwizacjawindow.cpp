@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -94,6 +95,7 @@ private slots:
     void relativeBackupNameLiesInTheScriptFolder();
     void browseButtonsProposeNames();
     void labelsAreBuddies();
+    void checkReportsDamagedBackup();
 };
 
 void TestArchiwizacjaWindow::startWithOrganizerCode()
@@ -457,6 +459,47 @@ void TestArchiwizacjaWindow::labelsAreBuddies()
             found = found || l->buddy() == w.field(f);
         QVERIFY2(found, qPrintable(w.field(f)->objectName()));
     }
+}
+
+// "Sprawdź kopię" with the shipped script on a file that is no backup: refused like a
+// restore while a field is missing, then reported damaged without blocking the window.
+void TestArchiwizacjaWindow::checkReportsDamagedBackup()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString backup = env.root() + QStringLiteral("/zepsuta.fbk");
+    QVERIFY(WriteAll(backup, QByteArray(4096, 'x')));
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.setScriptFolder(TestEnv::binDir() + QStringLiteral("/archiwizacja"));
+    w.show();
+    w.FormShow();
+    QPushButton* check = button(&w, "SBSprawdzKopie");
+    QVERIFY(check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Błąd"));
+    QCOMPARE(msg.calls[0].text, QStringLiteral("Nie wprowadzono ścieżki i nazwy archiwum. Popraw pole."));
+    QTRY_VERIFY(w.field(TField::DBBakDir2)->hasFocus());
+
+    w.field(TField::DBBakDir2)->setText(backup);
+    w.field(TField::DBUser2)->setText(QStringLiteral("SYSDBA"));
+    w.field(TField::DBPwd2)->setText(QStringLiteral("quernpike"));
+    QSignalSpy finished(&w, &TfArchiwizacja::checkFinished);
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(!check->isEnabled());
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    const QString message = finished.at(0).at(1).toString();
+    QVERIFY2(message.startsWith(QStringLiteral("Kopia bazy danych jest uszkodzona: ")), qPrintable(message));
+    QVERIFY2(
+        message.endsWith(QStringLiteral(". Szczegóły w pliku: ") + backup + QStringLiteral(".check.log")),
+        qPrintable(message));
+    QCOMPARE(msg.calls.size(), 2);
+    QCOMPARE(msg.calls[1].caption, QStringLiteral("Błąd"));
+    QCOMPARE(msg.calls[1].text, message);
+    QVERIFY(check->isEnabled());
+    // only the file itself and the check's log: nothing restored beside it
+    QCOMPARE(QDir(env.root()).entryList({QStringLiteral("*.fdb")}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestArchiwizacjaWindow)

@@ -1,14 +1,18 @@
 // The shipped doBackup.sh / doRestore.sh against real embedded databases.
 #include "ArchiwizacjaLogic.h"
+#include "BackupCheck.h"
+#include "Harmonogram.h"
 
 #include "TestEnv.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -172,21 +176,43 @@ int mode(const QString& path)
 struct Run {
     int status = -1;
     QString log;
+    QString out; // standard output: its last line is the verdict
+    QString err;
+    QString lastLine() const
+    {
+        const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.constLast();
+    }
 };
 
 // Runs a shipped script the way dorvask does: empty PASSWORD, password in ISC_PASSWORD.
-Run runScript(const QString& script, const QStringList& args, const QString& workDir)
+// extra: more environment (a value "" removes the variable).
+Run runScript(const QString& script, const QStringList& args, const QString& workDir,
+              const QMap<QString, QString>& extra = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
     env.remove(QStringLiteral("ISC_USER"));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(scriptFolder() + u'/' + script, args);
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(300000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString(),
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Entries of a folder (files and folders), sorted.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name);
 }
 
 bool waitForLogEnd(const QString& log)
@@ -211,8 +237,24 @@ private slots:
     void restoreRefusesAnExistingDatabase();
     void hostileNamesStayNames();
     void wrongArgumentCount();
+    void backupIsVerified_data();
+    void backupIsVerified();
+    void verificationCanBeTurnedOff();
+    void drill_data();
+    void drill();
+    void drillThroughTheTool();
+    void staleScratchFoldersOfOwnPatternOnly();
+    void notEnoughSpaceWritesNothing();
+    void noCredentialsOnCommandLines();
+    void retentionDeletesOnlyDatedBackups();
+    void scheduledRun();
+    void scheduledRunWithoutItsFolder();
 
 private:
+    // TMPDIR of the scripts: each run's scratch database goes there
+    QMap<QString, QString> scratchEnv() const { return {{QStringLiteral("TMPDIR"), m_tmp.path()}}; }
+    QString verifiedBackup(); // a checked backup of m_db with its log
+    QTemporaryDir m_tmp;
     QTemporaryDir m_dir;
     QString m_db;
     QMap<QString, int> m_counts;
@@ -362,6 +404,359 @@ void TestBackupScripts::wrongArgumentCount()
              2);
     QCOMPARE(runScript(QStringLiteral("doRestore.sh"), {}, work.path()).status, 2);
     QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestBackupScripts::backupIsVerified_data()
+{
+    QTest::addColumn<bool>("organizer");
+    QTest::newRow("database of several tables") << false;
+    QTest::newRow("organizer database") << true;
+}
+
+// After gbak the backup is restored into a scratch database and compared table by
+// table; the log has a line per table and the verdict, the scratch folder is gone.
+void TestBackupScripts::backupIsVerified()
+{
+    QFETCH(bool, organizer);
+    if (organizer && m_organizerDb.isEmpty())
+        QSKIP("the organizer's creation script is not there yet");
+    const QString db = organizer ? m_organizerDb : m_db;
+    QMap<QString, int> counts;
+    describe(db, &counts);
+    const QString backup = m_dir.path() + QStringLiteral("/sprawdzona_") + QFileInfo(db).completeBaseName() +
+                           QStringLiteral(".fbk");
+    const Run r = runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), db, backup},
+                            m_dir.path(), scratchEnv());
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    int rows = 0;
+    for (int n : std::as_const(counts))
+        rows += n;
+    QCOMPARE(r.lastLine(),
+             QStringLiteral("Kopia bazy danych została zapisana i sprawdzona: %1 tabel, %2 wierszy.")
+                 .arg(counts.size())
+                 .arg(rows));
+    const QString log = QString::fromUtf8(ReadAll(backup + QStringLiteral(".log")));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        QVERIFY2(log.contains(QStringLiteral("\n    %1: %2 wierszy w kopii, %2 po odtworzeniu\n")
+                                  .arg(it.key())
+                                  .arg(it.value())),
+                 qPrintable(it.key()));
+    QVERIFY(log.contains(
+        QStringLiteral("Kopia sprawdzona: poprawna (%1 tabel, %2 wierszy)").arg(counts.size()).arg(rows)));
+    QFile f(backup);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(log.contains(
+        QStringLiteral("Suma kontrolna SHA-256: ") +
+        QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())));
+    QVERIFY(!log.contains(kPassword));
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+}
+
+void TestBackupScripts::verificationCanBeTurnedOff()
+{
+    const QString backup = m_dir.path() + QStringLiteral("/bez_sprawdzenia.fbk");
+    QMap<QString, QString> env = scratchEnv();
+    env.insert(QStringLiteral("PLENMARK_BACKUP_VERIFY"), QStringLiteral("0"));
+    const Run r = runScript(QStringLiteral("doBackup.sh"),
+                            {QStringLiteral("SYSDBA"), QString(), m_db, backup}, m_dir.path(), env);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.lastLine(), QStringLiteral("Kopia bazy danych została zapisana w pliku: ") + backup);
+    const QByteArray log = ReadAll(backup + QStringLiteral(".log"));
+    QVERIFY(log.contains("kod wyjścia gbak: 0"));
+    QVERIFY(!log.contains("Kopia sprawdzona"));
+}
+
+QString TestBackupScripts::verifiedBackup()
+{
+    const QString backup = m_dir.path() + QStringLiteral("/do_sprawdzenia.fbk");
+    if (!QFileInfo::exists(backup)) {
+        const Run r =
+            runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                      m_dir.path(), scratchEnv());
+        if (r.status != 0)
+            return {};
+    }
+    return backup;
+}
+
+void TestBackupScripts::drill_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("verdict"); // "" for a good backup; "*" for any damage
+    QTest::newRow("good backup")
+        << "none"
+        << "Kopia bazy danych została sprawdzona i jest poprawna: 4 tabel, 700 wierszy.";
+    QTest::newRow("one byte changed in the middle") << "flip"
+                                                    << "*";
+    QTest::newRow("truncated") << "truncate"
+                               << "Kopia bazy danych jest uszkodzona: Backup incomplete.";
+    QTest::newRow("row count differs from the record")
+        << "count"
+        << "Kopia bazy danych jest uszkodzona: PRACOWNICY (300 zamiast 301 wierszy).";
+    QTest::newRow("record of the backup missing")
+        << "nolog"
+        << "Kopia bazy danych jest uszkodzona: brak zapisanej liczby wierszy tabel kopii (%1.log).";
+}
+
+// "Sprawdź kopię" on a copy of a checked backup, damaged in several ways: the
+// verdict names what differs, the exit status says it, no scratch database stays
+// and the live database is untouched.
+void TestBackupScripts::drill()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, verdict);
+    const QString source = verifiedBackup();
+    QVERIFY(!source.isEmpty());
+    QTemporaryDir work;
+    const QString backup = work.path() + QStringLiteral("/kopia.fbk");
+    QVERIFY(QFile::copy(source, backup));
+    QByteArray log = ReadAll(source + QStringLiteral(".log"));
+    QByteArray bytes = ReadAll(backup);
+    if (damage == QLatin1String("flip")) {
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+        QVERIFY(WriteAll(backup, bytes));
+    } else if (damage == QLatin1String("truncate")) {
+        QVERIFY(WriteAll(backup, bytes.left(bytes.size() * 2 / 3)));
+    } else if (damage == QLatin1String("count")) {
+        const QByteArray line = "writing data for table PRACOWNICY\ngbak:300 records written";
+        QVERIFY(log.contains(line));
+        log.replace(line, "writing data for table PRACOWNICY\ngbak:301 records written");
+    }
+    if (damage != QLatin1String("nolog"))
+        QVERIFY(WriteAll(backup + QStringLiteral(".log"), log));
+    QMap<QString, int> liveBefore;
+    const QMap<QString, QString> live = describe(m_db, &liveBefore);
+
+    const Run r = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), backup},
+                            work.path(), scratchEnv());
+    const QString checkLog = backup + QStringLiteral(".check.log");
+    if (damage == QLatin1String("none")) {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.lastLine(), verdict);
+    } else {
+        QCOMPARE(r.status, 3);
+        const QString details = QStringLiteral(" Szczegóły w pliku: ") + checkLog;
+        QVERIFY2(r.lastLine().endsWith(details), qPrintable(r.lastLine()));
+        if (verdict == QLatin1String("*"))
+            QVERIFY2(r.lastLine().startsWith(QStringLiteral("Kopia bazy danych jest uszkodzona: ")),
+                     qPrintable(r.lastLine()));
+        else
+            QCOMPARE(r.lastLine(),
+                     (verdict.contains(QLatin1String("%1")) ? verdict.arg(backup) : verdict) + details);
+        QVERIFY(ReadAll(checkLog).contains("Kopia sprawdzona: USZKODZONA: "));
+    }
+    QCOMPARE(mode(checkLog), 0600);
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+    QMap<QString, int> liveAfter;
+    QCOMPARE(describe(m_db, &liveAfter), live);
+}
+
+// The window's way: TBackupCheck runs doCheck.sh and reports without blocking.
+void TestBackupScripts::drillThroughTheTool()
+{
+    const QString backup = verifiedBackup();
+    QVERIFY(!backup.isEmpty());
+    qputenv("TMPDIR", m_tmp.path().toUtf8());
+    QVERIFY(TBackupCheck::Check(backup, QStringLiteral("SYSDBA"), kPassword, scriptFolder()).accepted());
+    QCOMPARE(TBackupCheck::Check(backup + QStringLiteral(".nie"), QStringLiteral("SYSDBA"), kPassword,
+                                 scriptFolder())
+                 .message,
+             QStringLiteral("Niepoprawna nazwa pliku archiwum. Plik musi posiadać rozszerzenie .fbk"));
+    TBackupCheck check;
+    QSignalSpy done(&check, &TBackupCheck::finished);
+    QVERIFY(check.start(scriptFolder(), QStringLiteral("SYSDBA"), kPassword, backup));
+    QVERIFY(check.running());
+    QVERIFY(done.wait(120000));
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QCOMPARE(done.at(0).at(1).toString(),
+             QStringLiteral("Kopia bazy danych została sprawdzona i jest poprawna: 4 tabel, 700 wierszy."));
+    qunsetenv("TMPDIR");
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+}
+
+// A scratch folder of a run that was killed goes with the next run; a folder of a
+// run still going and other folders stay.
+void TestBackupScripts::staleScratchFoldersOfOwnPatternOnly()
+{
+    const QString backup = verifiedBackup();
+    QVERIFY(!backup.isEmpty());
+    // the id of a process that has ended
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    QVERIFY(gonePid > 1);
+    QVERIFY(gone.waitForFinished());
+    const QString stale = m_tmp.path() + QStringLiteral("/dorvask-check.killed");
+    const QString running = m_tmp.path() + QStringLiteral("/dorvask-check.running");
+    const QString other = m_tmp.path() + QStringLiteral("/inny-folder");
+    for (const QString& d : {stale, running, other})
+        QVERIFY(QDir().mkpath(d));
+    QVERIFY(WriteAll(stale + QStringLiteral("/check.fdb"), "x"));
+    QVERIFY(WriteAll(stale + QStringLiteral("/pid"), QByteArray::number(gonePid)));
+    QVERIFY(
+        WriteAll(running + QStringLiteral("/pid"), QByteArray::number(QCoreApplication::applicationPid())));
+    QVERIFY(WriteAll(other + QStringLiteral("/pid"), QByteArray::number(gonePid)));
+    const Run r = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), backup},
+                            m_dir.path(), scratchEnv());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(entries(m_tmp.path()), QStringList({"dorvask-check.running", "inny-folder"}));
+    QDir(running).removeRecursively();
+    QDir(other).removeRecursively();
+}
+
+// The estimate of the database's size is set far beyond any disk: the script stops
+// before it writes anything.
+void TestBackupScripts::notEnoughSpaceWritesNothing()
+{
+    QTemporaryDir target;
+    const QString backup = target.path() + QStringLiteral("/za_duza.fbk");
+    QMap<QString, QString> env = scratchEnv();
+    env.insert(QStringLiteral("PLENMARK_BACKUP_ESTIMATE"), QStringLiteral("1000000000000000000"));
+    const Run r = runScript(QStringLiteral("doBackup.sh"),
+                            {QStringLiteral("SYSDBA"), QString(), m_db, backup}, m_dir.path(), env);
+    QCOMPARE(r.status, 4);
+    const QString prefix =
+        QStringLiteral("Za mało miejsca na dysku w folderze %1: potrzeba ").arg(target.path());
+    QVERIFY2(r.err.startsWith(prefix), qPrintable(r.err));
+    QVERIFY(r.err.trimmed().endsWith(QStringLiteral(" MB. Kopia bazy danych nie została utworzona.")));
+    QCOMPARE(entries(target.path()), QStringList());
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+
+    // the real estimate (page size × pages) of this small database fits
+    env.remove(QStringLiteral("PLENMARK_BACKUP_ESTIMATE"));
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       m_dir.path(), env)
+                 .status,
+             0);
+}
+
+// gbak and isql get the credentials from the environment only: no script passes a
+// user or password switch, or the password variable, on a command line.
+void TestBackupScripts::noCredentialsOnCommandLines()
+{
+    static const QRegularExpression tool(QStringLiteral("\\b(gbak|isql|bk_isql)\\b"));
+    static const QRegularExpression credential(
+        QStringLiteral("(^|\\s)-(u|us|use|user|p|pa|pas|pass|passw|passwo|passwor|password)(\\s|$)|ISC_"
+                       "PASSWORD|\\$2\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const char* name :
+         {"doBackup.sh", "doRestore.sh", "doCheck.sh", "doScheduledBackup.sh", "backupVerify.sh"}) {
+        const QString text = QString::fromUtf8(ReadAll(scriptFolder() + u'/' + QLatin1String(name)));
+        QVERIFY2(!text.isEmpty(), name);
+        int calls = 0;
+        for (const QString& line : text.split(u'\n')) {
+            if (line.trimmed().startsWith(u'#') || !tool.match(line).hasMatch())
+                continue;
+            ++calls;
+            QVERIFY2(!credential.match(line).hasMatch(),
+                     qPrintable(QLatin1String(name) + QStringLiteral(": ") + line));
+        }
+        // the others run gbak and isql through these
+        if (qstrcmp(name, "doCheck.sh") != 0 && qstrcmp(name, "doScheduledBackup.sh") != 0)
+            QVERIFY2(calls > 0, name);
+    }
+}
+
+// Five dated backups, keep three: the two oldest go with their logs; files of other
+// names in the folder stay.
+void TestBackupScripts::retentionDeletesOnlyDatedBackups()
+{
+    QTemporaryDir folder;
+    const QStringList dated = {"baza-20240101-0200.fbk", "baza-20240102-0200.fbk", "baza-20240103-0200.fbk",
+                               "baza-20240104-0200.fbk", "baza-20240105-0200.fbk"};
+    const QStringList others = {"baza-20230101-0200.fbk.bak", "baza.fbk",    "inna-20230101-0200.fbk",
+                                "baza-2023010-0200.fbk",      "notatki.txt", "xbaza-20230101-0200.fbk",
+                                "baza-20230101-0200.fdb"};
+    for (const QString& n : dated + others)
+        QVERIFY(WriteAll(folder.path() + u'/' + n, "x"));
+    QVERIFY(WriteAll(folder.path() + QStringLiteral("/baza-20240101-0200.fbk.log"), "log"));
+    QVERIFY(QDir().mkpath(folder.path() + QStringLiteral("/baza-20220101-0200.fbk")));
+    const Run r = runScript(QStringLiteral("pruneBackups.sh"), {folder.path(), QStringLiteral("baza"), "3"},
+                            folder.path());
+    QCOMPARE(r.status, 0);
+    QStringList expected = dated.mid(2) + others;
+    expected << QStringLiteral("baza-20220101-0200.fbk");
+    expected.sort();
+    QCOMPARE(entries(folder.path()), expected);
+    QCOMPARE(r.out.count(QStringLiteral("Usunięto starą kopię: ")), 2);
+}
+
+// The scheduled run as the timer starts it: a dated, checked backup in the folder of
+// the schedule, the oldest dated backups beyond the number to keep removed.
+void TestBackupScripts::scheduledRun()
+{
+    QTemporaryDir home;
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    TSchedule s;
+    s.code = QStringLiteral("PK");
+    s.location = m_db;
+    s.user = QStringLiteral("SYSDBA");
+    s.folder = folder.path();
+    s.base = QStringLiteral("baza firmy");
+    s.keep = 2;
+    const TScheduleOutcome out =
+        InstallSchedule(s, kPassword, scriptFolder(), TSystemctl({QStringLiteral("false")}));
+    QVERIFY2(out.ok, qPrintable(out.message));
+    QVERIFY(!out.cronLine.contains(kPassword));
+    for (const char* n : {"baza firmy-20240101-0200.fbk", "baza firmy-20240102-0200.fbk", "obca.fbk"})
+        QVERIFY(WriteAll(folder.path() + u'/' + QLatin1String(n), "x"));
+
+    QMap<QString, QString> env = scratchEnv();
+    env.insert(QStringLiteral("PLENMARK_DATA_ROOT"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("ISC_PASSWORD"), QString()); // only the password file gives it
+    const Run r = runScript(QStringLiteral("doScheduledBackup.sh"),
+                            {ScheduleConfigFile(QStringLiteral("PK"))}, home.path(), env);
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    const QStringList left = entries(folder.path());
+    QCOMPARE(left.size(), 4);
+    QCOMPARE(left.at(0), QStringLiteral("baza firmy-20240102-0200.fbk"));
+    static const QRegularExpression dated(QStringLiteral("^baza firmy-\\d{8}-\\d{4}\\.fbk$"));
+    QVERIFY2(dated.match(left.at(1)).hasMatch(), qPrintable(left.at(1)));
+    QCOMPARE(left.at(2), left.at(1) + QStringLiteral(".log"));
+    QCOMPARE(left.at(3), QStringLiteral("obca.fbk"));
+    QVERIFY(ReadAll(folder.path() + u'/' + left.at(2))
+                .contains("Kopia sprawdzona: poprawna (4 tabel, 700 wierszy)"));
+    const QByteArray runLog =
+        ReadAll(home.path() + QStringLiteral("/data/Quillbyte/Archiwizacja/harmonogram.log"));
+    QVERIFY(
+        runLog.contains("Kopia bazy danych została zapisana i sprawdzona: 4 tabel, 700 wierszy. (kod 0)"));
+    QVERIFY(runLog.contains("Usunięto starą kopię: "));
+    QVERIFY(!runLog.contains(kPassword.toUtf8()));
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+}
+
+// The folder of the schedule is gone: the run fails with a line in the user's data
+// folder; the schedule stays for the next run.
+void TestBackupScripts::scheduledRunWithoutItsFolder()
+{
+    QTemporaryDir home;
+    auto* folder = new QTemporaryDir;
+    const QString path = folder->path();
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    TSchedule s;
+    s.code = QStringLiteral("PK");
+    s.location = m_db;
+    s.user = QStringLiteral("SYSDBA");
+    s.folder = path;
+    s.base = QStringLiteral("baza");
+    QVERIFY(InstallSchedule(s, kPassword, scriptFolder(), TSystemctl({QStringLiteral("false")})).ok);
+    delete folder;
+    QMap<QString, QString> env = scratchEnv();
+    env.insert(QStringLiteral("PLENMARK_DATA_ROOT"), home.path() + QStringLiteral("/data"));
+    const Run r = runScript(QStringLiteral("doScheduledBackup.sh"),
+                            {ScheduleConfigFile(QStringLiteral("PK"))}, home.path(), env);
+    QCOMPARE(r.status, 1);
+    const QString message =
+        QStringLiteral("Nie wykonano kopii bazy danych: folder kopii nie istnieje: ") + path;
+    QCOMPARE(r.lastLine(), message);
+    QVERIFY(ReadAll(home.path() + QStringLiteral("/data/Quillbyte/Archiwizacja/harmonogram.log"))
+                .contains(message.toUtf8()));
+    QVERIFY(QFileInfo::exists(ScheduleConfigFile(QStringLiteral("PK"))));
+    QVERIFY(!QFileInfo::exists(path));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestBackupScripts)
