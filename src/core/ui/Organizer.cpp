@@ -11,6 +11,7 @@
 #include "Shell.h"
 #include "TablePages.h"
 #include "UserRightsFactory.h"
+#include "WorkTimeModule.h"
 
 struct TOrganizer::Members {
     IniFile ini{PlenmarkIniPath()};
@@ -24,6 +25,7 @@ struct TOrganizer::Members {
     std::unique_ptr<TOrganizerContext> context;
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
+    TWorkTimeModule* worktime = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -48,6 +50,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
     d->people = InstallPeople(*d->context);
+    d->worktime = InstallWorkTime(*d->context);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -102,4 +105,8 @@ TProjectsPage* TOrganizer::projects() const
 TPeopleModule* TOrganizer::people() const
 {
     return d->people;
+}
+TWorkTimeModule* TOrganizer::worktime() const
+{
+    return d->worktime;
 }
