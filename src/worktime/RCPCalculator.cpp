@@ -4,8 +4,6 @@
 #include "DateUtils.h"
 #include "ErrorLog.h"
 
-#include <QTimeZone>
-
 namespace
 {
 // A time code as a time of day; invalid for 12:75 or 25:00.
@@ -19,7 +17,7 @@ QTime timeOfCode(int code)
 // Date plus time of day with no zone: the wall clock, as the user typed it.
 QDateTime wallClock(const QDate& d, const QTime& t)
 {
-    return QDateTime(d, t, QTimeZone::UTC);
+    return QDateTime(d, t, Qt::UTC);
 }
 } // namespace
 

@@ -36,15 +36,19 @@ constexpr int kGrowth = 5; // intervals: the generated ones and four shifted cop
 // leap days) and with keys far above the key generator's.
 bool growIntervals(TmyDataBase& db, int generated)
 {
-    return RunUnitOfWork(db, TUnitRole::AdHoc, 0, [&](TUnit& u) {
-        for (int k = 1; k < kGrowth; ++k)
-            u.execute(QStringLiteral(
-                          "INSERT INTO RCP SELECT IDRCP + :OFFSET, IDTASK, IDEMPLOYEE, DATESTART + :YEARS, "
-                          "TIMESTART, DATEEND + :YEARS, TIMEEND FROM RCP WHERE IDRCP <= :LAST"),
-                      {{QStringLiteral("OFFSET"), k * 10000000},
-                       {QStringLiteral("YEARS"), k * 40000},
-                       {QStringLiteral("LAST"), generated}});
-    });
+    return RunUnitOfWork(
+               db, TUnitRole::AdHoc, 0,
+               [&](TUnit& u) {
+                   for (int k = 1; k < kGrowth; ++k)
+                       u.execute(QStringLiteral(
+                                     "INSERT INTO RCP SELECT IDRCP + :OFFSET, IDTASK, IDEMPLOYEE, DATESTART "
+                                     "+ :YEARS, "
+                                     "TIMESTART, DATEEND + :YEARS, TIMEEND FROM RCP WHERE IDRCP <= :LAST"),
+                                 {{QStringLiteral("OFFSET"), k * 10000000},
+                                  {QStringLiteral("YEARS"), k * 40000},
+                                  {QStringLiteral("LAST"), generated}});
+               })
+        .ok();
 }
 
 qint64 bareQuery(TmyDataBase& db, int* rows)

@@ -16,6 +16,7 @@
 
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 namespace

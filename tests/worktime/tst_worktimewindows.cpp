@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -107,17 +108,17 @@ private slots:
             "VALUES (10, 'Stary', 3, 0, 0, 0, 'T')",
             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (2, 1, 'Fundamenty', 2)",
             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (12, 10, 'G', 3)",
-            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTDATE, "
-            "ENDDATE, "
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
+            "FINISHNOTIFY, "
             "DEATHLINE) VALUES (3, 2, 1, 'Wykop', 2, 'E1', 0, 0, 0)",
-            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTDATE, "
-            "ENDDATE, "
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
+            "FINISHNOTIFY, "
             "DEATHLINE) VALUES (5, 2, 1, 'Zbrojenie', 2, 'E1', 0, 0, 0)",
-            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTDATE, "
-            "ENDDATE, "
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
+            "FINISHNOTIFY, "
             "DEATHLINE) VALUES (7, 2, 1, 'Odbiór', 3, 'E1', 0, 0, 0)",
-            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTDATE, "
-            "ENDDATE, "
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE, STARTNOTIFY, "
+            "FINISHNOTIFY, "
             "DEATHLINE) VALUES (13, 12, 10, 'Dawne', 3, 'E1', 0, 0, 0)",
         }));
         m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));
@@ -166,20 +167,30 @@ private slots:
         QCOMPARE(m_tab->rcpGrid()->model()->index(0, 1).data().toString(), QString("16-12-2026 10:00"));
 
         // the editor by a double click: an end before the start is refused, then corrected
+        // (the dialog's checks are recorded and compared after it closed: a failing
+        // comparison inside would leave the modal dialog open)
         bool refusedKeptOpen = false;
+        QString title, shownEnd;
+        QWidget* focusOnShow = nullptr;
+        TfRCP* editor = m_tab->editor();
         onDialog<TfRCP>([&](TfRCP* e) {
-            QCOMPARE(e->windowTitle(), QString("Edytuj czas pracy"));
-            QCOMPARE(QApplication::focusWidget(), e->fDATESTART()->edit());
-            QCOMPARE(e->fTIMEEND()->text(), QString("10:00"));
+            title = e->windowTitle();
+            focusOnShow = QApplication::focusWidget();
+            shownEnd = e->fTIMEEND()->text();
             e->fTIMEEND()->setText("08:00");
             e->saveButton()->click();
             refusedKeptOpen = e->isVisible() && QApplication::focusWidget() == e->fDATEEND()->edit();
             e->fTIMEEND()->setText("10:30");
             QTest::keyClick(e->fTIMEEND(), Qt::Key_Return); // Enter saves
+            if (e->isVisible())
+                e->reject();
         });
         const QModelIndex row = m_tab->rcpGrid()->model()->index(0, 0);
         QTest::mouseDClick(m_tab->rcpGrid()->viewport(), Qt::LeftButton, {},
                            m_tab->rcpGrid()->visualRect(row).center());
+        QCOMPARE(title, QString("Edytuj czas pracy"));
+        QCOMPARE(focusOnShow, editor->fDATESTART()->edit());
+        QCOMPARE(shownEnd, QString("10:00"));
         QVERIFY(refusedKeptOpen);
         QCOMPARE(m_msg->texts(),
                  QStringList{"Koniec pracy nie może być wcześniejszy niż jej początek. Popraw pole"});
@@ -219,7 +230,12 @@ private slots:
         ApplyTreeFilters(m_page->treePanel()->tree(), filter);
         m_organizer->main().ShowPage("start");
         pickEmployee("E2");
+        QSignalSpy shown(m_organizer->worktime(), &TWorkTimeModule::taskShown);
         m_organizer->main().findChild<QAction*>("Przejdzdozadania1")->trigger();
+        if (task)
+            QVERIFY(shown.wait());
+        else
+            QTRY_VERIFY(!m_msg->calls.isEmpty());
         QCOMPARE(m_msg->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         if (task) {
             QCOMPARE(m_page->currentKey(), task);

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QTabWidget>
+#include <QTimer>
 
 TWorkTimeModule::TWorkTimeModule(TOrganizerContext& ctx, TProjectsPage* projects)
     : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects)
@@ -63,6 +64,12 @@ void TWorkTimeModule::Przejddozadanianadktrympracuj1Click()
         return;
     }
     m_ctx.shell.showPage(QStringLiteral("Zadania"), QStringLiteral("SBZadania"));
+    // after the page's own re-read of the tree, which opening the page queues
+    QTimer::singleShot(0, this, [this, task, employee] { showTask(task, employee); });
+}
+
+void TWorkTimeModule::showTask(int task, const QString& employee)
+{
     m_projects->RebuildAndSelect(task);
     if (m_projects->currentKey() != task || !m_projects->treePanel()->ContainsKey(task)) {
         ShowInfo(QStringLiteral("Informacja"),
@@ -75,6 +82,7 @@ void TWorkTimeModule::Przejddozadanianadktrympracuj1Click()
     else
         m_tab->Enter(task);
     m_tab->SelectEmployee(employee);
+    emit taskShown(task);
 }
 
 TWorkTimeModule* InstallWorkTime(TOrganizerContext& ctx)

@@ -19,7 +19,12 @@ public slots:
     // "Przejdź do zadania nad którym pracuje (Czas pracy) "
     void Przejddozadanianadktrympracuj1Click();
 
+signals:
+    // The command has shown the task with the employee's intervals.
+    void taskShown(int task);
+
 private:
+    void showTask(int task, const QString& employee);
     TOrganizerContext& m_ctx;
     TProjectsPage* m_projects;
     TWorkTimeTab* m_tab = nullptr;

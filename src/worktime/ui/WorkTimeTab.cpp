@@ -106,7 +106,6 @@ TWorkTimeTab::TWorkTimeTab(TmyDataBase& db, TUserRightsFactory& rights, QWidget*
     main->addLayout(top);
     main->addWidget(m_grid, 1);
     m_editor = new TfRCP(this);
-    m_editor->setWindowFlag(Qt::Window);
 
     connect(m_startStop, &QPushButton::clicked, this, &TWorkTimeTab::rcpStartStopClick);
     connect(m_edit, &QPushButton::clicked, this, &TWorkTimeTab::rcpEditClick);
