@@ -127,7 +127,7 @@ TRcpFields RcpFieldsOf(const TRcpInterval& i)
     TRcpFields f;
     f.dateStart = DateCodeToText(i.dateStart);
     f.timeStart = TimeCodeToText(i.timeStart, false);
-    f.dateEnd = DateCodeToText(i.dateEnd);
+    f.dateEnd = i.dateEnd == 0 ? BlankDateMask() : DateCodeToText(i.dateEnd);
     f.timeEnd = i.dateEnd == 0 ? BlankTimeMask() : TimeCodeToText(i.timeEnd, false);
     return f;
 }

@@ -98,10 +98,11 @@ private slots:
             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1','Jan','Kowal','N')",
             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2','Ewa','Nowak','N')",
             "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan','E1','h1','T')",
-            // jan works on project 1 with a rights group that holds the task's actions 15 and 38
+            // jan works on project 1 with a rights group that holds the task actions 15, 16 and 38
             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (1, 'E1', 7)",
             "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 15)",
             "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 38)",
+            "INSERT INTO RIGHTSGROUPS (IDDICRIGHTSGROUPS, ACTIONID) VALUES (7, 16)",
             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, ISARCHIVED) "
             "VALUES (1, 'Budowa', 2, 0, 0, 0, 'N')",
             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, ISARCHIVED) "
@@ -186,8 +187,9 @@ private slots:
                 e->reject();
         });
         const QModelIndex row = m_tab->rcpGrid()->model()->index(0, 0);
-        QTest::mouseDClick(m_tab->rcpGrid()->viewport(), Qt::LeftButton, {},
-                           m_tab->rcpGrid()->visualRect(row).center());
+        const QPoint at = m_tab->rcpGrid()->visualRect(row).center();
+        QTest::mouseClick(m_tab->rcpGrid()->viewport(), Qt::LeftButton, {}, at); // the press of the pair
+        QTest::mouseDClick(m_tab->rcpGrid()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(title, QString("Edytuj czas pracy"));
         QCOMPARE(focusOnShow, editor->fDATESTART()->edit());
         QCOMPARE(shownEnd, QString("10:00"));

@@ -75,7 +75,8 @@ TWorkTimeTab::TWorkTimeTab(TmyDataBase& db, TUserRightsFactory& rights, QWidget*
     m_employee = new QComboBox(this);
     m_employee->setObjectName(QStringLiteral("fEMPLFORRCP"));
     m_employee->setToolTip(QStringLiteral("Pracujący pracownik"));
-    m_employee->setMinimumWidth(200);
+    m_employee->setMinimumContentsLength(12);
+    m_employee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_startStop = new QPushButton(QStringLiteral("Rozpocznij pracę ..."), this);
     m_startStop->setObjectName(QStringLiteral("rcpStartStop"));
     m_startStop->setToolTip(QStringLiteral("Dodaj nową pozycję"));
@@ -83,12 +84,14 @@ TWorkTimeTab::TWorkTimeTab(TmyDataBase& db, TUserRightsFactory& rights, QWidget*
     m_edit->setObjectName(QStringLiteral("rcpEdit"));
     m_delete = new QPushButton(QStringLiteral("Usuń"), this);
     m_delete->setObjectName(QStringLiteral("rcpDelete"));
+    // two rows, so that the tab does not widen the detail panel
     top->addWidget(new QLabel(QStringLiteral("Pracujący pracownik"), this));
-    top->addWidget(m_employee);
-    top->addWidget(m_startStop);
-    top->addWidget(m_edit);
-    top->addWidget(m_delete);
-    top->addStretch();
+    top->addWidget(m_employee, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_startStop);
+    buttons->addWidget(m_edit);
+    buttons->addWidget(m_delete);
+    buttons->addStretch();
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("rcpGrid"));
     m_model = new TRcpGridModel(m_work.list(), this);
@@ -104,6 +107,7 @@ TWorkTimeTab::TWorkTimeTab(TmyDataBase& db, TUserRightsFactory& rights, QWidget*
     m_grid->installEventFilter(this);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
+    main->addLayout(buttons);
     main->addWidget(m_grid, 1);
     m_editor = new TfRCP(this);
 
