@@ -186,6 +186,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(empty.error()));
         return 1;
     }
+    // the office commits with forced writes on; so does the empty database here
+    TDbConnection::setForcedWrites(empty.location(), empty.user(), empty.password(), true);
     TmyDataBase emptyDb;
     if (!emptyDb.OpenDatabase(empty.location(), empty.user(), empty.password()))
         return 1;
