@@ -83,8 +83,9 @@ void TProjectCommands::deactivateOrThrow(TUnit& u, int level, const QList<int>& 
 void TProjectCommands::endWorkOrThrow(TUnit& u, const QList<int>& taskKeys)
 {
     // One moment for every record the command ends.
-    const int today = Clock::todayCode();
-    const int now = Clock::nowTimeCode();
+    const Clock::TStamp stamp = Clock::stampNow();
+    const int today = stamp.dateCode;
+    const int now = stamp.timeCode;
     try {
         TDbStatement& q = u.statement(QStringLiteral(
             "UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 AND IDTASK=:K"));

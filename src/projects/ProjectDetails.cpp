@@ -155,10 +155,11 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
         q.execute();
         if (employeeEditable && d.employee != previousEmployee) {
             // the previous employee's running work on the task ends now
+            const Clock::TStamp now = Clock::stampNow();
             u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 "
                                      "AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK"),
-                      {{QStringLiteral("DATEEND"), Clock::todayCode()},
-                       {QStringLiteral("TIMEEND"), Clock::nowTimeCode()},
+                      {{QStringLiteral("DATEEND"), now.dateCode},
+                       {QStringLiteral("TIMEEND"), now.timeCode},
                        {QStringLiteral("IDEMPLOYEE"), previousEmployee},
                        {QStringLiteral("IDTASK"), key}});
         }

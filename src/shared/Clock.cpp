@@ -27,4 +27,10 @@ int nowTimeCode()
 {
     return now().time().toString(QStringLiteral("hhmm")).toInt();
 }
+TStamp stampNow()
+{
+    const QDateTime t = now();
+    return {t.date().year() * 10000 + t.date().month() * 100 + t.date().day(),
+            t.time().hour() * 100 + t.time().minute()};
+}
 } // namespace Clock

@@ -11,4 +11,11 @@ void reset();
 int todayCode();
 // hh*100+nn of the local time
 int nowTimeCode();
+// Date code and time code of one reading of the clock: two separate readings can
+// straddle midnight and give yesterday's date with 00:00.
+struct TStamp {
+    int dateCode = 0;
+    int timeCode = 0;
+};
+TStamp stampNow();
 } // namespace Clock

@@ -176,8 +176,12 @@ int MinutesBetween(const QDateTime& later, const QDateTime& earlier)
 {
     if (!later.isValid() || !earlier.isValid())
         return 0;
-    const double ms = double(earlier.msecsTo(later));
-    return int(std::lround(ms / 60000.0));
+    // Wall-clock difference (days x 1440 + minutes of the day): a night across a
+    // daylight-saving change counts as long as any other night.
+    const qint64 days = earlier.date().daysTo(later.date());
+    const qint64 ms =
+        days * 86400000LL + (later.time().msecsSinceStartOfDay() - earlier.time().msecsSinceStartOfDay());
+    return int(std::nearbyint(double(ms) / 60000.0)); // half-way to the even neighbour
 }
 
 QString MinutesToText(int minutes)

@@ -205,7 +205,7 @@ private slots:
     void recordTabStaysWhileMovingThroughTheTree()
     {
         QSignalSpy shown(m_page, &TProjectsPage::recordTabShown);
-        QCOMPARE(visibleTabs(), (QStringList{"Zadanie", "Notatki"}));
+        QCOMPARE(visibleTabs(), (QStringList{"Zadanie", "Czas pracy", "Notatki"}));
         const int taskKey = m_page->currentKey();
         tabs()->setCurrentIndex(tabs()->indexOf(m_main->findChild<QWidget*>("tabNotatki")));
         QCOMPARE(shown.size(), 1);

@@ -32,11 +32,12 @@ void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
         !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
              QStringLiteral("Pytanie")))
         return;
+    const Clock::TStamp now = Clock::stampNow(); // one instant for the date and the time
     RunUnitOfWork(db, TUnitRole::Write, 761716, [&](TUnit& u) {
         u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
                                  "WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE"),
-                  {{QStringLiteral("DATEEND"), Clock::todayCode()},
-                   {QStringLiteral("TIMEEND"), Clock::nowTimeCode()},
+                  {{QStringLiteral("DATEEND"), now.dateCode},
+                   {QStringLiteral("TIMEEND"), now.timeCode},
                    {QStringLiteral("IDEMPLOYEE"), employee}});
     });
 }

@@ -12,6 +12,7 @@
 #include "TablePages.h"
 #include "TfUprawnienia.h"
 #include "UserRightsFactory.h"
+#include "WorkTimeModule.h"
 
 struct TOrganizer::Members {
     IniFile ini{PlenmarkIniPath()};
@@ -26,6 +27,7 @@ struct TOrganizer::Members {
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
     TfUprawnienia* rightsAdmin = nullptr;
+    TWorkTimeModule* worktime = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -51,6 +53,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     d->projects = InstallProjectTree(*d->context);
     d->people = InstallPeople(*d->context);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
+    d->worktime = InstallWorkTime(*d->context);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -105,4 +108,8 @@ TProjectsPage* TOrganizer::projects() const
 TPeopleModule* TOrganizer::people() const
 {
     return d->people;
+}
+TWorkTimeModule* TOrganizer::worktime() const
+{
+    return d->worktime;
 }

@@ -17,6 +17,7 @@ class TPeopleModule;
 class TProjectsPage;
 class TTablePages;
 class TUserRightsFactory;
+class TWorkTimeModule;
 struct TOrganizerContext;
 
 class TOrganizer
@@ -41,6 +42,7 @@ public:
     // The subsystems.
     TProjectsPage* projects() const;
     TPeopleModule* people() const;
+    TWorkTimeModule* worktime() const;
 
 private:
     struct Members;

@@ -1,0 +1,128 @@
+#include "RCPCalculator.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "ErrorLog.h"
+
+namespace
+{
+// A time code as a time of day; invalid for 12:75 or 25:00.
+QTime timeOfCode(int code)
+{
+    if (code < 0 || code / 100 > 23 || code % 100 > 59)
+        return {};
+    return QTime(code / 100, code % 100);
+}
+
+// Date plus time of day with no zone: the wall clock, as the user typed it.
+QDateTime wallClock(const QDate& d, const QTime& t)
+{
+    return QDateTime(d, t, Qt::UTC);
+}
+} // namespace
+
+int IntervalMinutes(int dateStart, int timeStart, int dateEnd, int timeEnd, const QDateTime& now)
+{
+    const QDate startDay = DateCodeToDate(dateStart);
+    const QTime startTime = timeOfCode(timeStart);
+    if (!startDay.isValid() || !startTime.isValid())
+        return 0;
+    QDateTime end;
+    if (dateEnd == 0) {
+        end = wallClock(now.date(), now.time());
+    } else {
+        const QDate endDay = DateCodeToDate(dateEnd);
+        const QTime endTime = timeOfCode(timeEnd);
+        if (!endDay.isValid() || !endTime.isValid())
+            return 0;
+        end = wallClock(endDay, endTime);
+    }
+    return MinutesBetween(end, wallClock(startDay, startTime));
+}
+
+TRCPCalculator::TRCPCalculator(TmyDataBase& db) : m_db(db) {}
+
+QString TRCPCalculator::IntervalQuery()
+{
+    // intervals of deleted employees drop out with the join
+    return QStringLiteral("SELECT T.IDPROJECT AS PID, T.IDTASK AS TID, R.IDEMPLOYEE AS EMPLOYEE, "
+                          "R.DATESTART, R.TIMESTART, R.DATEEND, R.TIMEEND "
+                          "FROM RCP AS R, EMPLOYEES AS E, TASKS AS T "
+                          "WHERE E.IDEMPLOYEE=R.IDEMPLOYEE AND T.IDTASK=R.IDTASK "
+                          "ORDER BY T.IDPROJECT, R.IDTASK, R.IDEMPLOYEE, R.DATESTART, R.TIMESTART, "
+                          "R.DATEEND, R.TIMEEND");
+}
+
+void TRCPCalculator::Calculate()
+{
+    m_tasks.clear();
+    m_taskIndex.clear();
+    const QDateTime now = Clock::now(); // one "now" for every open interval of the run
+    int running = 0;
+    int previousTask = 0;
+    QString previousEmployee;
+    auto closeGroup = [&] {
+        if (!m_tasks.isEmpty())
+            m_tasks.last().minutes = running;
+    };
+    try {
+        if (!m_db.FBTransaction.isActive())
+            m_db.FBTransaction.start();
+        TDbStatement q(&m_db.DataBase, &m_db.FBTransaction);
+        q.setSQL(IntervalQuery());
+        q.execute();
+        while (q.fetch()) {
+            const int task = q.value(1).toInt();
+            if (m_filter && !m_filter(task))
+                continue;
+            const QString employee = q.value(2).toString();
+            if (m_tasks.isEmpty() || task != previousTask || employee != previousEmployee) {
+                closeGroup();
+                if (!m_taskIndex.contains({task, employee})) // the first row answers, as a search would
+                    m_taskIndex.insert({task, employee}, int(m_tasks.size()));
+                m_tasks.append({q.value(0).toInt(), task, employee, 0});
+                running = 0;
+                previousTask = task;
+                previousEmployee = employee;
+            }
+            running += IntervalMinutes(q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                                       q.value(6).toInt(), now);
+        }
+        closeGroup();
+    } catch (const TDbError& e) {
+        closeGroup(); // what was gathered stays
+        ReportError(e.message(), kQuerySite);
+    }
+    sumProjects();
+}
+
+void TRCPCalculator::sumProjects()
+{
+    m_projects.clear();
+    m_projectIndex.clear();
+    for (const TTaskTime& t : std::as_const(m_tasks)) {
+        const QPair<int, QString> key{t.project, t.employee};
+        auto it = m_projectIndex.constFind(key);
+        int row;
+        if (it == m_projectIndex.constEnd()) {
+            row = int(m_projects.size());
+            m_projectIndex.insert(key, row);
+            m_projects.append({t.project, t.employee, 0});
+        } else {
+            row = *it;
+        }
+        m_projects[row].minutes += t.minutes;
+    }
+}
+
+int TRCPCalculator::GetTaskTime(int task, const QString& employee) const
+{
+    const int row = m_taskIndex.value({task, employee}, -1);
+    return row < 0 ? 0 : m_tasks.at(row).minutes;
+}
+
+int TRCPCalculator::GetProjectTime(int project, const QString& employee) const
+{
+    const int row = m_projectIndex.value({project, employee}, -1);
+    return row < 0 ? 0 : m_projects.at(row).minutes;
+}

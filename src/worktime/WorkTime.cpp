@@ -1,0 +1,333 @@
+#include "WorkTime.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "ErrorLog.h"
+#include "UserRightsFactory.h"
+
+namespace
+{
+const QString kList = QStringLiteral("DBFRcp");
+const QString kEmployees = QStringLiteral("DBFEmplForRcp");
+
+// Line 10 is the selector's filter slot (a user who sees only himself).
+QString employeesQuery()
+{
+    return QStringList{QStringLiteral("SELECT"),
+                       QStringLiteral("IDEMPLOYEE,"),
+                       QStringLiteral("COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') AS NAME_O"),
+                       QStringLiteral("FROM EMPLOYEES"),
+                       QStringLiteral("WHERE 1=1"),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QString(),
+                       QStringLiteral("ORDER BY NAME_O")}
+        .join(u'\n');
+}
+
+QString listQuery()
+{
+    return QStringLiteral("SELECT IDRCP, DATESTART, TIMESTART, DATEEND, TIMEEND,\n"
+                          "DATESTART AS RCPSTART, DATEEND AS RCPEND\n"
+                          "FROM RCP\n"
+                          "WHERE IDTASK=:KEYIDTASK AND IDEMPLOYEE=:KEYIDEMPLOYEE\n"
+                          "ORDER BY DATESTART, TIMESTART, DATEEND, TIMEEND");
+}
+
+// Another workstation that starts or corrects work of the same employee waits here
+// until this unit ends, so that both never see "no open interval" at once.
+void lockEmployee(TUnit& u, const QString& employee)
+{
+    TDbStatement& q =
+        u.execute(QStringLiteral("SELECT IDEMPLOYEE FROM EMPLOYEES WHERE IDEMPLOYEE=:IDEMPLOYEE WITH LOCK"),
+                  {{QStringLiteral("IDEMPLOYEE"), employee}});
+    q.fetch(); // the lock is taken when the row is fetched
+    q.close();
+}
+
+int count(TUnit& u, const QString& sql, const QVariantMap& params)
+{
+    TDbStatement& q = u.execute(sql, params);
+    const int n = q.fetch() ? q.value(0).toInt() : 0;
+    q.close();
+    return n;
+}
+
+bool isBlank(const QString& text, QChar separator)
+{
+    for (QChar c : text)
+        if (c != u' ' && c != separator)
+            return false;
+    return true;
+}
+
+// A real calendar date: 31-02-2024 passes the text check but is no day.
+int dateCodeOf(const QString& text)
+{
+    if (!IsValidDateText(text))
+        return -1;
+    const int code = TextToDateCode(text, true);
+    return DateCodeToDate(code).isValid() ? code : -1;
+}
+
+int timeCodeOf(const QString& text)
+{
+    return IsValidTimeText(text) ? TextToTimeCode(text, true) : -1;
+}
+
+// Date and time codes compared as one instant, without overflowing an int.
+bool endsBeforeStart(const TRcpInterval& i)
+{
+    return i.dateEnd < i.dateStart || (i.dateEnd == i.dateStart && i.timeEnd < i.timeStart);
+}
+} // namespace
+
+// ---------------------------------------------------------------- editor checks
+
+TRcpCheck CheckRcpFields(const TRcpFields& f)
+{
+    TRcpCheck r;
+    auto fail = [&r](const char* text, TRcpField field) {
+        r.ok = false;
+        r.message = QString::fromUtf8(text);
+        r.field = field;
+        return r;
+    };
+    const int dateStart = dateCodeOf(f.dateStart);
+    if (dateStart < 0)
+        return fail("Niepoprawny format daty od. Popraw pole", TRcpField::DateStart);
+    const int timeStart = timeCodeOf(f.timeStart);
+    if (timeStart < 0)
+        return fail("Niepoprawny format godziny od. Popraw pole", TRcpField::TimeStart);
+    const bool endDateEmpty = isBlank(f.dateEnd, DateSeparator());
+    int dateEnd = 0;
+    int timeEnd = 0;
+    if (!endDateEmpty) {
+        dateEnd = dateCodeOf(f.dateEnd);
+        if (dateEnd < 0)
+            return fail("Niepoprawny format daty do. Popraw pole", TRcpField::DateEnd);
+        timeEnd = timeCodeOf(f.timeEnd);
+        if (timeEnd < 0)
+            return fail("Niepoprawny format godziny do. Popraw pole", TRcpField::TimeEnd);
+    } else if (!isBlank(f.timeEnd, u':')) {
+        return fail("Niepoprawny format godziny do. Popraw pole", TRcpField::TimeEnd);
+    }
+    r.value = {dateStart, timeStart, dateEnd, timeEnd};
+    if (!r.value.isOpen() && endsBeforeStart(r.value))
+        return fail("Koniec pracy nie może być wcześniejszy niż jej początek. Popraw pole",
+                    TRcpField::DateEnd);
+    return r;
+}
+
+TRcpFields RcpFieldsOf(const TRcpInterval& i)
+{
+    TRcpFields f;
+    f.dateStart = DateCodeToText(i.dateStart);
+    f.timeStart = TimeCodeToText(i.timeStart, false);
+    f.dateEnd = i.dateEnd == 0 ? BlankDateMask() : DateCodeToText(i.dateEnd);
+    f.timeEnd = i.dateEnd == 0 ? BlankTimeMask() : TimeCodeToText(i.timeEnd, false);
+    return f;
+}
+
+// ---------------------------------------------------------------- lists
+
+TWorkTime::TWorkTime(TmyDataBase& db, TUserRightsFactory& rights) : m_db(db), m_rights(rights) {}
+
+void TWorkTime::RegisterLists(TmyDataBase& db)
+{
+    db.RegisterListQuery(kList, listQuery());
+    db.RegisterListQuery(kEmployees, employeesQuery());
+}
+
+TDataSet* TWorkTime::list() const
+{
+    return m_db.dataSet(kList);
+}
+
+TDataSet* TWorkTime::employees() const
+{
+    return m_db.dataSet(kEmployees);
+}
+
+bool TWorkTime::LoadEmployees()
+{
+    TDataSet* ds = employees();
+    if (!ds)
+        return false;
+    m_db.ClearFilters(kEmployees);
+    ds->clearParams();
+    if (!m_rights.IsAdminOrManager()) {
+        m_db.SetFilterLine(kEmployees, 0, QStringLiteral("AND IDEMPLOYEE=:KEYIDEMPLOYEE"));
+        ds->setParam(QStringLiteral("KEYIDEMPLOYEE"), m_rights.EmployeeKey());
+    }
+    return m_db.OpenSlottedList(kEmployees, TWorkTimeSite::Selector);
+}
+
+bool TWorkTime::Refresh(int taskKey, const QString& employee)
+{
+    TDataSet* ds = list();
+    if (!ds)
+        return false;
+    ds->setParam(QStringLiteral("KEYIDTASK"), taskKey);
+    ds->setParam(QStringLiteral("KEYIDEMPLOYEE"), employee);
+    if (!m_db.OpenList(ds, TWorkTimeSite::List))
+        return false;
+    ds->Last();
+    return true;
+}
+
+bool TWorkTime::LastIsOpen() const
+{
+    TDataSet* ds = list();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return false;
+    return ds->value(ds->RecordCount() - 1, QStringLiteral("DATEEND")).toInt() == 0;
+}
+
+QString TWorkTime::ToggleCaption() const
+{
+    return LastIsOpen() ? QStringLiteral("Zakończ pracę ...") : QStringLiteral("Rozpocznij pracę ...");
+}
+
+// ---------------------------------------------------------------- writes
+
+TStartResult TWorkTime::Start(int taskKey, const QString& employee)
+{
+    if (employee.isEmpty())
+        return TStartResult::NoEmployee; // an interval for nobody counts nowhere
+    const Clock::TStamp now = Clock::stampNow();
+    bool concurrent = false;
+    TUnitOptions options;
+    options.role = TUnitRole::Write;
+    options.siteCode = TWorkTimeSite::Start;
+    options.report = false; // the concurrent case stays silent
+    const TWorkResult r = RunUnitOfWork(m_db, options, [&](TUnit& u) {
+        concurrent = false;
+        lockEmployee(u, employee);
+        const QVariantMap same{{QStringLiteral("DATESTART"), now.dateCode},
+                               {QStringLiteral("TIMESTART"), now.timeCode},
+                               {QStringLiteral("IDEMPLOYEE"), employee},
+                               {QStringLiteral("IDTASK"), taskKey}};
+        const QString sameMinute =
+            QStringLiteral("WHERE 1=1 AND DATESTART=:DATESTART AND TIMESTART=:TIMESTART "
+                           "AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK");
+        // an interval of the same minute is replaced, never doubled
+        if (count(u, QStringLiteral("SELECT COUNT(*) FROM RCP ") + sameMinute, same) > 0)
+            u.execute(QStringLiteral("DELETE FROM RCP ") + sameMinute, same);
+        u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
+                                 "WHERE IDEMPLOYEE=:IDEMPLOYEE AND DATEEND=0"),
+                  {{QStringLiteral("DATEEND"), now.dateCode},
+                   {QStringLiteral("TIMEEND"), now.timeCode},
+                   {QStringLiteral("IDEMPLOYEE"), employee}});
+        const int key = m_db.GetKey(TKeyFamily::WorkIntervals);
+        if (key == -1)
+            throw TDbError(QStringLiteral("Nie udało się pobrać nowego klucza dla czasu pracy"));
+        u.execute(QStringLiteral(
+                      "INSERT INTO RCP VALUES(:IDRCP, :IDTASK, :IDEMPLOYEE, :DATESTART, :TIMESTART, 0, 0)"),
+                  {{QStringLiteral("IDRCP"), key},
+                   {QStringLiteral("IDTASK"), taskKey},
+                   {QStringLiteral("IDEMPLOYEE"), employee},
+                   {QStringLiteral("DATESTART"), now.dateCode},
+                   {QStringLiteral("TIMESTART"), now.timeCode}});
+        // last guard: the lock above already keeps a second workstation out
+        if (count(u,
+                  QStringLiteral("SELECT COUNT(*) FROM RCP WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE "
+                                 "AND IDTASK=:IDTASK"),
+                  {{QStringLiteral("IDEMPLOYEE"), employee}, {QStringLiteral("IDTASK"), taskKey}}) >= 2) {
+            concurrent = true;
+            throw TDbError(QStringLiteral("concurrent start"));
+        }
+    });
+    if (r)
+        return TStartResult::Started;
+    if (concurrent)
+        return TStartResult::Concurrent;
+    ReportError(r.error.message(), TWorkTimeSite::Start);
+    return TStartResult::Failed;
+}
+
+bool TWorkTime::Stop(int taskKey, const QString& employee)
+{
+    if (employee.isEmpty())
+        return false;
+    const Clock::TStamp now = Clock::stampNow();
+    return RunUnitOfWork(
+               m_db, TUnitRole::Write, TWorkTimeSite::Stop,
+               [&](TUnit& u) {
+                   u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND "
+                                            "WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK"),
+                             {{QStringLiteral("DATEEND"), now.dateCode},
+                              {QStringLiteral("TIMEEND"), now.timeCode},
+                              {QStringLiteral("IDEMPLOYEE"), employee},
+                              {QStringLiteral("IDTASK"), taskKey}});
+               })
+        .ok();
+}
+
+bool TWorkTime::Update(int idRcp, const QString& employee, const TRcpInterval& value, bool* otherOpen)
+{
+    bool refused = false;
+    const TStatementTemplate* t = m_db.statementTemplate(QStringLiteral("DBFURcp"));
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::Write, TWorkTimeSite::Edit, [&](TUnit& u) {
+        refused = false;
+        if (value.isOpen()) {
+            // reopening while another interval runs would count the time twice
+            lockEmployee(u, employee);
+            if (count(u,
+                      QStringLiteral("SELECT COUNT(*) FROM RCP WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE "
+                                     "AND IDRCP<>:IDRCP"),
+                      {{QStringLiteral("IDEMPLOYEE"), employee}, {QStringLiteral("IDRCP"), idRcp}}) > 0) {
+                refused = true;
+                return;
+            }
+        }
+        u.execute(t->UpdateSQL, {{QStringLiteral("DATESTART"), value.dateStart},
+                                 {QStringLiteral("TIMESTART"), value.timeStart},
+                                 {QStringLiteral("DATEEND"), value.dateEnd},
+                                 {QStringLiteral("TIMEEND"), value.dateEnd == 0 ? 0 : value.timeEnd},
+                                 {QStringLiteral("KEYIDRCP"), idRcp}});
+    });
+    if (otherOpen)
+        *otherOpen = r.ok() && refused;
+    return r.ok() && !refused;
+}
+
+bool TWorkTime::Delete(int idRcp)
+{
+    const TStatementTemplate* t = m_db.statementTemplate(QStringLiteral("DBFURcp"));
+    return RunUnitOfWork(m_db, TUnitRole::Write, TWorkTimeSite::Delete,
+                         [&](TUnit& u) {
+                             u.execute(t->DeleteSQL, {{QStringLiteral("KEYIDRCP"), idRcp}});
+                         })
+        .ok();
+}
+
+std::optional<bool> TWorkTime::HasOtherOpen(const QString& employee, int idRcp)
+{
+    int n = 0;
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, TWorkTimeSite::Edit, [&](TUnit& u) {
+        n = count(u,
+                  QStringLiteral("SELECT COUNT(*) FROM RCP WHERE DATEEND=0 AND IDEMPLOYEE=:IDEMPLOYEE "
+                                 "AND IDRCP<>:IDRCP"),
+                  {{QStringLiteral("IDEMPLOYEE"), employee}, {QStringLiteral("IDRCP"), idRcp}});
+    });
+    return r ? std::optional<bool>(n > 0) : std::nullopt;
+}
+
+int TWorkTime::TaskBeingWorkedOn(const QString& employee)
+{
+    int task = 0;
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, TWorkTimeSite::GoToTask, [&](TUnit& u) {
+        TDbStatement& q = u.execute(QStringLiteral("SELECT R.IDTASK FROM RCP AS R ,TASKS AS T,PROJECTS AS P "
+                                                   "WHERE R.DATEEND=0 AND R.IDEMPLOYEE=:IDEMPLOYEE "
+                                                   "AND T.IDTASK=R.IDTASK AND T.IDPROJECT=P.IDPROJECT "
+                                                   "AND COALESCE(P.ISARCHIVED, \"\")<>\"T\" "),
+                                    {{QStringLiteral("IDEMPLOYEE"), employee}});
+        task = q.fetch() ? q.value(0).toInt() : 0;
+        q.close();
+    });
+    return r ? task : -1;
+}
