@@ -8,6 +8,7 @@
 #include "OptionsDialog.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
+#include "RecordTabs.h"
 #include "Shell.h"
 #include "TablePages.h"
 #include "UserRightsFactory.h"
@@ -24,6 +25,7 @@ struct TOrganizer::Members {
     std::unique_ptr<TOrganizerContext> context;
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
+    TRecordsModule* records = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -48,6 +50,11 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
     d->people = InstallPeople(*d->context);
+    d->records = InstallRecords(*d->context, d->people->biblioteka());
+    QObject::connect(d->projects, &TProjectsPage::recordTabShown, d->records,
+                     &TRecordsModule::recordTabShown);
+    QObject::connect(d->projects, &TProjectsPage::nodeRightsApplied, d->records,
+                     &TRecordsModule::nodeRightsApplied);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -102,4 +109,8 @@ TProjectsPage* TOrganizer::projects() const
 TPeopleModule* TOrganizer::people() const
 {
     return d->people;
+}
+TRecordsModule* TOrganizer::records() const
+{
+    return d->records;
 }

@@ -14,6 +14,7 @@ class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
 class TPeopleModule;
+class TRecordsModule;
 class TProjectsPage;
 class TTablePages;
 class TUserRightsFactory;
@@ -41,6 +42,7 @@ public:
     // The subsystems.
     TProjectsPage* projects() const;
     TPeopleModule* people() const;
+    TRecordsModule* records() const;
 
 private:
     struct Members;
