@@ -2,6 +2,7 @@
 // kind, the editors' checks, sorting, the rights on the buttons and the members.
 #include "DataBase.h"
 #include "DateUtils.h"
+#include "InstallationSettings.h"
 #include "MemberList.h"
 #include "RecordList.h"
 #include "ScriptedMessenger.h"

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -75,6 +76,14 @@ class TestRecordWindows : public QObject
         m_page->treePanel()->selectNode(m_page->treePanel()->FindByKey(key), false);
         QCOMPARE(m_page->currentKey(), key);
     }
+    // A key typed in a grid of the main window, which is active again after a dialog.
+    void gridKey(QTableView* grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        grid->setFocus();
+        QTest::keyClick(grid, key, modifiers);
+    }
     TRecordTab* showTab(TRecordKind kind)
     {
         TRecordTab* tab = m_records->tab(kind);
@@ -113,6 +122,9 @@ private slots:
         m_main->resize(1000, 700);
         m_main->show();
         m_main->ShowPage("Zadania");
+        // the grids' shortcuts work in the active window
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
         m_page->BuildTrees();
         QCoreApplication::processEvents();
     }
@@ -147,7 +159,7 @@ private slots:
             ed->lookup(0)->setCurrentIndex(ed->lookup(0)->findData(501));
             QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
         };
-        QTest::keyClick(grid, Qt::Key_Insert);
+        gridKey(grid, Qt::Key_Insert);
         QTRY_VERIFY(driver.steps.isEmpty());
         QCOMPARE(focused, QStringLiteral("fNOTEDATE"));
         QCOMPARE(db("SELECT NAME FROM NOTES").toString(), QStringLiteral("Telefon do klienta"));
@@ -173,7 +185,7 @@ private slots:
             QTest::keyClick(ed->dateField()->edit(), Qt::Key_Escape);
         };
         m_msg->clear();
-        QTest::keyClick(grid, Qt::Key_Insert);
+        gridKey(grid, Qt::Key_Insert);
         QTRY_VERIFY(driver.steps.isEmpty());
         QVERIFY(open);
         QCOMPARE(focused, QStringLiteral("fNOTEDATE"));
@@ -192,7 +204,7 @@ private slots:
             QTest::keyClick(ed->flagBox(), Qt::Key_Return);
         };
         grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_F2);
+        gridKey(grid, Qt::Key_F2);
         QTRY_VERIFY(driver.steps.isEmpty());
         QCOMPARE(db("SELECT NAME FROM NOTES").toString(), QStringLiteral("Telefon do dostawcy"));
         QCOMPARE(db("SELECT DONE FROM NOTES").toString(), QStringLiteral("T"));
@@ -210,7 +222,7 @@ private slots:
             okText = ed->cancelButton()->text();
             ed->cancelButton()->click();
         };
-        QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);
+        gridKey(grid, Qt::Key_O, Qt::ControlModifier);
         QTRY_VERIFY(driver.steps.isEmpty());
         QVERIFY(readOnly);
         QVERIFY(saveHidden);
@@ -227,17 +239,17 @@ private slots:
             okText = ed->cancelButton()->text();
             ed->cancelButton()->click();
         };
-        QTest::keyClick(grid, Qt::Key_Return);
+        gridKey(grid, Qt::Key_Return);
         QTRY_VERIFY(driver.steps.isEmpty());
         QCOMPARE(okText, QStringLiteral("&OK"));
-        QTest::keyClick(grid, Qt::Key_Insert);
+        gridKey(grid, Qt::Key_Insert);
         QVERIFY(!QApplication::activeModalWidget());
         m_records->nodeRightsApplied(TRecordButtons::all(true));
 
         // Del after "yes"; the tree keeps its element
         m_msg->clear();
         m_msg->answerAsk(true);
-        QTest::keyClick(grid, Qt::Key_Delete);
+        gridKey(grid, Qt::Key_Delete);
         QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Czy na pewno usunąć zaznaczoną pozycję?")});
         QCOMPARE(db("SELECT COUNT(*) FROM NOTES").toInt(), 0);
         QCOMPARE(db("SELECT COUNT(*) FROM PROJECTS").toInt(), 1);
@@ -256,7 +268,7 @@ private slots:
             ed->milestoneCombo()->setEditText("Odbiór");
             QTest::keyClick(ed->lpEdit(), Qt::Key_Return);
         };
-        QTest::keyClick(tab->grid(), Qt::Key_Insert);
+        gridKey(tab->grid(), Qt::Key_Insert);
         QTRY_VERIFY(driver.steps.isEmpty());
         QCOMPARE(focused, QStringLiteral("fLP"));
         QCOMPARE(db("SELECT LP FROM PROGRESSREPORTS").toInt(), 2000000000);
@@ -309,7 +321,7 @@ private slots:
             ed->saveButton()->click();
         };
         m_msg->clear();
-        QTest::keyClick(tab->grid(), Qt::Key_Insert);
+        gridKey(tab->grid(), Qt::Key_Insert);
         QTRY_VERIFY(driver.steps.isEmpty());
         QCOMPARE(offered, QStringList({"Kowalski Jan (E1)", "Nowak Anna (E2)", "Zając Ewa (E3)"}));
         QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Nie wskazano grupy uprawnień. Popraw pole")});
