@@ -83,9 +83,6 @@ private:
         QVERIFY(m_org->rights().LogIn("admin", InitialAdminPassword()));
         m_org->rights().LoadGlobalParams();
         m_page = m_org->projects();
-        auto* notes = new QWidget;
-        notes->setObjectName("tabNotatki");
-        m_page->tabs()->addTab(notes, "Notatki");
         TfMain& w = m_org->main();
         w.options().potwierdzZmianeStatusu = true;
         w.options().pytajPrzedKasowaniemWDrzewie = true;

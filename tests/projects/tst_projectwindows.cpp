@@ -98,10 +98,6 @@ private slots:
         QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         QVERIFY(m_rights->LogIn("admin", InitialAdminPassword()));
         m_rights->LoadGlobalParams();
-        // a record tab of the notes subsystem, as it will join the page
-        auto* notes = new QWidget;
-        notes->setObjectName("tabNotatki");
-        m_main->zadaniaZakladki()->addTab(notes, "Notatki");
         m_main->resize(1000, 700);
         m_main->show();
         m_main->ShowPage("Zadania");
@@ -205,7 +201,8 @@ private slots:
     void recordTabStaysWhileMovingThroughTheTree()
     {
         QSignalSpy shown(m_page, &TProjectsPage::recordTabShown);
-        QCOMPARE(visibleTabs(), (QStringList{"Zadanie", "Czas pracy", "Notatki"}));
+        QCOMPARE(visibleTabs(), (QStringList{"Zadanie", "Czas pracy", "Notatki", "Terminarz", "Spotkania",
+                                             "Zgłoszone problemy", "Postęp"}));
         const int taskKey = m_page->currentKey();
         tabs()->setCurrentIndex(tabs()->indexOf(m_main->findChild<QWidget*>("tabNotatki")));
         QCOMPARE(shown.size(), 1);
@@ -213,7 +210,8 @@ private slots:
         // to the group: its own tabs, still on the notes
         const int group = m_page->treePanel()->tree().node(m_page->treePanel()->FindByKey(taskKey)).parent;
         m_page->treePanel()->selectNode(group, false);
-        QCOMPARE(visibleTabs(), (QStringList{"Grupa zadań", "Notatki"}));
+        QCOMPARE(visibleTabs(), (QStringList{"Grupa zadań", "Notatki", "Terminarz", "Spotkania",
+                                             "Zgłoszone problemy", "Postęp"}));
         QCOMPARE(currentTab(), QString("tabNotatki"));
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1][1].toInt(), m_page->currentKey());

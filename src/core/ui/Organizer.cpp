@@ -8,6 +8,7 @@
 #include "OptionsDialog.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
+#include "RecordTabs.h"
 #include "Shell.h"
 #include "TablePages.h"
 #include "TfUprawnienia.h"
@@ -26,6 +27,7 @@ struct TOrganizer::Members {
     std::unique_ptr<TOrganizerContext> context;
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
+    TRecordsModule* records = nullptr;
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
 };
@@ -52,6 +54,11 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
     d->people = InstallPeople(*d->context);
+    d->records = InstallRecords(*d->context, d->people->biblioteka());
+    QObject::connect(d->projects, &TProjectsPage::recordTabShown, d->records,
+                     &TRecordsModule::recordTabShown);
+    QObject::connect(d->projects, &TProjectsPage::nodeRightsApplied, d->records,
+                     &TRecordsModule::nodeRightsApplied);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
     d->worktime = InstallWorkTime(*d->context);
 
@@ -108,6 +115,10 @@ TProjectsPage* TOrganizer::projects() const
 TPeopleModule* TOrganizer::people() const
 {
     return d->people;
+}
+TRecordsModule* TOrganizer::records() const
+{
+    return d->records;
 }
 TWorkTimeModule* TOrganizer::worktime() const
 {

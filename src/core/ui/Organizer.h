@@ -14,6 +14,7 @@ class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
 class TPeopleModule;
+class TRecordsModule;
 class TProjectsPage;
 class TTablePages;
 class TUserRightsFactory;
@@ -42,6 +43,7 @@ public:
     // The subsystems.
     TProjectsPage* projects() const;
     TPeopleModule* people() const;
+    TRecordsModule* records() const;
     TWorkTimeModule* worktime() const;
 
 private:

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -211,6 +212,9 @@ void SetViewMode(QWidget* dialog, bool on)
         c->setEnabled(!on);
     for (QDateTimeEdit* c : dialog->findChildren<QDateTimeEdit*>())
         c->setEnabled(!on);
+    // number fields (a milestone's LP) are shown, not changed
+    for (QSpinBox* s : dialog->findChildren<QSpinBox*>())
+        s->setReadOnly(on);
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
         if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b))
             continue;

@@ -72,7 +72,7 @@ QMenu* CreatePopupMenuTerm(QWidget* parent, TTablePageDispatcher* dispatcher);
 void AttachTablePageGrid(QTableView* grid, QMenu* menu, TTablePageDispatcher* dispatcher);
 
 // View mode of an editor dialog: edits read-only, pick lists, check boxes and
-// date pickers disabled, every button hidden except "&Anuluj", which becomes
+// date pickers disabled, number fields read-only, every button hidden except "&Anuluj", which becomes
 // "&OK" ("Zamknij"). Off reverses every step.
 void SetViewMode(QWidget* dialog, bool on);
 

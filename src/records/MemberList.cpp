@@ -1,0 +1,132 @@
+#include "MemberList.h"
+
+#include "DataBase.h"
+#include "ErrorLog.h"
+#include "Messenger.h"
+
+TMemberList::TMemberList(TmyDataBase& db) : m_db(db), m_list(db, TRecordKind::Members) {}
+
+QList<QPair<int, QString>> TMemberList::Teams()
+{
+    QList<QPair<int, QString>> teams{{kAllEmployees, QStringLiteral("(Wszyscy pracownicy)")}};
+    teams += DictionaryEntries(m_db, QStringLiteral("USRGR"), kMemberCandidatesCode);
+    return teams;
+}
+
+QList<QPair<int, QString>> TMemberList::RightsGroups()
+{
+    return DictionaryEntries(m_db, QStringLiteral("RIGGR"), kMemberCandidatesCode);
+}
+
+QList<TMemberCandidate> TMemberList::Candidates(int team)
+{
+    QList<TMemberCandidate> result;
+    const QString name =
+        team == kAllEmployees ? QStringLiteral("DBFNoMembersAll") : QStringLiteral("DBFNoMembersGroups");
+    TDataSet* ds = m_db.dataSet(name);
+    if (!ds)
+        return result;
+    try {
+        ds->Close();
+        ds->setParam(QStringLiteral("IDPROJECT"), projectKey());
+        if (team != kAllEmployees)
+            ds->setParam(QStringLiteral("IDDICUSERGROUP"), team);
+        ds->Open();
+    } catch (const TDbError& e) {
+        ds->Close();
+        ReportError(e.message() + u' ' + name, kMemberCandidatesCode);
+        return result;
+    }
+    const int cKey = ds->FieldIndex(QStringLiteral("IDEMPLOYEE"));
+    const int cText = ds->FieldIndex(QStringLiteral("NAME_O"));
+    result.reserve(ds->RecordCount());
+    for (int r = 0; r < ds->RecordCount(); ++r)
+        result.append({ds->value(r, cKey).toString(), ds->value(r, cText).toString()});
+    return result;
+}
+
+QString TMemberList::currentEmployee() const
+{
+    const TDataSet* ds = list();
+    return ds && !ds->IsEmpty() ? ds->FieldByName(QStringLiteral("ID")).toString() : QString();
+}
+
+int TMemberList::currentRightsGroup() const
+{
+    const TDataSet* ds = list();
+    if (!ds || ds->IsEmpty())
+        return -1;
+    const QVariant v = ds->FieldByName(QStringLiteral("IDDICRIGHTSGROUPS"));
+    return v.isNull() ? -1 : v.toInt();
+}
+
+bool TMemberList::Add(TMembersDialog& dialog)
+{
+    if (!editAllowed())
+        return false;
+    TMemberChoice choice;
+    if (!dialog.Execute(*this, &choice) || choice.employees.isEmpty())
+        return false;
+    const TRecordKindInfo& k = KindInfo(TRecordKind::Members);
+    const QString sql = m_db.statementTemplate(QLatin1String(k.statements))->InsertSQL;
+    // all selected people or none of them
+    const TWorkResult r = RunUnitOfWork(
+        m_db, {.role = TUnitRole::Write, .siteCode = k.addCode, .report = false}, [&](TUnit& u) {
+            TDbStatement& q = u.statement(sql);
+            for (const QString& employee : std::as_const(choice.employees)) {
+                q.setInteger(QStringLiteral("IDPROJECT"), projectKey());
+                q.setString(QStringLiteral("IDEMPLOYEE"), employee);
+                q.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), choice.rightsGroup);
+                q.execute();
+            }
+        });
+    if (!r) {
+        if (r.error.isUniqueViolation())
+            ShowInfo(QStringLiteral("Uwaga"), ConcurrentAddText());
+        else
+            ReportError(r.error.message(), k.addCode);
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+bool TMemberList::EditRight(TMemberRightDialog& dialog)
+{
+    const TDataSet* ds = list();
+    if (!ds || ds->IsEmpty() || !editAllowed())
+        return false;
+    const QString employee = currentEmployee();
+    int group = currentRightsGroup();
+    if (!dialog.Execute(*this, &group))
+        return false;
+    const TRecordKindInfo& k = KindInfo(TRecordKind::Members);
+    const QString sql = m_db.statementTemplate(QLatin1String(k.statements))->UpdateSQL;
+    const QVariantMap params{{QStringLiteral("IDDICRIGHTSGROUPS"), group},
+                             {QStringLiteral("KEYIDPROJECT"), projectKey()},
+                             {QStringLiteral("KEYIDEMPLOYEE"), employee}};
+    int changed = 0;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, k.editCode,
+                       [&](TUnit& u) { changed = u.execute(sql, params).rowsAffected(); }))
+        return false;
+    Refresh();
+    if (changed == 0) {
+        ShowInfo(QStringLiteral("Uwaga"), TRecordList::DeletedMeanwhileText());
+        return false;
+    }
+    try {
+        list()->Locate(QStringLiteral("ID"), employee);
+    } catch (const TDbError& e) {
+        ReportError(e.message(), kMemberRelocateCode);
+    }
+    return true;
+}
+
+bool TMemberList::DeleteCurrent()
+{
+    // the shared sequence: question, delete by project and employee, refresh
+    const TDataSet* ds = list();
+    if (!ds || ds->IsEmpty())
+        return false;
+    return m_list.DeleteCurrent();
+}

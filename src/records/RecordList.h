@@ -1,0 +1,86 @@
+#pragma once
+// The record list of one kind on the selected element of the tree: refresh with
+// filter and sort, sort by a column title, and the view, add, edit and delete
+// sequences. The editors are reached through TRecordDialog, so the logic runs the
+// same with the real windows and with a scripted stand-in.
+//
+//   TRecordList notes(db, TRecordKind::Notes);
+//   notes.SetNode(key, level);       // the tab was shown for this element
+//   notes.Refresh();
+//   notes.setEditAllowed(buttons.notes);
+//   notes.Add(editor);               // editor: a TRecordDialog
+#include "RecordKinds.h"
+
+#include <optional>
+
+class TDataSet;
+class TmyDataBase;
+struct TRecordButtons;
+
+// Whether the node's rights enable Add, Edit and Delete of a kind.
+bool KindButtonsEnabled(const TRecordButtons& buttons, TRecordKind kind);
+
+enum class TDialogMode { Add, Edit, View };
+
+// An editor as the logic sees it: shows rec, and in Add or Edit mode returns true
+// when "&Zapisz" closed it after the checks passed, with the typed values in rec.
+class TRecordDialog
+{
+public:
+    virtual ~TRecordDialog() = default;
+    virtual bool Execute(TRecord* rec, TDialogMode mode) = 0;
+};
+
+class TRecordList
+{
+public:
+    TRecordList(TmyDataBase& db, TRecordKind kind);
+
+    TRecordKind kind() const { return m_kind; }
+    const TRecordKindInfo& info() const { return KindInfo(m_kind); }
+    TDataSet* list() const;
+
+    // The element whose records the list shows (key and level 0 project, 1 group, 2 task).
+    void SetNode(int key, int level);
+    int nodeKey() const { return m_nodeKey; }
+    int nodeLevel() const { return m_nodeLevel; }
+
+    // Re-runs the list for the element with its filter and sort.
+    bool Refresh();
+    // A click on a column title: the field comes from the grid's own columns.
+    bool SortByTitle(const QString& field);
+    QString sortColumn() const;
+    bool sortAscending() const;
+
+    // The kind's Edit button: without it Add does nothing and Edit shows the record.
+    void setEditAllowed(bool allowed) { m_editAllowed = allowed; }
+    bool editAllowed() const { return m_editAllowed; }
+    // The workstation option pytajPrzedKasowaniem.
+    void setAskBeforeDelete(bool ask) { m_askBeforeDelete = ask; }
+
+    // A row paste prepares the next Add with these values instead of empty ones.
+    void Prefill(const TRecord& rec) { m_prefilled = rec; }
+
+    TRecord CurrentRecord() const;
+
+    // Each returns true when a row was written (View: when the editor was shown).
+    bool View(TRecordDialog& dialog);
+    bool Add(TRecordDialog& dialog);
+    bool Edit(TRecordDialog& dialog); // the editor, or the view without the right
+    bool DeleteCurrent();             // asks first when the option says so
+
+    static QString DeletedMeanwhileText()
+    {
+        return QStringLiteral("Pozycja została w międzyczasie usunięta przez innego użytkownika.");
+    }
+
+private:
+    void relocate(int key);
+    TmyDataBase& m_db;
+    TRecordKind m_kind;
+    int m_nodeKey = 0;
+    int m_nodeLevel = 0;
+    bool m_editAllowed = false;
+    bool m_askBeforeDelete = true;
+    std::optional<TRecord> m_prefilled;
+};

@@ -1,0 +1,209 @@
+// Two workstations on one database of the Firebird server on 127.0.0.1
+// (scripts/start-test-server.sh): the data module under test, and a second
+// attachment that adds a member or deletes a record meanwhile.
+#include "DataBase.h"
+#include "MemberList.h"
+#include "RecordList.h"
+#include "ScriptedMessenger.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+class PickMembers : public TMembersDialog
+{
+public:
+    QStringList pick;
+    bool Execute(TMemberList&, TMemberChoice* choice) override
+    {
+        choice->employees = pick;
+        choice->rightsGroup = 601;
+        return true;
+    }
+};
+
+class RenameRecord : public TRecordDialog
+{
+public:
+    bool Execute(TRecord* rec, TDialogMode mode) override
+    {
+        if (mode == TDialogMode::View)
+            return false;
+        rec->name = QStringLiteral("zmieniona");
+        return true;
+    }
+};
+class ChangeGroup : public TMemberRightDialog
+{
+public:
+    bool Execute(TMemberList&, int* group) override
+    {
+        *group = 602;
+        return true;
+    }
+};
+} // namespace
+
+class TestRecordsServer : public QObject
+{
+    Q_OBJECT
+
+    TestEnv* m_env = nullptr;
+    TestDatabase* m_tdb = nullptr;
+    TmyDataBase* m_db = nullptr;
+    TDbConnection* m_other = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!TestServer::available(&why))
+            QSKIP(qPrintable(why));
+    }
+    void init()
+    {
+        m_env = new TestEnv;
+        m_tdb = TestDatabase::onServer();
+        QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
+        QStringList rows;
+        for (int i = 1; i <= 4; ++i)
+            rows << QStringLiteral(
+                        "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E%1', "
+                        "'Imię', 'Nazwisko%1', 'N')")
+                        .arg(i);
+        rows << "INSERT INTO DICTIONARY VALUES (601, 'RIGGR', 'Pełne', '', '')"
+             << "INSERT INTO DICTIONARY VALUES (602, 'RIGGR', 'Notatki', '', '')"
+             << "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (100, 'E4', 601)"
+             << "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO, IDDICNOTETYPE) "
+                "VALUES (1, 100, 'notatka', 0, 'N', 0, -1)";
+        QString err;
+        QVERIFY2(m_tdb->exec(rows, &err), qPrintable(err));
+        m_db = new TmyDataBase;
+        QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+        RegisterRecordLists(*m_db);
+        m_other = new TDbConnection;
+        m_other->attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
+    }
+    void cleanup()
+    {
+        delete m_db;
+        delete m_other;
+        delete m_tdb;
+        delete m_env;
+        m_db = nullptr;
+        m_other = nullptr;
+        m_tdb = nullptr;
+        m_env = nullptr;
+    }
+
+    // Three people are added while the other workstation adds one of them: our insert
+    // of that one waits for its transaction, which commits from a helper thread once
+    // the wait is seen in the monitoring tables. Nobody is added, the user is told.
+    void concurrentMemberAddAddsNone()
+    {
+        ScriptedMessenger messenger;
+        TDbTransaction held(m_other, Tpb::readCommittedWrite(TmyDataBase::kLockTimeoutSeconds));
+        held.start();
+        m_other->executeImmediate(held, QStringLiteral("INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, "
+                                                       "IDDICRIGHTSGROUPS) VALUES (100, 'E2', 602)"));
+        std::atomic<bool> committed{false};
+        std::atomic<bool> stop{false};
+        std::thread helper([&] {
+            // a third attachment watches for our statement waiting on the held row
+            TDbConnection watch;
+            watch.attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
+            while (!stop) {
+                TDbTransaction t(&watch, Tpb::readCommittedRead());
+                t.start();
+                TDbStatement q(&watch, &t);
+                q.setSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 AND "
+                                        "S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                        "S.MON$SQL_TEXT CONTAINING 'INSERT INTO PROJMEMBERS'"));
+                q.execute();
+                const bool waiting = q.fetch() && q.value(0).toInt() > 0;
+                q.close();
+                t.commit();
+                if (waiting)
+                    break;
+            }
+            if (!stop) {
+                held.commit();
+                committed = true;
+            }
+        });
+        TMemberList members(*m_db);
+        members.SetProject(100);
+        members.setEditAllowed(true);
+        PickMembers dlg;
+        dlg.pick = {"E1", "E2", "E3"};
+        const bool added = members.Add(dlg);
+        stop = true;
+        helper.join();
+        if (!committed)
+            held.rollbackQuietly();
+        QVERIFY(committed);
+        QVERIFY(!added);
+        QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDEMPLOYEE IN ('E1', 'E3')").toInt(),
+                 0);
+        QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDEMPLOYEE = 'E2'").toInt(), 1);
+        QCOMPARE(messenger.calls.size(), 1);
+        QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
+        QCOMPARE(messenger.calls[0].text, TMemberList::ConcurrentAddText());
+    }
+
+    // An edit of a record the other workstation deleted changes no row: the user is
+    // told and the list no longer shows it.
+    void editOfDeletedRecord()
+    {
+        ScriptedMessenger messenger;
+        TRecordList notes(*m_db, TRecordKind::Notes);
+        notes.SetNode(100, 0);
+        notes.setEditAllowed(true);
+        QVERIFY(notes.Refresh());
+        QCOMPARE(notes.list()->RecordCount(), 1);
+        {
+            TDbTransaction t(m_other, Tpb::readCommittedWrite(5));
+            t.start();
+            m_other->executeImmediate(t, QStringLiteral("DELETE FROM NOTES WHERE IDNOTE = 1"));
+            t.commit();
+        }
+        RenameRecord dlg;
+        QVERIFY(!notes.Edit(dlg));
+        QCOMPARE(messenger.calls.size(), 1);
+        QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
+        QCOMPARE(messenger.calls[0].text,
+                 QStringLiteral("Pozycja została w międzyczasie usunięta przez innego użytkownika."));
+        QVERIFY(notes.list()->IsEmpty());
+        QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM NOTES").toInt(), 0);
+    }
+
+    void rightsChangeOfRemovedMember()
+    {
+        ScriptedMessenger messenger;
+        TMemberList members(*m_db);
+        members.SetProject(100);
+        members.setEditAllowed(true);
+        QVERIFY(members.Refresh());
+        QCOMPARE(members.list()->RecordCount(), 1);
+        {
+            TDbTransaction t(m_other, Tpb::readCommittedWrite(5));
+            t.start();
+            m_other->executeImmediate(t, QStringLiteral("DELETE FROM PROJMEMBERS"));
+            t.commit();
+        }
+        ChangeGroup dlg;
+        QVERIFY(!members.EditRight(dlg));
+        QCOMPARE(
+            messenger.texts(),
+            QStringList{QStringLiteral("Pozycja została w międzyczasie usunięta przez innego użytkownika.")});
+        QVERIFY(members.list()->IsEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordsServer)
+#include "tst_records_server.moc"

@@ -1,0 +1,337 @@
+// The record tabs as the user drives them with the keyboard, in the organizer as the
+// program builds it, over a real embedded database.
+#include "Clock.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "DetailPages.h"
+#include "InstallationSettings.h"
+#include "MainWindow.h"
+#include "MemberDialogs.h"
+#include "Organizer.h"
+#include "ProjectTreePanel.h"
+#include "ProjectsPage.h"
+#include "RecordEditors.h"
+#include "RecordTabs.h"
+#include "ScriptedMessenger.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "UserRightsFactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+// Answers modal windows as they come up: each step gets the window shown and must
+// close it (or leave it open for the next step).
+class ModalDriver : public QObject
+{
+public:
+    QList<std::function<void(QWidget*)>> steps;
+    ModalDriver()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || steps.isEmpty() || m_pending)
+                return;
+            m_pending = true;
+            QTimer::singleShot(0, this, [this, step = steps.takeFirst(), w] {
+                m_pending = false;
+                step(w);
+            });
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    bool m_pending = false;
+};
+
+class TestRecordWindows : public QObject
+{
+    Q_OBJECT
+    TestEnv* m_env = nullptr;
+    ScriptedMessenger* m_msg = nullptr;
+    TestDatabase* m_tdb = nullptr;
+    TOrganizer* m_organizer = nullptr;
+    TfMain* m_main = nullptr;
+    TProjectsPage* m_page = nullptr;
+    TRecordsModule* m_records = nullptr;
+
+    QVariant db(const QString& sql) const { return m_tdb->scalar(sql); }
+    void selectElement(int key)
+    {
+        m_page->treePanel()->selectNode(m_page->treePanel()->FindByKey(key), false);
+        QCOMPARE(m_page->currentKey(), key);
+    }
+    // A key typed in a grid of the main window, which is active again after a dialog.
+    void gridKey(QTableView* grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        grid->setFocus();
+        QTest::keyClick(grid, key, modifiers);
+    }
+    TRecordTab* showTab(TRecordKind kind)
+    {
+        TRecordTab* tab = m_records->tab(kind);
+        m_main->zadaniaZakladki()->setCurrentWidget(tab);
+        tab->grid()->setFocus();
+        return tab;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = new TestEnv;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 15)));
+        SetDateSeparator('-');
+        m_msg = new ScriptedMessenger;
+        m_tdb = new TestDatabase;
+        QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
+             "VALUES (100, 'Budowa', 2, 0, 0, 0, '')",
+             "INSERT INTO DICTIONARY VALUES (501, 'NOTET', 'Telefon', '', '')",
+             "INSERT INTO DICTIONARY VALUES (601, 'RIGGR', 'Pełne', '', '')",
+             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', "
+             "'N')",
+             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Nowak', 'N')",
+             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E3', 'Ewa', 'Zając', "
+             "'N')"}));
+        m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));
+        m_main = &m_organizer->main();
+        m_page = m_organizer->projects();
+        m_records = m_organizer->records();
+        QVERIFY(m_records);
+        QVERIFY(m_organizer->db().OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+        QVERIFY(m_organizer->rights().LogIn("admin", InitialAdminPassword()));
+        m_organizer->rights().LoadGlobalParams();
+        m_main->resize(1000, 700);
+        m_main->show();
+        m_main->ShowPage("Zadania");
+        // the grids' shortcuts work in the active window
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        m_page->BuildTrees();
+        QCoreApplication::processEvents();
+    }
+    void cleanupTestCase()
+    {
+        delete m_organizer;
+        delete m_tdb;
+        delete m_msg;
+        Clock::reset();
+        delete m_env;
+    }
+
+    void notesByKeyboard()
+    {
+        selectElement(100);
+        TRecordTab* tab = showTab(TRecordKind::Notes);
+        QCOMPARE(m_records->kindCode(), QStringLiteral("NOTES"));
+        QTableView* grid = tab->grid();
+        QCOMPARE(grid->objectName(), QStringLiteral("notesGrid"));
+        QVERIFY(tab->addButton()->isEnabled());
+        QVERIFY(tab->editButton()->isEnabled());
+        ModalDriver driver;
+        QString focused;
+
+        // Ins: a new note; Enter in the name saves it
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            QVERIFY(ed);
+            QCOMPARE(ed->windowTitle(), QStringLiteral("Notatka"));
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClicks(ed->nameEdit(), "Telefon do klienta");
+            ed->lookup(0)->setCurrentIndex(ed->lookup(0)->findData(501));
+            QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
+        };
+        gridKey(grid, Qt::Key_Insert);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(focused, QStringLiteral("fNOTEDATE"));
+        QCOMPARE(db("SELECT NAME FROM NOTES").toString(), QStringLiteral("Telefon do klienta"));
+        QCOMPARE(db("SELECT NOTEDATE FROM NOTES").toInt(), 0);
+        QCOMPARE(db("SELECT IDDICNOTETYPE FROM NOTES").toInt(), 501);
+        QCOMPARE(db("SELECT ASSIGNEDTO FROM NOTES").toInt(), 0);
+        QCOMPARE(db("SELECT DONE FROM NOTES").toString(), QStringLiteral("N"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QString()); // blank date
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("Telefon"));
+
+        // a bad date keeps the editor open with the message; Esc leaves without writing
+        QWidget* open = nullptr;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            QTest::keyClicks(ed->nameEdit(), "Druga");
+            ed->dateField()->edit()->setFocus();
+            ed->dateField()->edit()->home(false);
+            QTest::keyClicks(ed->dateField()->edit(), "32132024");
+            QTest::keyClick(ed->dateField()->edit(), Qt::Key_Return);
+            open = ed->isVisible() ? ed : nullptr;
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(ed->dateField()->edit(), Qt::Key_Escape);
+        };
+        m_msg->clear();
+        gridKey(grid, Qt::Key_Insert);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(open);
+        QCOMPARE(focused, QStringLiteral("fNOTEDATE"));
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Niepoprawny format daty. Popraw pole")});
+        QCOMPARE(m_msg->calls[0].caption, QStringLiteral("Uwaga"));
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES").toInt(), 1);
+
+        // F2: edit; Enter on the check box saves
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            QCOMPARE(ed->nameEdit()->text(), QStringLiteral("Telefon do klienta"));
+            ed->nameEdit()->setText("Telefon do dostawcy");
+            ed->clearButton(0)->click(); // "Nie wskazuj żadnego rodzaju"
+            ed->flagBox()->setFocus();
+            QTest::keyClick(ed->flagBox(), Qt::Key_Space);
+            QTest::keyClick(ed->flagBox(), Qt::Key_Return);
+        };
+        grid->setFocus();
+        gridKey(grid, Qt::Key_F2);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(db("SELECT NAME FROM NOTES").toString(), QStringLiteral("Telefon do dostawcy"));
+        QCOMPARE(db("SELECT DONE FROM NOTES").toString(), QStringLiteral("T"));
+        QCOMPARE(db("SELECT IDDICNOTETYPE FROM NOTES").toInt(), -1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("T"));
+
+        // Ctrl+O: read only, "&OK" closes
+        bool readOnly = false, saveHidden = false;
+        QString okText;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            readOnly =
+                ed->nameEdit()->isReadOnly() && ed->bodyEdit()->isReadOnly() && !ed->lookup(0)->isEnabled();
+            saveHidden = !ed->saveButton()->isVisible();
+            okText = ed->cancelButton()->text();
+            ed->cancelButton()->click();
+        };
+        gridKey(grid, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(readOnly);
+        QVERIFY(saveHidden);
+        QCOMPARE(okText, QStringLiteral("&OK"));
+        QCOMPARE(tab->editor()->cancelButton()->text(), QStringLiteral("&Anuluj"));
+        QVERIFY(!tab->editor()->nameEdit()->isReadOnly());
+
+        // without the right, Enter in the grid only shows the note and Ins does nothing
+        m_records->nodeRightsApplied(TRecordButtons::all(false));
+        QVERIFY(!tab->addButton()->isEnabled());
+        QVERIFY(tab->viewButton()->isEnabled());
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            okText = ed->cancelButton()->text();
+            ed->cancelButton()->click();
+        };
+        gridKey(grid, Qt::Key_Return);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(okText, QStringLiteral("&OK"));
+        gridKey(grid, Qt::Key_Insert);
+        QVERIFY(!QApplication::activeModalWidget());
+        m_records->nodeRightsApplied(TRecordButtons::all(true));
+
+        // Del after "yes"; the tree keeps its element
+        m_msg->clear();
+        m_msg->answerAsk(true);
+        gridKey(grid, Qt::Key_Delete);
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Czy na pewno usunąć zaznaczoną pozycję?")});
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES").toInt(), 0);
+        QCOMPARE(db("SELECT COUNT(*) FROM PROJECTS").toInt(), 1);
+        QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    void progressKeepsLargeLp()
+    {
+        TRecordTab* tab = showTab(TRecordKind::Progress);
+        ModalDriver driver;
+        QString focused;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfProgress*>(w);
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            ed->lpEdit()->setValue(2000000000);
+            ed->milestoneCombo()->setEditText("Odbiór");
+            QTest::keyClick(ed->lpEdit(), Qt::Key_Return);
+        };
+        gridKey(tab->grid(), Qt::Key_Insert);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(focused, QStringLiteral("fLP"));
+        QCOMPARE(db("SELECT LP FROM PROGRESSREPORTS").toInt(), 2000000000);
+        QCOMPARE(db("SELECT MILESTONE FROM PROGRESSREPORTS").toString(), QStringLiteral("Odbiór"));
+        // the view shows LP but does not let it change
+        bool lpReadOnly = false;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfProgress*>(w);
+            lpReadOnly = ed->lpEdit()->isReadOnly() && ed->lpEdit()->value() == 2000000000;
+            ed->cancelButton()->click();
+        };
+        tab->viewButton()->click();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(lpReadOnly);
+        QVERIFY(!tab->editor()->lpEdit()->isReadOnly());
+    }
+
+    void memoRefusesTextBeyondItsLimit()
+    {
+        QPlainTextEdit* memo = m_records->tab(TRecordKind::Notes)->editor()->bodyEdit();
+        memo->setPlainText(QString(995, u'a'));
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "bcdefghij");
+        QCOMPARE(memo->toPlainText().size(), 1000);
+        QVERIFY(memo->toPlainText().endsWith("bcdef"));
+        QCOMPARE(m_records->tab(TRecordKind::Notes)->editor()->nameEdit()->maxLength(), 200);
+    }
+
+    void membersMultiSelect()
+    {
+        TRecordTab* tab = showTab(TRecordKind::Members);
+        QCOMPARE(m_records->kindCode(), QStringLiteral("MEMBS"));
+        ModalDriver driver;
+        QStringList offered;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfMembers*>(w);
+            QVERIFY(ed);
+            QCOMPARE(ed->windowTitle(), QStringLiteral("Dodaj nowego członka projektu"));
+            QCOMPARE(ed->teamBox()->currentText(), QStringLiteral("(Wszyscy pracownicy)"));
+            QListWidget* list = ed->employeeList();
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            // first, then the third with Ctrl held
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(2)).center());
+            ed->saveButton()->click(); // no group yet: the message, the window stays
+            ed->rightsBox()->setCurrentIndex(ed->rightsBox()->findData(601));
+            ed->saveButton()->click();
+        };
+        m_msg->clear();
+        gridKey(tab->grid(), Qt::Key_Insert);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(offered, QStringList({"Kowalski Jan (E1)", "Nowak Anna (E2)", "Zając Ewa (E3)"}));
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Nie wskazano grupy uprawnień. Popraw pole")});
+        QCOMPARE(db("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=100 AND IDDICRIGHTSGROUPS=601").toInt(),
+                 2);
+        QCOMPARE(db("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDEMPLOYEE='E2'").toInt(), 0);
+        QCOMPARE(tab->grid()->model()->rowCount(), 2);
+        QCOMPARE(tab->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Pełne"));
+    }
+};
+
+QTEST_MAIN(TestRecordWindows)
+#include "tst_recordwindows.moc"
