@@ -8,6 +8,7 @@
 #include "OptionsDialog.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
+#include "ResourcesModule.h"
 #include "Shell.h"
 #include "TablePages.h"
 #include "UserRightsFactory.h"
@@ -24,6 +25,7 @@ struct TOrganizer::Members {
     std::unique_ptr<TOrganizerContext> context;
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
+    TResourcesModule* resources = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -48,6 +50,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
     d->people = InstallPeople(*d->context);
+    d->resources = InstallResources(*d->context, d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -102,4 +105,8 @@ TProjectsPage* TOrganizer::projects() const
 TPeopleModule* TOrganizer::people() const
 {
     return d->people;
+}
+TResourcesModule* TOrganizer::resources() const
+{
+    return d->resources;
 }

@@ -15,6 +15,7 @@ class TfOpcjeProgramu;
 class TmyDataBase;
 class TPeopleModule;
 class TProjectsPage;
+class TResourcesModule;
 class TTablePages;
 class TUserRightsFactory;
 struct TOrganizerContext;
@@ -41,6 +42,7 @@ public:
     // The subsystems.
     TProjectsPage* projects() const;
     TPeopleModule* people() const;
+    TResourcesModule* resources() const;
 
 private:
     struct Members;
