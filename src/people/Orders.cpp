@@ -34,7 +34,8 @@ QString ordersQuery()
     lines[1] = QStringLiteral("SELECT O.IDORDER, O.NUMBER, O.ORDERDATE, O.NAME, O.IDDICORDER, O.IDDICFIRM, "
                               "O.DATESINCE, O.DATETO, O.DEADLINE,");
     lines[2] = QStringLiteral("  O.NETTO, O.VAT, O.BRUTTO, O.DESCRIPTION,");
-    lines[3] = QStringLiteral("  COALESCE(K.DESCRIPTION, '') AS ORDER_O, COALESCE(F.DESCRIPTION, '') AS FIRM_O");
+    lines[3] =
+        QStringLiteral("  COALESCE(K.DESCRIPTION, '') AS ORDER_O, COALESCE(F.DESCRIPTION, '') AS FIRM_O");
     lines[4] = QStringLiteral("FROM ORDERS O");
     lines[5] = QStringLiteral("LEFT OUTER JOIN DICTIONARY K ON K.IDDICTIONARY = O.IDDICORDER");
     lines[6] = QStringLiteral("LEFT OUTER JOIN DICTIONARY F ON F.IDDICTIONARY = O.IDDICFIRM");
@@ -129,8 +130,10 @@ TOrderCheck CheckOrder(TOrderTexts* t, QChar sep, TOrderRecord* rec)
     const DateCheck dates[] = {
         {&t->dateSince, "Niepoprawny format daty rozpoczęcia prac. Popraw pole", TOrderField::DateSince,
          &out.DATESINCE},
-        {&t->dateTo, "Niepoprawny format daty zakończenia prac. Popraw pole", TOrderField::DateTo, &out.DATETO},
-        {&t->orderDate, "Niepoprawny format daty zlecenia. Popraw pole", TOrderField::OrderDate, &out.ORDERDATE},
+        {&t->dateTo, "Niepoprawny format daty zakończenia prac. Popraw pole", TOrderField::DateTo,
+         &out.DATETO},
+        {&t->orderDate, "Niepoprawny format daty zlecenia. Popraw pole", TOrderField::OrderDate,
+         &out.ORDERDATE},
         {&t->deadline, "Niepoprawny format terminu zakończenia prac. Popraw pole", TOrderField::Deadline,
          &out.DEADLINE},
     };

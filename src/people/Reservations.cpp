@@ -18,8 +18,9 @@ const QString kRowGoneMessage =
 
 // "Kto rezerwuje": surname, first name and the number in parentheses; empty when
 // the reservation names nobody who is in the personnel file.
-const char* const kWhoColumn = "CASE WHEN E.IDEMPLOYEE IS NULL THEN '' ELSE COALESCE(E.SURNAME, '') || ' ' || "
-                               "COALESCE(E.NAME, '') || ' (' || E.IDEMPLOYEE || ')' END AS WHO_O";
+const char* const kWhoColumn =
+    "CASE WHEN E.IDEMPLOYEE IS NULL THEN '' ELSE COALESCE(E.SURNAME, '') || ' ' || "
+    "COALESCE(E.NAME, '') || ' (' || E.IDEMPLOYEE || ')' END AS WHO_O";
 
 // Starts before the interval's end and ends after its start, both compared as
 // (date, time) pairs: dialect 1 has no 64-bit integer for date × 10000 + time.
@@ -51,7 +52,8 @@ QString reservationsQuery()
 
 QString findQuery()
 {
-    return QStringLiteral("SELECT R.IDRESERVATION, R.DATESINCE, R.TIMESINCE, R.DATETO, R.TIMETO, R.WHO,\n  ") +
+    return QStringLiteral(
+               "SELECT R.IDRESERVATION, R.DATESINCE, R.TIMESINCE, R.DATETO, R.TIMETO, R.WHO,\n  ") +
            QLatin1String(kWhoColumn) +
            QStringLiteral("\nFROM RESERVATIONS R\n"
                           "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE = R.WHO\nWHERE ") +
@@ -61,7 +63,8 @@ QString findQuery()
 
 QString overlapCountSql(bool excludeKey)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS R WHERE ") + QLatin1String(kOverlapCondition);
+    QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS R WHERE ") + QLatin1String(kOverlapCondition);
     if (excludeKey)
         sql += QStringLiteral("\n  AND R.IDRESERVATION <> :KEYIDRESERVATION");
     return sql;
@@ -132,10 +135,14 @@ TReservationRecord TReservationRecord::FromRow(const TDataSet& ds, int row)
 
 QVariantMap TReservationRecord::Params() const
 {
-    return {{QStringLiteral("IDDICSTUFF"), IDDICSTUFF},   {QStringLiteral("DATESINCE"), DATESINCE},
-            {QStringLiteral("TIMESINCE"), TIMESINCE},     {QStringLiteral("DATETO"), DATETO},
-            {QStringLiteral("TIMETO"), TIMETO},           {QStringLiteral("WHO"), WHO},
-            {QStringLiteral("DESCRIPTION"), DESCRIPTION.trimmed()}, {QStringLiteral("OTHER"), OTHER}};
+    return {{QStringLiteral("IDDICSTUFF"), IDDICSTUFF},
+            {QStringLiteral("DATESINCE"), DATESINCE},
+            {QStringLiteral("TIMESINCE"), TIMESINCE},
+            {QStringLiteral("DATETO"), DATETO},
+            {QStringLiteral("TIMETO"), TIMETO},
+            {QStringLiteral("WHO"), WHO},
+            {QStringLiteral("DESCRIPTION"), DESCRIPTION.trimmed()},
+            {QStringLiteral("OTHER"), OTHER}};
 }
 
 int EffectiveEndTime(int startDate, int endDate, int endTime)
@@ -157,7 +164,9 @@ TReservationCheck CheckReservation(const TReservationTexts& t, TReservationRecor
     const QString dateMessage = QStringLiteral("Niepoprawny format daty od. Popraw pole");
     const QString timeMessage = QStringLiteral("Niepoprawny format godziny od. Popraw pole");
     auto timeOk = [](const QString& s) { return blankText(s, QStringLiteral(":")) || IsValidTimeText(s); };
-    auto timeCode = [](const QString& s) { return blankText(s, QStringLiteral(":")) ? 0 : TextToTimeCode(s); };
+    auto timeCode = [](const QString& s) {
+        return blankText(s, QStringLiteral(":")) ? 0 : TextToTimeCode(s);
+    };
     if (!IsValidDateText(t.startDate))
         return {false, dateMessage, TReservationField::StartDate};
     if (!timeOk(t.startTime))
@@ -266,7 +275,8 @@ TReservationSave TReservationBook::Save(TReservationRecord* rec)
     if (insert) {
         key = m_db.GetKey(TKeyFamily::Reservations);
         if (key < 0) {
-            ReportError(QStringLiteral("Nie udało się pobrać nowego klucza dla tabeli Reservations"), writeCode);
+            ReportError(QStringLiteral("Nie udało się pobrać nowego klucza dla tabeli Reservations"),
+                        writeCode);
             return TReservationSave::WriteFailed;
         }
     }
@@ -275,40 +285,38 @@ TReservationSave TReservationBook::Save(TReservationRecord* rec)
     bool writing = false;
     TWorkResult r;
     try {
-        r = RunUnitOfWork(m_db, {.role = TUnitRole::Write, .siteCode = checkCode, .report = false},
-                          [&](TUnit& u) {
-                              outcome = TReservationSave::Saved;
-                              writing = false;
-                              TDbStatement& lock = u.execute(QLatin1String(kLockResource),
-                                                             {{QStringLiteral("IDDICSTUFF"), rec->IDDICSTUFF}});
-                              const bool exists = lock.fetch();
-                              lock.close();
-                              if (!exists) {
-                                  outcome = TReservationSave::ResourceGone;
-                                  return;
-                              }
-                              QVariantMap p = intervalParams(rec->IDDICSTUFF, rec->DATESINCE, rec->TIMESINCE,
-                                                             rec->DATETO, rec->TIMETO);
-                              if (!insert)
-                                  p.insert(QStringLiteral("KEYIDRESERVATION"), key);
-                              TDbStatement& count = u.execute(overlapCountSql(!insert), p);
-                              const int overlapping = count.fetch() ? count.value(0).toInt() : 0;
-                              count.close();
-                              if (overlapping > 0) {
-                                  outcome = TReservationSave::Overlap;
-                                  return;
-                              }
-                              if (m_beforeWrite)
-                                  m_beforeWrite();
-                              writing = true;
-                              QVariantMap w = rec->Params();
-                              w.insert(insert ? QStringLiteral("IDRESERVATION")
-                                              : QStringLiteral("KEYIDRESERVATION"),
-                                       key);
-                              TDbStatement& q = u.execute(insert ? t->InsertSQL : t->UpdateSQL, w);
-                              if (!insert && q.rowsAffected() == 0)
-                                  throw TRowGone();
-                          });
+        r = RunUnitOfWork(
+            m_db, {.role = TUnitRole::Write, .siteCode = checkCode, .report = false}, [&](TUnit& u) {
+                outcome = TReservationSave::Saved;
+                writing = false;
+                TDbStatement& lock = u.execute(QLatin1String(kLockResource),
+                                               {{QStringLiteral("IDDICSTUFF"), rec->IDDICSTUFF}});
+                const bool exists = lock.fetch();
+                lock.close();
+                if (!exists) {
+                    outcome = TReservationSave::ResourceGone;
+                    return;
+                }
+                QVariantMap p =
+                    intervalParams(rec->IDDICSTUFF, rec->DATESINCE, rec->TIMESINCE, rec->DATETO, rec->TIMETO);
+                if (!insert)
+                    p.insert(QStringLiteral("KEYIDRESERVATION"), key);
+                TDbStatement& count = u.execute(overlapCountSql(!insert), p);
+                const int overlapping = count.fetch() ? count.value(0).toInt() : 0;
+                count.close();
+                if (overlapping > 0) {
+                    outcome = TReservationSave::Overlap;
+                    return;
+                }
+                if (m_beforeWrite)
+                    m_beforeWrite();
+                writing = true;
+                QVariantMap w = rec->Params();
+                w.insert(insert ? QStringLiteral("IDRESERVATION") : QStringLiteral("KEYIDRESERVATION"), key);
+                TDbStatement& q = u.execute(insert ? t->InsertSQL : t->UpdateSQL, w);
+                if (!insert && q.rowsAffected() == 0)
+                    throw TRowGone();
+            });
     } catch (const TRowGone&) {
         return TReservationSave::RowGone;
     }
@@ -397,8 +405,8 @@ bool TReservationBook::FindOverlapping(int resource, int startDate, int startTim
 {
     TDataSet* ds = findList();
     // the checker's empty end time is the end of that day, whatever the date
-    const QVariantMap p = intervalParams(resource, startDate, startTime, endDate,
-                                         endTime == 0 ? kEndOfDayTime : endTime);
+    const QVariantMap p =
+        intervalParams(resource, startDate, startTime, endDate, endTime == 0 ? kEndOfDayTime : endTime);
     for (auto it = p.constBegin(); it != p.constEnd(); ++it)
         ds->setParam(it.key(), it.value());
     return m_db.OpenList(ds, kFindCode);

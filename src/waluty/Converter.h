@@ -23,4 +23,3 @@ TConversion RecalculateConversion(const TRateTable& table, const QString& amount
 bool ParseDecimal(const QString& text, QChar decimalSeparator, double* value);
 // Pattern "0.00": at least one integer digit, two decimals, no thousands separator.
 QString FormatAmount(double value, QChar decimalSeparator);
-

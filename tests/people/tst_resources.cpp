@@ -133,13 +133,17 @@ private slots:
         QTest::addColumn<TReservationRecord>("wanted");
         QTest::addColumn<bool>("overlaps");
         const int d = 20240315, n = 20240316;
-        QTest::newRow("touching after") << booking(1, d, 900, d, 1000) << booking(1, d, 1000, d, 1100) << false;
-        QTest::newRow("touching before") << booking(1, d, 900, d, 1000) << booking(1, d, 800, d, 900) << false;
-        QTest::newRow("one minute over") << booking(1, d, 900, d, 1001) << booking(1, d, 1000, d, 1100) << true;
+        QTest::newRow("touching after")
+            << booking(1, d, 900, d, 1000) << booking(1, d, 1000, d, 1100) << false;
+        QTest::newRow("touching before")
+            << booking(1, d, 900, d, 1000) << booking(1, d, 800, d, 900) << false;
+        QTest::newRow("one minute over")
+            << booking(1, d, 900, d, 1001) << booking(1, d, 1000, d, 1100) << true;
         QTest::newRow("inside") << booking(1, d, 900, d, 1000) << booking(1, d, 915, d, 945) << true;
         QTest::newRow("covering") << booking(1, d, 900, d, 1000) << booking(1, d, 800, d, 1200) << true;
         QTest::newRow("over midnight") << booking(1, d, 2200, n, 200) << booking(1, n, 100, n, 300) << true;
-        QTest::newRow("another resource") << booking(2, d, 900, d, 1000) << booking(1, d, 900, d, 1000) << false;
+        QTest::newRow("another resource")
+            << booking(2, d, 900, d, 1000) << booking(1, d, 900, d, 1000) << false;
         QTest::newRow("another day") << booking(1, d, 900, d, 1000) << booking(1, n, 900, n, 1000) << false;
         QTest::newRow("whole day booked, an hour wanted")
             << booking(1, d, 0, d, 0) << booking(1, d, 1000, d, 1100) << true;
@@ -153,8 +157,8 @@ private slots:
             << booking(1, d, 2200, n, 0) << booking(1, n, 0, n, 100) << false;
         QTest::newRow("empty start time is the day's start")
             << booking(1, d, 0, d, 900) << booking(1, d, 830, d, 930) << true;
-        QTest::newRow("the last day of the calendar")
-            << booking(1, 99991231, 2300, 99991231, 2359) << booking(1, 99991231, 2330, 99991231, 2350) << true;
+        QTest::newRow("the last day of the calendar") << booking(1, 99991231, 2300, 99991231, 2359)
+                                                      << booking(1, 99991231, 2330, 99991231, 2350) << true;
     }
     void overlap()
     {
@@ -239,14 +243,14 @@ private slots:
             << QStringList{"15-03-2024", "10:00", "15-03-2024", "00:00"} << 1 << "" << F::None;
         QTest::newRow("31-02 stays accepted")
             << QStringList{"31-02-2026", "09:00", "31-02-2026", "10:00"} << 1 << "" << F::None;
-        QTest::newRow("empty start date") << QStringList{"  -  -    ", "09:00", "15-03-2024", "10:00"} << 1
-                                          << dateMsg << F::StartDate;
+        QTest::newRow("empty start date")
+            << QStringList{"  -  -    ", "09:00", "15-03-2024", "10:00"} << 1 << dateMsg << F::StartDate;
         QTest::newRow("month 13") << QStringList{"45-13-2026", "09:00", "15-03-2024", "10:00"} << 1 << dateMsg
                                   << F::StartDate;
-        QTest::newRow("blank inside a date") << QStringList{"15-0 -2024", "09:00", "15-03-2024", "10:00"} << 1
-                                             << dateMsg << F::StartDate;
-        QTest::newRow("year below 1000") << QStringList{"15-03-0999", "09:00", "15-03-2024", "10:00"} << 1
-                                         << dateMsg << F::StartDate;
+        QTest::newRow("blank inside a date")
+            << QStringList{"15-0 -2024", "09:00", "15-03-2024", "10:00"} << 1 << dateMsg << F::StartDate;
+        QTest::newRow("year below 1000")
+            << QStringList{"15-03-0999", "09:00", "15-03-2024", "10:00"} << 1 << dateMsg << F::StartDate;
         QTest::newRow("24:00") << QStringList{"15-03-2024", "24:00", "15-03-2024", "10:00"} << 1 << timeMsg
                                << F::StartTime;
         QTest::newRow("half a time") << QStringList{"15-03-2024", "12:6 ", "15-03-2024", "13:00"} << 1
@@ -262,9 +266,9 @@ private slots:
         QTest::newRow("reversed") << QStringList{"15-03-2024", "10:00", "14-03-2024", "11:00"} << 1
                                   << "Koniec rezerwacji musi być późniejszy niż jej początek. Popraw pole"
                                   << F::EndDate;
-        QTest::newRow("empty interval") << QStringList{"15-03-2024", "10:00", "15-03-2024", "10:00"} << 1
-                                        << "Koniec rezerwacji musi być późniejszy niż jej początek. Popraw pole"
-                                        << F::EndDate;
+        QTest::newRow("empty interval")
+            << QStringList{"15-03-2024", "10:00", "15-03-2024", "10:00"} << 1
+            << "Koniec rezerwacji musi być późniejszy niż jej początek. Popraw pole" << F::EndDate;
     }
     void checks()
     {
@@ -273,7 +277,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(TReservationField, field);
         TReservationRecord rec;
-        const TReservationCheck c = CheckReservation({texts[0], texts[1], texts[2], texts[3], resource}, &rec);
+        const TReservationCheck c =
+            CheckReservation({texts[0], texts[1], texts[2], texts[3], resource}, &rec);
         QCOMPARE(c.ok, message.isEmpty());
         QCOMPARE(c.message, message);
         QCOMPARE(c.field, field);
@@ -292,7 +297,8 @@ private slots:
         using A = TReservationAction;
         const QString edit = "Nie posiadasz uprawnień do edycji rezerwacji, których nie jesteś autorem.";
         const QString del = "Nie posiadasz uprawnień do usuwania rezerwacji, których nie jesteś autorem.";
-        const QString copy = "Nie posiadasz uprawnień do modyfikowania rezerwacji, których nie jesteś autorem.";
+        const QString copy =
+            "Nie posiadasz uprawnień do modyfikowania rezerwacji, których nie jesteś autorem.";
         for (A a : {A::Edit, A::Copy, A::Delete}) {
             const char* name = a == A::Edit ? "edit" : a == A::Copy ? "copy" : "delete";
             const QString msg = a == A::Edit ? edit : a == A::Copy ? copy : del;
@@ -347,7 +353,8 @@ private slots:
         QVERIFY(book.Add(dlg, {"E1", false}, false));
         QCOMPARE(messenger.calls.size(), 1);
         QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
-        QCOMPARE(messenger.calls[0].text, QStringLiteral("Podany zasób jest już zarezerwowany w danym czasie."));
+        QCOMPARE(messenger.calls[0].text,
+                 QStringLiteral("Podany zasób jest już zarezerwowany w danym czasie."));
         QCOMPARE(dlg.showings.size(), 2);
         QCOMPARE(dlg.showings[0].onlyEmployee, QStringLiteral("E1"));
         QCOMPARE(dlg.shown[1].TIMESINCE, 930); // the entered values again
@@ -446,15 +453,42 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("vat"); // empty: nothing changes
         QTest::addColumn<QString>("gross");
-        QTest::newRow("100 at 23") << "100,00" << "23" << "23,00" << "123,00";
-        QTest::newRow("100 at 22") << "100.00" << "22" << "22,00" << "122,00";
-        QTest::newRow("0,30 at 5") << "0,30" << "5" << "0,02" << "0,32";
-        QTest::newRow("0,70 at 5") << "0,70" << "5" << "0,04" << "0,74";
-        QTest::newRow("10,05 at 23") << "10,05" << "23" << "2,31" << "12,36";
-        QTest::newRow("negative net") << "-10,05" << "23" << "-2,31" << "-12,36";
-        QTest::newRow("blank item") << "100" << " " << "" << "";
-        QTest::newRow("rate that is no whole number") << "100" << "zw." << "" << "";
-        QTest::newRow("net that is no amount") << "abc" << "23" << "" << "";
+        QTest::newRow("100 at 23") << "100,00"
+                                   << "23"
+                                   << "23,00"
+                                   << "123,00";
+        QTest::newRow("100 at 22") << "100.00"
+                                   << "22"
+                                   << "22,00"
+                                   << "122,00";
+        QTest::newRow("0,30 at 5") << "0,30"
+                                   << "5"
+                                   << "0,02"
+                                   << "0,32";
+        QTest::newRow("0,70 at 5") << "0,70"
+                                   << "5"
+                                   << "0,04"
+                                   << "0,74";
+        QTest::newRow("10,05 at 23") << "10,05"
+                                     << "23"
+                                     << "2,31"
+                                     << "12,36";
+        QTest::newRow("negative net") << "-10,05"
+                                      << "23"
+                                      << "-2,31"
+                                      << "-12,36";
+        QTest::newRow("blank item") << "100"
+                                    << " "
+                                    << ""
+                                    << "";
+        QTest::newRow("rate that is no whole number") << "100"
+                                                      << "zw."
+                                                      << ""
+                                                      << "";
+        QTest::newRow("net that is no amount") << "abc"
+                                               << "23"
+                                               << ""
+                                               << "";
     }
     void vatArithmetic()
     {
@@ -497,27 +531,31 @@ private slots:
         const QString e = "  -  -    ";
         using F = TOrderField;
         QTest::newRow("all empty") << QStringList{e, e, e, e, "", "", ""} << "" << F::None;
-        QTest::newRow("0,10 + 0,02 = 0,12") << QStringList{e, e, e, e, "0,10", "0,02", "0,12"} << "" << F::None;
+        QTest::newRow("0,10 + 0,02 = 0,12")
+            << QStringList{e, e, e, e, "0,10", "0,02", "0,12"} << "" << F::None;
         QTest::newRow("0,10 + 0,02 != 0,13") << QStringList{e, e, e, e, "0,10", "0,02", "0,13"}
-                                           << "Wprowadzone kwoty nie zgadzają się. Popraw pola" << F::Netto;
+                                             << "Wprowadzone kwoty nie zgadzają się. Popraw pola" << F::Netto;
         QTest::newRow("30 million do not count as 0")
             << QStringList{e, e, e, e, "30000000,00", "0,00", "40000000,00"}
             << "Wprowadzone kwoty nie zgadzają się. Popraw pola" << F::Netto;
         QTest::newRow("negatives") << QStringList{e, e, e, e, "-10", "-2.3", "-12,30"} << "" << F::None;
-        QTest::newRow("start month 13") << QStringList{"01-13-2024", e, e, e, "", "", ""}
-                                        << "Niepoprawny format daty rozpoczęcia prac. Popraw pole" << F::DateSince;
+        QTest::newRow("start month 13")
+            << QStringList{"01-13-2024", e, e, e, "", "", ""}
+            << "Niepoprawny format daty rozpoczęcia prac. Popraw pole" << F::DateSince;
         QTest::newRow("end") << QStringList{e, "1 -01-2024", e, e, "", "", ""}
                              << "Niepoprawny format daty zakończenia prac. Popraw pole" << F::DateTo;
         QTest::newRow("order date") << QStringList{e, e, "32-01-2024", e, "", "", ""}
                                     << "Niepoprawny format daty zlecenia. Popraw pole" << F::OrderDate;
         QTest::newRow("deadline") << QStringList{e, e, e, "01-01-0999", "", "", ""}
-                                  << "Niepoprawny format terminu zakończenia prac. Popraw pole" << F::Deadline;
-        QTest::newRow("dates before amounts") << QStringList{e, e, "32-01-2024", e, "nan", "", ""}
-                                              << "Niepoprawny format daty zlecenia. Popraw pole" << F::OrderDate;
+                                  << "Niepoprawny format terminu zakończenia prac. Popraw pole"
+                                  << F::Deadline;
+        QTest::newRow("dates before amounts")
+            << QStringList{e, e, "32-01-2024", e, "nan", "", ""}
+            << "Niepoprawny format daty zlecenia. Popraw pole" << F::OrderDate;
         QTest::newRow("net nan") << QStringList{e, e, e, e, "nan", "", ""}
                                  << "Niepoprawna wartość netto. Popraw pole" << F::Netto;
-        QTest::newRow("vat exponent") << QStringList{e, e, e, e, "1", "1e2", ""}
-                                      << "Niepoprawna kwota VAT. Popraw pole" << F::Vat;
+        QTest::newRow("vat exponent")
+            << QStringList{e, e, e, e, "1", "1e2", ""} << "Niepoprawna kwota VAT. Popraw pole" << F::Vat;
         QTest::newRow("gross thousands") << QStringList{e, e, e, e, "1000", "0", "1 000,00"}
                                          << "Niepoprawna wartość brutto. Popraw pole" << F::Brutto;
         QTest::newRow("gross 14 digits") << QStringList{e, e, e, e, "1", "0", "10000000000000"}
@@ -614,7 +652,8 @@ private slots:
         QVERIFY(m_tdb->exec({"DROP TRIGGER T_NO_ORDERS", "DROP EXCEPTION E_NO_ORDERS"}));
         QVERIFY(!added);
         QCOMPARE(count("SELECT COUNT(*) FROM ORDERS"), 0);
-        QVERIFY(ReadAll(ErrorLogPath()).contains(CodedLogText(TOrdersRegister::kInsertCode, QString()).toUtf8()));
+        QVERIFY(
+            ReadAll(ErrorLogPath()).contains(CodedLogText(TOrdersRegister::kInsertCode, QString()).toUtf8()));
     }
 
     void filterBounds_data()
@@ -628,9 +667,8 @@ private slots:
         const QString e = "  -  -    ";
         QTest::newRow("nothing") << QStringList{e, e} << -1 << true << true << QList<int>{0, 0, -1, -1}
                                  << QList<int>{1, 2, 3};
-        QTest::newRow("only Do: undated orders too")
-            << QStringList{e, "01-03-2024"} << -1 << true << true << QList<int>{0, 20240301, -1, -1}
-            << QList<int>{1, 2};
+        QTest::newRow("only Do: undated orders too") << QStringList{e, "01-03-2024"} << -1 << true << true
+                                                     << QList<int>{0, 20240301, -1, -1} << QList<int>{1, 2};
         QTest::newRow("Od and Do, bounds included")
             << QStringList{"01-03-2024", "15-03-2024"} << -1 << true << true
             << QList<int>{20240301, 20240315, -1, -1} << QList<int>{2, 3};
@@ -755,9 +793,10 @@ private slots:
                          QString::number(otherEnd)});
             // the other's lock statement is active (it waits) in another attachment
             auto waiting = [&] {
-                return server->scalar("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 "
-                                      "AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                                      "AND S.MON$SQL_TEXT CONTAINING 'WITH LOCK'")
+                return server
+                           ->scalar("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 "
+                                    "AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                    "AND S.MON$SQL_TEXT CONTAINING 'WITH LOCK'")
                            .toInt() > 0;
             };
             QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);

@@ -173,9 +173,11 @@ private slots:
             QTest::mouseClick(ed->cancelButton(), Qt::LeftButton);
         });
         QVERIFY(!ed->Execute(&rec, {"E1"}));
-        QCOMPARE(msg.texts(), (QStringList{"Niepoprawny format godziny od. Popraw pole",
-                                           "Koniec rezerwacji musi być późniejszy niż jej początek. Popraw pole"}));
-        QCOMPARE(focused, (QList<QWidget*>{ed->interval().startTime->edit(), ed->interval().endDate->edit()}));
+        QCOMPARE(msg.texts(),
+                 (QStringList{"Niepoprawny format godziny od. Popraw pole",
+                              "Koniec rezerwacji musi być późniejszy niż jej początek. Popraw pole"}));
+        QCOMPARE(focused,
+                 (QList<QWidget*>{ed->interval().startTime->edit(), ed->interval().endDate->edit()}));
         // for that showing only the user himself, without the clear button
         QCOMPARE(ed->fWHO()->count(), 1);
         QVERIFY(ed->clearWhoButton()->isHidden());
@@ -253,7 +255,8 @@ private slots:
             net->selectAll();
             QTest::keyClicks(net, "100.00"); // "." becomes the system separator
             ed->stawkaVAT()->setCurrentIndex(ed->stawkaVAT()->findText("23"));
-            seen << net->text() << ed->amount(TOrderField::Vat)->text() << ed->amount(TOrderField::Brutto)->text();
+            seen << net->text() << ed->amount(TOrderField::Vat)->text()
+                 << ed->amount(TOrderField::Brutto)->text();
             // typing an amount returns the rate to its blank item
             QTest::keyClick(net, Qt::Key_End);
             seen << ed->stawkaVAT()->currentText();

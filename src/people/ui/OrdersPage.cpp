@@ -282,8 +282,8 @@ bool TfOrder::Execute(TOrderRecord* rec)
 void TfOrder::SBZapiszClick()
 {
     const QChar sep = SystemDecimalSeparator();
-    TOrderTexts t{m_dateSince->text(), m_dateTo->text(),  m_orderDate->text(), m_deadline->text(),
-                  m_netto->text(),     m_vat->text(),     m_brutto->text()};
+    TOrderTexts t{m_dateSince->text(), m_dateTo->text(), m_orderDate->text(), m_deadline->text(),
+                  m_netto->text(),     m_vat->text(),    m_brutto->text()};
     TOrderRecord r = m_record;
     const TOrderCheck c = CheckOrder(&t, sep, &r);
     // the amounts that passed are shown in their checked form
@@ -470,7 +470,8 @@ TOrdersPage::TOrdersPage(TmyDataBase* db, TTablePageDispatcher* dispatcher, TfBi
         m_grid->setColumnWidth(i, widths[i]);
     SetupListGrid(m_grid);
     m_grid->horizontalHeader()->setSectionsClickable(true);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TOrdersPage::ordersGridTitleClick);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TOrdersPage::ordersGridTitleClick);
     m_link = new TListGridLink(m_grid, &m_cursor);
     if (dispatcher)
         AttachTablePageGrid(m_grid, CreatePopupMenu1(this, dispatcher), dispatcher);

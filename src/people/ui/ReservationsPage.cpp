@@ -316,8 +316,8 @@ TfFindReservation::TfFindReservation(TmyDataBase* db, TfBiblioteka* dictionaries
     connect(m_add, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     // a changed interval has not been checked
-    for (QLineEdit* e : {m_interval.startDate->edit(), m_interval.startTime->edit(), m_interval.endDate->edit(),
-                         m_interval.endTime->edit()})
+    for (QLineEdit* e : {m_interval.startDate->edit(), m_interval.startTime->edit(),
+                         m_interval.endDate->edit(), m_interval.endTime->edit()})
         connect(e, &QLineEdit::textChanged, m_add, [this] { m_add->setEnabled(false); });
 
     auto* buttons = new QHBoxLayout;
@@ -388,8 +388,9 @@ void TfFindReservation::SBSprawdzClick()
 
 // ---------------------------------------------------------------- page
 
-TReservationsPage::TReservationsPage(TmyDataBase* db, TUserRightsFactory* rights, TTablePageDispatcher* dispatcher,
-                                     TfBiblioteka* dictionaries, QWidget* parent)
+TReservationsPage::TReservationsPage(TmyDataBase* db, TUserRightsFactory* rights,
+                                     TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries,
+                                     QWidget* parent)
     : QWidget(parent), m_db(db), m_rights(rights), m_book(*db), m_cursor(m_book.list())
 {
     setObjectName(QStringLiteral("reservationsPage"));

@@ -25,8 +25,8 @@ TResourcesModule::TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* diction
     TReservationsPage::RegisterLists(ctx.db);
     TOrdersPage::RegisterLists(ctx.db);
     TShell& shell = ctx.shell;
-    m_reservations =
-        new TReservationsPage(&ctx.db, &ctx.rights, &ctx.dispatcher, dictionaries, shell.place(kReservations));
+    m_reservations = new TReservationsPage(&ctx.db, &ctx.rights, &ctx.dispatcher, dictionaries,
+                                           shell.place(kReservations));
     shell.setPlaceContent(kReservations, m_reservations);
     m_orders = new TOrdersPage(&ctx.db, &ctx.dispatcher, dictionaries, shell.place(kOrders));
     shell.setPlaceContent(kOrders, m_orders);
