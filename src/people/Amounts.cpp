@@ -1,5 +1,6 @@
 #include "Amounts.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool ParseAmount(const QString& text, qint64* hundredths)

@@ -45,7 +45,7 @@ QString reservationsQuery()
     lines[5] = QStringLiteral("LEFT OUTER JOIN DICTIONARY D ON D.IDDICTIONARY = R.IDDICSTUFF");
     lines[6] = QStringLiteral("LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE = R.WHO");
     lines[7] = QStringLiteral("WHERE 1=1");
-    lines[33] = QStringLiteral(")");
+    lines[33] = QStringLiteral(") X");
     lines[39] = QStringLiteral("ORDER BY");
     return lines.join(u'\n');
 }
@@ -156,7 +156,7 @@ bool ReservationsOverlap(const TReservationRecord& a, const TReservationRecord& 
     const qint64 aEnd = Instant(a.DATETO, EffectiveEndTime(a.DATESINCE, a.DATETO, a.TIMETO));
     const qint64 bStart = Instant(b.DATESINCE, b.TIMESINCE);
     const qint64 bEnd = Instant(b.DATETO, EffectiveEndTime(b.DATESINCE, b.DATETO, b.TIMETO));
-    return aStart < bEnd && aEnd > bStart;
+    return a.IDDICSTUFF == b.IDDICSTUFF && aStart < bEnd && aEnd > bStart;
 }
 
 TReservationCheck CheckReservation(const TReservationTexts& t, TReservationRecord* rec)

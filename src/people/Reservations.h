@@ -38,7 +38,8 @@ constexpr qint64 Instant(int date, int time)
 {
     return qint64(date) * 10000 + time;
 }
-// Each starts strictly before the other ends (ends as stored; the end-of-day rule applied).
+// One resource, and each starts strictly before the other ends (ends as stored; the
+// end-of-day rule applied).
 bool ReservationsOverlap(const TReservationRecord& a, const TReservationRecord& b);
 
 // --- the editor's checks

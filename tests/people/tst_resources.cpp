@@ -13,8 +13,11 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
+Q_DECLARE_METATYPE(TReservationRecord)
 Q_DECLARE_METATYPE(TReservationSave)
 Q_DECLARE_METATYPE(TReservationField)
 Q_DECLARE_METATYPE(TReservationAction)
@@ -100,17 +103,21 @@ private slots:
     {
         m_env = new TestEnv;
         SetDateSeparator(u'-');
-        QVERIFY(m_tdb->exec({"DELETE FROM RESERVATIONS", "DELETE FROM ORDERS", "DELETE FROM EMPLOYEES",
-                             "DELETE FROM DICTIONARY WHERE IDTYPE<>'VATST'",
-                             // resources 2 and 1 (keys apart from their names' order), a kind, a firm
-                             "INSERT INTO DICTIONARY VALUES (1, 'ZASOB', 'Sala B', '', '')",
-                             "INSERT INTO DICTIONARY VALUES (2, 'ZASOB', 'Sala A', '', '')",
-                             "INSERT INTO DICTIONARY VALUES (3, 'ORDER', 'Projekt', '', '')",
-                             "INSERT INTO DICTIONARY VALUES (4, 'FIRMS', 'Firma \"Łoś\"; s.c.', '', '')",
-                             "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME, NAME, ISADMIN) VALUES "
-                             "('E1', 'Nowak', 'Jan', 'N')",
-                             "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME, NAME, ISADMIN) VALUES "
-                             "('E2', 'Zięba', 'Łucja', 'N')"}));
+        QString error;
+        QVERIFY2(m_tdb->exec({"DELETE FROM RESERVATIONS", "DELETE FROM ORDERS", "DELETE FROM EMPLOYEES",
+                              "DELETE FROM DICTIONARY WHERE IDTYPE<>'VATST'",
+                              // resources 102 and 101 (keys apart from their names' order), a kind, a firm;
+                              // the VAT rates of the creation script hold keys 1 to 4
+                              "INSERT INTO DICTIONARY VALUES (101, 'ZASOB', 'Sala B', '', '')",
+                              "INSERT INTO DICTIONARY VALUES (102, 'ZASOB', 'Sala A', '', '')",
+                              "INSERT INTO DICTIONARY VALUES (103, 'ORDER', 'Projekt', '', '')",
+                              "INSERT INTO DICTIONARY VALUES (104, 'FIRMS', 'Firma \"Łoś\"; s.c.', '', '')",
+                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME, NAME, ISADMIN) VALUES "
+                              "('E1', 'Nowak', 'Jan', 'N')",
+                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME, NAME, ISADMIN) VALUES "
+                              "('E2', 'Zięba', 'Łucja', 'N')"},
+                             &error),
+                 qPrintable(error));
         m_db = new TmyDataBase;
         QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         TReservationBook::RegisterLists(*m_db);
@@ -134,31 +141,33 @@ private slots:
         QTest::addColumn<bool>("overlaps");
         const int d = 20240315, n = 20240316;
         QTest::newRow("touching after")
-            << booking(1, d, 900, d, 1000) << booking(1, d, 1000, d, 1100) << false;
+            << booking(101, d, 900, d, 1000) << booking(101, d, 1000, d, 1100) << false;
         QTest::newRow("touching before")
-            << booking(1, d, 900, d, 1000) << booking(1, d, 800, d, 900) << false;
+            << booking(101, d, 900, d, 1000) << booking(101, d, 800, d, 900) << false;
         QTest::newRow("one minute over")
-            << booking(1, d, 900, d, 1001) << booking(1, d, 1000, d, 1100) << true;
-        QTest::newRow("inside") << booking(1, d, 900, d, 1000) << booking(1, d, 915, d, 945) << true;
-        QTest::newRow("covering") << booking(1, d, 900, d, 1000) << booking(1, d, 800, d, 1200) << true;
-        QTest::newRow("over midnight") << booking(1, d, 2200, n, 200) << booking(1, n, 100, n, 300) << true;
+            << booking(101, d, 900, d, 1001) << booking(101, d, 1000, d, 1100) << true;
+        QTest::newRow("inside") << booking(101, d, 900, d, 1000) << booking(101, d, 915, d, 945) << true;
+        QTest::newRow("covering") << booking(101, d, 900, d, 1000) << booking(101, d, 800, d, 1200) << true;
+        QTest::newRow("over midnight")
+            << booking(101, d, 2200, n, 200) << booking(101, n, 100, n, 300) << true;
         QTest::newRow("another resource")
-            << booking(2, d, 900, d, 1000) << booking(1, d, 900, d, 1000) << false;
-        QTest::newRow("another day") << booking(1, d, 900, d, 1000) << booking(1, n, 900, n, 1000) << false;
+            << booking(102, d, 900, d, 1000) << booking(101, d, 900, d, 1000) << false;
+        QTest::newRow("another day") << booking(101, d, 900, d, 1000) << booking(101, n, 900, n, 1000)
+                                     << false;
         QTest::newRow("whole day booked, an hour wanted")
-            << booking(1, d, 0, d, 0) << booking(1, d, 1000, d, 1100) << true;
+            << booking(101, d, 0, d, 0) << booking(101, d, 1000, d, 1100) << true;
         QTest::newRow("an hour booked, the whole day wanted")
-            << booking(1, d, 1000, d, 1100) << booking(1, d, 0, d, 0) << true;
+            << booking(101, d, 1000, d, 1100) << booking(101, d, 0, d, 0) << true;
         QTest::newRow("whole day booked, the next day free")
-            << booking(1, d, 0, d, 0) << booking(1, n, 0, n, 100) << false;
+            << booking(101, d, 0, d, 0) << booking(101, n, 0, n, 100) << false;
         QTest::newRow("same-day end at 00:00 is the day's end")
-            << booking(1, d, 2000, d, 0) << booking(1, d, 2300, d, 2330) << true;
+            << booking(101, d, 2000, d, 0) << booking(101, d, 2300, d, 2330) << true;
         QTest::newRow("midnight end of a later date blocks nothing after it")
-            << booking(1, d, 2200, n, 0) << booking(1, n, 0, n, 100) << false;
+            << booking(101, d, 2200, n, 0) << booking(101, n, 0, n, 100) << false;
         QTest::newRow("empty start time is the day's start")
-            << booking(1, d, 0, d, 900) << booking(1, d, 830, d, 930) << true;
-        QTest::newRow("the last day of the calendar") << booking(1, 99991231, 2300, 99991231, 2359)
-                                                      << booking(1, 99991231, 2330, 99991231, 2350) << true;
+            << booking(101, d, 0, d, 900) << booking(101, d, 830, d, 930) << true;
+        QTest::newRow("the last day of the calendar") << booking(101, 99991231, 2300, 99991231, 2359)
+                                                      << booking(101, 99991231, 2330, 99991231, 2350) << true;
     }
     void overlap()
     {
@@ -182,8 +191,8 @@ private slots:
 
     void editAgainstItself()
     {
-        insertBooking(1, booking(1, 20240315, 900, 20240315, 1000, "E1"));
-        insertBooking(2, booking(1, 20240315, 1100, 20240315, 1200, "E2"));
+        insertBooking(1, booking(101, 20240315, 900, 20240315, 1000, "E1"));
+        insertBooking(2, booking(101, 20240315, 1100, 20240315, 1200, "E2"));
         TReservationBook book(*m_db);
         QVERIFY(book.Refresh());
         TReservationRecord rec = book.CurrentRecord();
@@ -199,11 +208,11 @@ private slots:
 
     void resourceOrRowGoneMeanwhile()
     {
-        insertBooking(5, booking(1, 20240315, 900, 20240315, 1000));
+        insertBooking(5, booking(101, 20240315, 900, 20240315, 1000));
         TReservationBook book(*m_db);
         ScriptedMessenger messenger;
-        QVERIFY(m_tdb->exec({"DELETE FROM DICTIONARY WHERE IDDICTIONARY=2"}));
-        TReservationRecord gone = booking(2, 20240315, 900, 20240315, 1000);
+        QVERIFY(m_tdb->exec({"DELETE FROM DICTIONARY WHERE IDDICTIONARY=102"}));
+        TReservationRecord gone = booking(102, 20240315, 900, 20240315, 1000);
         QCOMPARE(book.Save(&gone), TReservationSave::ResourceGone);
         QCOMPARE(count("SELECT COUNT(*) FROM RESERVATIONS"), 1);
         QVERIFY(book.Refresh());
@@ -215,7 +224,7 @@ private slots:
         QVERIFY(messenger.calls.isEmpty());
         // through the editor: the message, the list re-read
         QVERIFY(book.Refresh());
-        insertBooking(6, booking(1, 20240315, 900, 20240315, 1000));
+        insertBooking(6, booking(101, 20240315, 900, 20240315, 1000));
         QVERIFY(book.Refresh());
         QVERIFY(m_tdb->exec({"DELETE FROM RESERVATIONS"}));
         ScriptedReservation dlg;
@@ -314,7 +323,7 @@ private slots:
         QFETCH(bool, own);
         QFETCH(TReservationAction, action);
         QFETCH(QString, message);
-        insertBooking(1, booking(1, 20240315, 900, 20240315, 1000, "E2"));
+        insertBooking(1, booking(101, 20240315, 900, 20240315, 1000, "E2"));
         TReservationBook book(*m_db);
         QVERIFY(book.Refresh());
         ScriptedMessenger messenger;
@@ -335,13 +344,13 @@ private slots:
 
     void addWarnsAndShowsTheEditorAgain()
     {
-        insertBooking(1, booking(1, 20240315, 900, 20240315, 1000, "E2"));
+        insertBooking(1, booking(101, 20240315, 900, 20240315, 1000, "E2"));
         TReservationBook book(*m_db);
         QVERIFY(book.Refresh());
         ScriptedMessenger messenger;
         ScriptedReservation dlg;
         dlg.steps << [](TReservationRecord* r) {
-            *r = booking(1, 20240315, 930, 20240315, 1030, r->WHO);
+            *r = booking(101, 20240315, 930, 20240315, 1030, r->WHO);
             r->DESCRIPTION = "Spotkanie; \"zarząd\"";
             return true;
         };
@@ -369,21 +378,21 @@ private slots:
         ScriptedReservation free;
         QVERIFY(!book.Add(free, {"E1", true}, true));
         QVERIFY(free.showings[0].onlyEmployee.isEmpty());
-        QCOMPARE(free.shown[0].IDDICSTUFF, 1); // copy: filled from the current row
+        QCOMPARE(free.shown[0].IDDICSTUFF, 101); // copy: filled from the current row
         QCOMPARE(free.shown[0].IDRESERVATION, -1);
         // the checker's values go into the editor
         ScriptedReservation pre;
-        const TReservationRecord checked = booking(2, 20240401, 800, 20240401, 900);
+        const TReservationRecord checked = booking(102, 20240401, 800, 20240401, 900);
         QVERIFY(!book.Add(pre, {"E1", true}, false, &checked));
-        QCOMPARE(pre.shown[0].IDDICSTUFF, 2);
+        QCOMPARE(pre.shown[0].IDDICSTUFF, 102);
         QCOMPARE(pre.shown[0].TIMETO, 900);
     }
 
     void listAndChecker()
     {
-        insertBooking(1, booking(2, 20240315, 900, 20240315, 1000, "E2"));
-        insertBooking(2, booking(1, 20240316, 0, 20240316, 0, "nikt"));
-        insertBooking(3, booking(1, 20240315, 2230, 20240315, 2300, "E1"));
+        insertBooking(1, booking(102, 20240315, 900, 20240315, 1000, "E2"));
+        insertBooking(2, booking(101, 20240316, 0, 20240316, 0, "nikt"));
+        insertBooking(3, booking(101, 20240315, 2230, 20240315, 2300, "E1"));
         TReservationBook book(*m_db);
         QVERIFY(book.Refresh());
         TDataSet* ds = book.list();
@@ -400,13 +409,13 @@ private slots:
         QCOMPARE(ds->displayText(0, ts), QStringLiteral("22:30"));
         QCOMPARE(ds->displayText(0, ds->FieldIndex("DATESINCE")), QStringLiteral("15-03-2024"));
         // the checker: an empty end time is the end of the day, an empty start its beginning
-        QVERIFY(book.FindOverlapping(1, 20240315, 2200, 20240315, 0));
+        QVERIFY(book.FindOverlapping(101, 20240315, 2200, 20240315, 0));
         QCOMPARE(book.findList()->RecordCount(), 1);
-        QVERIFY(book.FindOverlapping(1, 20240314, 0, 20240316, 0));
+        QVERIFY(book.FindOverlapping(101, 20240314, 0, 20240316, 0));
         QCOMPARE(book.findList()->RecordCount(), 2);
         QCOMPARE(book.findList()->value(0, "IDRESERVATION").toInt(), 3); // by start
         QCOMPARE(book.findList()->displayText(1, 2), QString());
-        QVERIFY(book.FindOverlapping(1, 20240315, 0, 20240315, 2200));
+        QVERIFY(book.FindOverlapping(101, 20240315, 0, 20240315, 2200));
         QVERIFY(book.findList()->IsEmpty());
     }
 
@@ -586,8 +595,8 @@ private slots:
             r->NUMBER = "Z/1; \"pilne\"";
             r->NAME = "Łódź";
             r->ORDERDATE = 20240301;
-            r->IDDICORDER = 3;
-            r->IDDICFIRM = 4;
+            r->IDDICORDER = 103;
+            r->IDDICFIRM = 104;
             r->NETTO = 999999999999999; // 9 999 999 999 999,99
             r->VAT = 30;
             r->BRUTTO = 1000000000000029;
@@ -672,7 +681,7 @@ private slots:
         QTest::newRow("Od and Do, bounds included")
             << QStringList{"01-03-2024", "15-03-2024"} << -1 << true << true
             << QList<int>{20240301, 20240315, -1, -1} << QList<int>{2, 3};
-        QTest::newRow("kind") << QStringList{e, e} << 3 << true << true << QList<int>{0, 0, 3, -1}
+        QTest::newRow("kind") << QStringList{e, e} << 103 << true << true << QList<int>{0, 0, 103, -1}
                               << QList<int>{3};
         QTest::newRow("not a date: refused by Zastosuj")
             << QStringList{e, "45-13-2024"} << -1 << true << false << QList<int>{0, 20240310, -1, -1}
@@ -692,9 +701,9 @@ private slots:
         QVERIFY(m_tdb->exec({"INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, IDDICORDER, IDDICFIRM) "
                              "VALUES (1, 'a', 0, -1, -1)",
                              "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, IDDICORDER, IDDICFIRM) "
-                             "VALUES (2, 'b', 20240301, -1, 4)",
+                             "VALUES (2, 'b', 20240301, -1, 104)",
                              "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, IDDICORDER, IDDICFIRM) "
-                             "VALUES (3, 'c', 20240315, 3, -1)"}));
+                             "VALUES (3, 'c', 20240315, 103, -1)"}));
         TOrdersRegister reg(*m_db);
         TOrderFilter before;
         before.dateTo = 20240310;
@@ -773,7 +782,7 @@ private slots:
             QSKIP(qPrintable(why));
         std::unique_ptr<TestDatabase> server(TestDatabase::onServer());
         QVERIFY2(server->ok(), qPrintable(server->error()));
-        QVERIFY(server->exec({"INSERT INTO DICTIONARY VALUES (1, 'ZASOB', 'Sala A', '', '')"}));
+        QVERIFY(server->exec({"INSERT INTO DICTIONARY VALUES (101, 'ZASOB', 'Sala A', '', '')"}));
         TmyDataBase a;
         QVERIFY(a.OpenDatabase(server->location(), server->user(), server->password()));
         TReservationBook book(a);
@@ -789,7 +798,7 @@ private slots:
             if (other.state() != QProcess::NotRunning)
                 return;
             other.start(QCoreApplication::applicationDirPath() + "/resv_writer",
-                        {server->location(), "1", "20240315", QString::number(otherStart), "20240315",
+                        {server->location(), "101", "20240315", QString::number(otherStart), "20240315",
                          QString::number(otherEnd)});
             // the other's lock statement is active (it waits) in another attachment
             auto waiting = [&] {
@@ -802,7 +811,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
             waited = true;
         });
-        TReservationRecord mine = booking(1, 20240315, 900, 20240315, 1000);
+        TReservationRecord mine = booking(101, 20240315, 900, 20240315, 1000);
         QCOMPARE(book.Save(&mine), TReservationSave::Saved);
         QVERIFY(waited);
         QVERIFY(other.waitForFinished(60000));

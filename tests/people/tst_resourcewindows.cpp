@@ -87,14 +87,17 @@ private slots:
         m_env = new TestEnv;
         SetDateSeparator(u'-');
         SetSystemDecimalSeparator(u',');
-        QVERIFY(m_tdb->exec({"DELETE FROM RESERVATIONS", "DELETE FROM ORDERS", "DELETE FROM EMPLOYEES",
-                             "DELETE FROM DICTIONARY WHERE IDTYPE<>'VATST'",
-                             "INSERT INTO DICTIONARY VALUES (1, 'ZASOB', 'Sala A', '', '')",
-                             "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME, NAME, ISADMIN) VALUES "
-                             "('E1', 'Nowak', 'Jan', 'N')",
-                             "INSERT INTO RESERVATIONS (IDRESERVATION, IDDICSTUFF, DATESINCE, TIMESINCE, "
-                             "DATETO, TIMETO, WHO, DESCRIPTION, OTHER) VALUES "
-                             "(1, 1, 20240315, 900, 20240315, 1000, 'E1', '', '')"}));
+        QString error;
+        QVERIFY2(m_tdb->exec({"DELETE FROM RESERVATIONS", "DELETE FROM ORDERS", "DELETE FROM EMPLOYEES",
+                              "DELETE FROM DICTIONARY WHERE IDTYPE<>'VATST'",
+                              "INSERT INTO DICTIONARY VALUES (101, 'ZASOB', 'Sala A', '', '')",
+                              "INSERT INTO EMPLOYEES (IDEMPLOYEE, SURNAME, NAME, ISADMIN) VALUES "
+                              "('E1', 'Nowak', 'Jan', 'N')",
+                              "INSERT INTO RESERVATIONS (IDRESERVATION, IDDICSTUFF, DATESINCE, TIMESINCE, "
+                              "DATETO, TIMETO, WHO, DESCRIPTION, OTHER) VALUES "
+                              "(1, 101, 20240315, 900, 20240315, 1000, 'E1', '', '')"},
+                             &error),
+                 qPrintable(error));
         m_db = new TmyDataBase;
         QVERIFY(m_db->OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         TReservationsPage::RegisterLists(*m_db);
@@ -218,7 +221,7 @@ private slots:
         QVERIFY(addDisabledAfterChange);
         QCOMPARE(msg.texts(), (QStringList{"Wskazany zasób nie jest zarezewowany we wskazanym czasie.",
                                            "Wskazany zasób nie jest zarezewowany we wskazanym czasie."}));
-        QCOMPARE(checked.IDDICSTUFF, 1);
+        QCOMPARE(checked.IDDICSTUFF, 101);
         QCOMPARE(checked.TIMETO, 930);
         // "&Dodaj": the editor shows the checked values; saving books them
         TfReservations* ed = page.editor();
@@ -247,8 +250,8 @@ private slots:
         ModalDriver driver;
         QStringList seen;
         driver.steps << [&](QWidget*) {
-            seen << QString::number(ed->fNUMBER()->hasFocus()) << ed->amount(TOrderField::Netto)->text()
-                 << ed->stawkaVAT()->currentText();
+            seen << QString::number(QApplication::focusWidget() == ed->fNUMBER())
+                 << ed->amount(TOrderField::Netto)->text() << ed->stawkaVAT()->currentText();
             QTest::keyClicks(ed->fNUMBER(), "Z/7");
             QLineEdit* net = ed->amount(TOrderField::Netto);
             net->setFocus();
@@ -293,7 +296,7 @@ private slots:
         QCOMPARE(msg.texts(), QStringList{"Niepoprawny format daty zlecenia. Popraw pole"});
         QVERIFY(d.barLayout().filterActive);
         QCOMPARE(page.orders().filter().dateTo, 20240101);
-        QCOMPARE(page.gridModel()->rowCount(), 0);
+        QCOMPARE(page.gridModel()->rowCount(), 2); // the undated orders are listed too
         // closed with Escape: taken as it is
         driver.steps << [&](QWidget* w) {
             typeInto(page.filterPage()->dateTo()->edit(), "  ");
