@@ -168,11 +168,11 @@ private slots:
             typeInto(ed->interval().startDate->edit(), "15032024");
             typeInto(ed->interval().startTime->edit(), "2400");
             QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
-            focused << QApplication::focusWidget();
+            focused << ed->focusWidget();
             typeInto(ed->interval().startTime->edit(), "1000");
             typeInto(ed->interval().endDate->edit(), "14032024");
             QTest::mouseClick(ed->saveButton(), Qt::LeftButton);
-            focused << QApplication::focusWidget();
+            focused << ed->focusWidget();
             QTest::mouseClick(ed->cancelButton(), Qt::LeftButton);
         });
         QVERIFY(!ed->Execute(&rec, {"E1"}));
