@@ -691,7 +691,7 @@ void TmyDataBase::FillVatRates(QStringList* list)
     RunUnitOfWork(*this, TUnitRole::AdHoc, 211810, [&](TUnit& u) {
         *list = first;
         TDbStatement& q = u.execute(
-            QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY IDDICTIONARY"));
+            QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY DESCRIPTION"));
         while (q.fetch())
             list->append(q.value(0).toString());
     });

@@ -8,27 +8,12 @@
 
 namespace
 {
-QChar g_separator;
-
 // A rate text from the table: its first "," becomes the system's separator.
 bool rateNumber(const QString& text, QChar sep, double* v)
 {
     return ParseDecimal(ReplaceFirst(text, QStringLiteral(","), QString(sep)), sep, v);
 }
 } // namespace
-
-QChar SystemDecimalSeparator()
-{
-    if (!g_separator.isNull())
-        return g_separator;
-    const QString p = QLocale::system().decimalPoint();
-    return p.isEmpty() ? QChar(u'.') : p.at(0);
-}
-
-void SetSystemDecimalSeparator(QChar sep)
-{
-    g_separator = sep;
-}
 
 bool ParseDecimal(const QString& text, QChar sep, double* value)
 {

@@ -2,6 +2,8 @@
 #include <QChar>
 #include <QString>
 
+#include "DecimalSeparator.h"
+
 struct TRateTable;
 
 // Results of the converter as shown: "0.00"-formatted with the decimal separator,
@@ -21,7 +23,3 @@ TConversion RecalculateConversion(const TRateTable& table, const QString& amount
 bool ParseDecimal(const QString& text, QChar decimalSeparator, double* value);
 // Pattern "0.00": at least one integer digit, two decimals, no thousands separator.
 QString FormatAmount(double value, QChar decimalSeparator);
-
-// The system's decimal separator; settable for tests.
-QChar SystemDecimalSeparator();
-void SetSystemDecimalSeparator(QChar sep); // QChar() returns to the locale's

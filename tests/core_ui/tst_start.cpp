@@ -611,18 +611,27 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
-        for (const char* b : {"SBTerminarz", "SBZasoby", "SBZlecenia", "SBArchiwum", "SBTodo"})
+        for (const char* b : {"SBTerminarz", "SBArchiwum", "SBTodo"})
             QVERIFY2(!o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Terminarz1", "Rezerwacje1", "Zlecenia1", "Archiwum1", "Sprawy1"})
+        for (const char* a : {"Terminarz1", "Archiwum1", "Sprawy1"})
             QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
-        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty"})
+        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia"})
             QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
+        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1"})
+            QVERIFY2(o.main.action(QLatin1String(a))->isEnabled(), a);
         QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
         QVERIFY(o.main.action("Raporty1")->isEnabled());
 
         o.main.moduleButton("SBRaporty")->setEnabled(false);
         o.main.moduleButton("SBZadania")->click();
         QVERIFY(o.main.moduleButton("SBRaporty")->isEnabled());
+        // the installed table pages take the command bar when they are opened
+        o.main.moduleButton("SBZasoby")->click();
+        QVERIFY(o.pages.dispatcher().currentPage());
+        QCOMPARE(o.pages.dispatcher().currentPage()->pageKey(), QStringLiteral("reservations"));
+        o.main.moduleButton("SBZlecenia")->click();
+        QCOMPARE(o.pages.dispatcher().currentPage()->pageKey(), QStringLiteral("orders"));
+        QVERIFY(o.pages.dispatcher().barLayout().isVisible(TCommand::Filter));
         o.main.close();
     }
 

@@ -173,7 +173,7 @@ void TestDbUpgrade::administratorTakesLevel1ToLevel5()
         QVERIFY(m_db->GetKey(static_cast<TKeyFamily>(family)) > 0);
     QStringList vat;
     m_db->FillVatRates(&vat);
-    QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"}));
+    QCOMPARE(vat, QStringList({" ", "0", "23", "5", "8"})); // in the order of the texts
     // a second run asks nothing
     messenger.clear();
     QVERIFY(CheckUpgrades(*m_db, true));

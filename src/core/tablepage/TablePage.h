@@ -79,6 +79,8 @@ public:
     virtual TDeleteQuestion deleteQuestion() const { return {}; }
     // Row rule applied before copy (reservations); false stops the copy.
     virtual bool CopyAllowed() { return true; }
+    // Row rule applied before the delete question (reservations); false stops the delete.
+    virtual bool DeleteAllowed() { return true; }
     virtual void Filter() {}
     virtual bool filterActive() const { return false; }
 };

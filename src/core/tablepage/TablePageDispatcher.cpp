@@ -123,7 +123,7 @@ void TTablePageDispatcher::SBEdytujClick()
 
 void TTablePageDispatcher::SBUsunClick()
 {
-    if (!m_page || !m_layout.isEnabled(TCommand::Delete) || listEmpty())
+    if (!m_page || !m_layout.isEnabled(TCommand::Delete) || listEmpty() || !m_page->DeleteAllowed())
         return;
     const TDeleteQuestion q = m_page->deleteQuestion();
     bool ask = true;

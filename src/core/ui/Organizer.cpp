@@ -9,6 +9,7 @@
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
 #include "RecordTabs.h"
+#include "ResourcesModule.h"
 #include "Shell.h"
 #include "TablePages.h"
 #include "TfUprawnienia.h"
@@ -30,6 +31,7 @@ struct TOrganizer::Members {
     TRecordsModule* records = nullptr;
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
+    TResourcesModule* resources = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -61,6 +63,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
                      &TRecordsModule::nodeRightsApplied);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
     d->worktime = InstallWorkTime(*d->context);
+    d->resources = InstallResources(*d->context, d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -123,4 +126,8 @@ TRecordsModule* TOrganizer::records() const
 TWorkTimeModule* TOrganizer::worktime() const
 {
     return d->worktime;
+}
+TResourcesModule* TOrganizer::resources() const
+{
+    return d->resources;
 }

@@ -16,6 +16,7 @@ class TmyDataBase;
 class TPeopleModule;
 class TRecordsModule;
 class TProjectsPage;
+class TResourcesModule;
 class TTablePages;
 class TUserRightsFactory;
 class TWorkTimeModule;
@@ -45,6 +46,7 @@ public:
     TPeopleModule* people() const;
     TRecordsModule* records() const;
     TWorkTimeModule* worktime() const;
+    TResourcesModule* resources() const;
 
 private:
     struct Members;

@@ -3,6 +3,7 @@
 // and the empty introduction tab. They fill their fields from the logic's records
 // and read them back; the changed-details marker says which tab holds unsaved edits.
 #include "ProjectDetails.h"
+#include "ui/DateFields.h"
 
 #include <QWidget>
 
@@ -13,24 +14,6 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TmyDataBase;
-
-// A masked day-month-year field with its calendar button.
-class TDateField : public QWidget
-{
-    Q_OBJECT
-public:
-    TDateField(const QString& name, QWidget* parent = nullptr);
-    QLineEdit* edit() const { return m_edit; }
-    QToolButton* calendarButton() const { return m_button; }
-    int dateCode() const;       // 0 when the text is no valid date
-    void setDateCode(int code); // empty mask for 0
-signals:
-    void picked(); // a date was chosen from the calendar
-
-private:
-    QLineEdit* m_edit;
-    QToolButton* m_button;
-};
 
 class TfProjectDetailPages : public QObject
 {
