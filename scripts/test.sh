@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 sh scripts/build.sh
 . scripts/firebird-env.sh
-if [ -f scripts/start-test-server.sh ]; then
-    sh scripts/start-test-server.sh
-fi
-cd "${BUILD_DIR:-build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 --timeout 600
+# The tests of several workstations use a private server instance of this user,
+# started here and stopped when the tests end.
+sh scripts/test-server.sh start
+trap 'sh scripts/test-server.sh stop >/dev/null' EXIT
+QT_QPA_PLATFORM=offscreen ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j 2 --timeout 600
