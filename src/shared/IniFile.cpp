@@ -69,6 +69,8 @@ bool IniFile::save()
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    if (m_hasMode && !f.setPermissions(m_mode))
+        return false;
     f.write(out.toUtf8());
     return f.commit();
 }
