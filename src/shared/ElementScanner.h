@@ -50,7 +50,10 @@ public:
             return m_head;
         if (k == m_count - 1)
             return m_tail;
-        return m_source->at(m_first + k);
+        // a line between holds no closing mark: all of it, or what follows its opening mark
+        const QByteArrayView line(m_source->at(m_first + k));
+        const qsizetype p = line.indexOf(m_open);
+        return p < 0 ? line : line.sliced(p + m_open.size());
     }
     QByteArrayView first() const { return m_head; }
 
@@ -64,10 +67,11 @@ public:
         }
         ++m_count;
     }
-    explicit TElement(const Source* source) : m_source(source) {}
+    TElement(const Source* source, const QByteArray& open) : m_source(source), m_open(open) {}
 
 private:
     const Source* m_source;
+    QByteArray m_open;
     qsizetype m_first = 0;
     qsizetype m_count = 0;
     QByteArrayView m_head, m_tail;
@@ -82,7 +86,7 @@ template <class Source> TElement<Source> ScanElementIn(const Source& lines, QByt
 {
     const QByteArray open = '<' + tag.toByteArray() + '>';
     const QByteArray close = "</" + tag.toByteArray() + '>';
-    TElement<Source> result(&lines);
+    TElement<Source> result(&lines, open);
     bool inside = false;
     if (index < 0)
         index = 0;
