@@ -42,10 +42,10 @@ fi
 install -d -o "$ACCOUNT" -g "$ACCOUNT" -m 0700 "$HOME_DIR"
 # The account cannot be expected to read root's checkout: it runs its own copy of
 # the programs (the Firebird root inside refers to the system's engine).
-rm -rf "$HOME_DIR/bin.new"
+rm -rf "${HOME_DIR:?}/bin.new"
 cp -a build/bin "$HOME_DIR/bin.new"
 chown -R -h "$ACCOUNT:$ACCOUNT" "$HOME_DIR/bin.new"
-rm -rf "$HOME_DIR/bin"
+rm -rf "${HOME_DIR:?}/bin"
 mv "$HOME_DIR/bin.new" "$HOME_DIR/bin"
 # An X display of root's session: its cookie goes along, readable by the account only.
 XAUTH_SRC="${XAUTHORITY:-$HOME/.Xauthority}"
