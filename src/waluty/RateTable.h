@@ -26,8 +26,9 @@ struct TRateTable {
     int count() const { return int(positions.size()); }
 };
 
-// The most positions a rate table may hold (the NBP's tables have a few dozen).
-constexpr int kMaxRatePositions = 100;
+// The most positions a rate table may hold: room well beyond the NBP's few dozen,
+// yet a bound for a file that claims endless positions.
+constexpr int kMaxRatePositions = 1000;
 
 // Reads a rate table by the line rule and the element scanner. On failure the
 // positions are emptied and the number and dates keep their previous values.

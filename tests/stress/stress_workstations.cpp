@@ -15,6 +15,7 @@
 // status, every employee's name equal to its city.
 #include "DataBase.h"
 #include "Domain.h"
+#include "SqlScript.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "UnitOfWork.h"
