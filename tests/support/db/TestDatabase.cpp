@@ -49,8 +49,8 @@ bool TestServer::available(QString* why)
     const TestServer s = read();
     if (s.host.isEmpty()) {
         if (why)
-            *why =
-                QStringLiteral("no test server file %1 (run sh scripts/test-server.sh start)").arg(stateFile());
+            *why = QStringLiteral("no test server file %1 (run sh scripts/test-server.sh start)")
+                       .arg(stateFile());
         return false;
     }
     // attaching to a name that does not exist still proves the server answers and
