@@ -6,13 +6,13 @@ set -e
 cd "$(dirname "$0")/.."
 CLANG_FORMAT="${CLANG_FORMAT:-clang-format}"
 if ! command -v "$CLANG_FORMAT" >/dev/null 2>&1; then
-    echo "$CLANG_FORMAT is missing (sh scripts/install-deps.sh installs it)" >&2
+    echo "$CLANG_FORMAT is missing (sh scripts/install-deps.sh --test installs it)" >&2
     exit 1
 fi
 OUT="$(mktemp)"
 trap 'rm -f "$OUT"' EXIT
 STATUS=0
-git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' |
+git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'fuzz/*.cpp' 'fuzz/*.h' |
     xargs -0 -r "$CLANG_FORMAT" --style=file --dry-run -Werror --ferror-limit=1 > "$OUT" 2>&1 || STATUS=1
 if [ "$STATUS" -ne 0 ]; then
     grep 'clang-format-violations' "$OUT" >&2 || cat "$OUT" >&2

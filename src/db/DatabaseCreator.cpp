@@ -25,11 +25,24 @@ TDatabaseCreator::TDatabaseCreator() : m_tr(&m_db, Tpb::readCommittedWrite(TmyDa
 
 TDatabaseCreator::~TDatabaseCreator() = default;
 
+// "host:path" or "host/port:path" (a server on a port of its own); a plain path
+// may hold a colon only after its first slash.
 bool TDatabaseCreator::IsServerLocation(const QString& location)
 {
     const int colon = int(location.indexOf(u':'));
-    const int slash = int(location.indexOf(u'/'));
-    return colon > 0 && (slash < 0 || colon < slash);
+    if (colon <= 0)
+        return false;
+    const QStringView host = QStringView(location).left(colon);
+    const int slash = int(host.indexOf(u'/'));
+    if (slash < 0)
+        return true;
+    const QStringView port = host.mid(slash + 1);
+    if (slash == 0 || port.isEmpty())
+        return false;
+    for (const QChar c : port)
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-')
+            return false;
+    return true;
 }
 
 QString TDatabaseCreator::LocalPathOf(const QString& location)

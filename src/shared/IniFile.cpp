@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     load();
@@ -16,7 +18,9 @@ void IniFile::load()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return; // missing or unreadable: every key gives its default
-    const QByteArray data = f.read(64 * 1024 * 1024);
+    // At most 64 MiB, asked for by the file's size: a read of the whole limit
+    // would reserve all of it on every read of a key.
+    const QByteArray data = f.read(std::min<qint64>(f.size(), 64 * 1024 * 1024));
     const QString text = QString::fromUtf8(data);
     Section* current = nullptr;
     const QStringList lines = text.split(u'\n');
@@ -68,6 +72,8 @@ bool IniFile::save()
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (m_hasMode && !f.setPermissions(m_mode))
         return false;
     f.write(out.toUtf8());
     return f.commit();

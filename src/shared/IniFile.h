@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,13 @@ public:
     }
     bool endUpdate();
     bool lastWriteFailed() const { return m_writeFailed; }
+    // The mode every write gives the file (by default a new file gets the umask's
+    // and a rewritten one keeps its own).
+    void setFileMode(QFileDevice::Permissions mode)
+    {
+        m_mode = mode;
+        m_hasMode = true;
+    }
 
 private:
     struct Entry {
@@ -58,6 +66,8 @@ private:
     QString m_path;
     QList<Section> m_sections;
     int m_batch = 0;
+    QFileDevice::Permissions m_mode;
+    bool m_hasMode = false;
     bool m_dirty = false;
     bool m_writeFailed = false;
 };

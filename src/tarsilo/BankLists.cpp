@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <cstdio>
+
 const TBankListFormat& BankListFormat(TBankListKind kind)
 {
     static const TBankListFormat banki{
@@ -36,26 +38,31 @@ const TBankListFormat& BankListFormat(TBankListKind kind)
 
 bool ParseBankList(const QString& path, TBankListKind kind, TBankList* list)
 {
-    QList<QByteArray> lines;
-    if (!ReadLines(path, &lines))
+    TLines lines;
+    if (!lines.read(path))
         return false;
+    return ParseBankListLines(lines, kind, list);
+}
+
+bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list)
+{
     const TBankListFormat& f = BankListFormat(kind);
     const QByteArray encoding = DeclaredEncoding(lines);
     TBankList out;
     int i = 0;
-    const QList<QByteArray> date = ScanElement(lines, f.dateTag, i);
-    out.date = date.isEmpty() ? QString() : DecodeValue(date.constFirst(), encoding);
+    const auto date = ScanElementIn(lines, f.dateTag, i);
+    out.date = date.isEmpty() ? QString() : DecodeValue(date.first().toByteArray(), encoding);
 
     for (i = 0; i < lines.size(); ++i) {
-        const QList<QByteArray> record = ScanElement(lines, f.recordTag, i);
+        const auto record = ScanElementIn(lines, f.recordTag, i);
         if (record.isEmpty())
             continue;
+        // far beyond any real list: a file that claims more is not shown
+        if (out.rows.size() >= kMaxBankRows)
+            return false;
         QStringList cells;
-        for (const QByteArray& field : f.fields) {
-            int j = 0;
-            const QList<QByteArray> v = ScanElement(record, field, j);
-            cells << (v.isEmpty() ? QString() : DecodeValue(v.constFirst(), encoding));
-        }
+        for (const QByteArray& field : f.fields)
+            cells << DecodeValue(FirstText(record, field), encoding);
         out.rows << cells;
     }
     if (out.rows.isEmpty())
@@ -175,15 +182,17 @@ bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& 
             status(BankStatusMessage(7));
             return false;
         }
-        const bool got = fetch.get(QUrl(baseUrl + name), &file);
+        const bool got = fetch.get(QUrl(baseUrl + name), &file, HttpFetch::MaxBankListBytes);
         file.close();
         if (!got) {
             status(BankStatusMessage(kind == TBankListKind::Banki ? 5 : 9));
             ok = false;
             continue;
         }
-        if (file.error() != QFileDevice::NoError || (QFile::exists(target) && !QFile::remove(target)) ||
-            !QFile::rename(tmp, target)) {
+        // rename(2) replaces the list in one step: a reader sees the old list or the
+        // new one, and a failure leaves the old one in place
+        if (file.error() != QFileDevice::NoError ||
+            std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
             status(BankStatusMessage(7));
             return false;
         }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class HttpFetch;
+class TLines;
 
 // The bank catalogue without a window: the two list files, their parsing, the
 // search over the joined row text, the copy text and the CSV export.
@@ -31,10 +32,15 @@ struct TBankList {
     QList<QStringList> rows; // at least one row; a list without records gives one empty row
 };
 
+// The most records a list may hold (the branch list has some thousands).
+constexpr int kMaxBankRows = 200000;
+
 // Reads `path` by the line rule, decodes values by the file's declared encoding
 // (UTF-8 when none) and gathers the date and the records. false when the file
-// cannot be opened or read.
+// cannot be opened or read, or holds more than kMaxBankRows records.
 bool ParseBankList(const QString& path, TBankListKind kind, TBankList* list);
+// The same over lines already read.
+bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list);
 
 // banki.ini beside the program: [DOWNLOAD] DownloadUrl, no default.
 QString ReadDownloadUrl(const QString& iniPath);

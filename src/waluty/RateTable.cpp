@@ -2,46 +2,45 @@
 #include "ElementScanner.h"
 #include "WalutySettings.h"
 
-namespace
-{
-QByteArray firstText(const QList<QByteArray>& lines, const QString& tag)
-{
-    int i = 0;
-    const QList<QByteArray> r = ScanElement(lines, tag.toUtf8(), i);
-    return r.isEmpty() ? QByteArray() : r.first();
-}
-} // namespace
-
 bool ParseRateTableFile(const QString& path, const TWalutySettings& tags, TRateTable* table)
 {
     table->positions.clear();
-    QList<QByteArray> lines;
-    if (!ReadLines(path, &lines))
+    TLines lines;
+    if (!lines.read(path))
         return false;
+    return ParseRateTableLines(lines, tags, table);
+}
+
+bool ParseRateTableLines(const TLines& lines, const TWalutySettings& tags, TRateTable* table)
+{
+    table->positions.clear();
     const QByteArray enc = DeclaredEncoding(lines);
     auto text = [&enc](const QByteArray& v) { return DecodeValue(v, enc); };
 
     TRateTable t;
-    t.numer_tabeli = text(firstText(lines, tags.numer_tabeliTAG));
-    t.data_notowania = text(firstText(lines, tags.data_notowaniaTAG));
-    t.data_publikacji = text(firstText(lines, tags.data_publikacjiTAG));
+    t.numer_tabeli = text(FirstText(lines, tags.numer_tabeliTAG.toUtf8()));
+    t.data_notowania = text(FirstText(lines, tags.data_notowaniaTAG.toUtf8()));
+    t.data_publikacji = text(FirstText(lines, tags.data_publikacjiTAG.toUtf8()));
     bool numberFound = false;
     {
         int i = 0;
-        numberFound = !ScanElement(lines, tags.numer_tabeliTAG.toUtf8(), i).isEmpty();
+        numberFound = !ScanElementIn(lines, tags.numer_tabeliTAG.toUtf8(), i).isEmpty();
     }
 
     const QByteArray pozycja = tags.pozycjaTAG.toUtf8();
     int i = 0;
     while (i < lines.size()) {
-        const QList<QByteArray> element = ScanElement(lines, pozycja, i);
+        const auto element = ScanElementIn(lines, pozycja, i);
         if (!element.isEmpty()) {
+            // no bank publishes such a table: a file that claims one is not taken
+            if (t.positions.size() >= kMaxRatePositions)
+                return false;
             TRatePosition p;
-            p.nazwa_waluty = text(firstText(element, tags.nazwa_walutyTAG));
-            p.przelicznik = text(firstText(element, tags.przelicznikTAG));
-            p.kod_waluty = text(firstText(element, tags.kod_walutyTAG));
-            p.kurs_kupna = text(firstText(element, tags.kurs_kupnaTAG));
-            p.kurs_sprzedazy = text(firstText(element, tags.kurs_sprzedazyTAG));
+            p.nazwa_waluty = text(FirstText(element, tags.nazwa_walutyTAG.toUtf8()));
+            p.przelicznik = text(FirstText(element, tags.przelicznikTAG.toUtf8()));
+            p.kod_waluty = text(FirstText(element, tags.kod_walutyTAG.toUtf8()));
+            p.kurs_kupna = text(FirstText(element, tags.kurs_kupnaTAG.toUtf8()));
+            p.kurs_sprzedazy = text(FirstText(element, tags.kurs_sprzedazyTAG.toUtf8()));
             t.positions.append(p);
         }
         ++i;
@@ -54,16 +53,24 @@ bool ParseRateTableFile(const QString& path, const TWalutySettings& tags, TRateT
 
 IndexScan ScanIndexPage(const QString& path, const TWalutySettings& s, QString* name)
 {
-    QList<QByteArray> lines;
-    if (!ReadLines(path, &lines))
+    TLines lines;
+    if (!lines.read(path))
         return IndexScan::Unreadable;
+    return ScanIndexLines(lines, s, name);
+}
+
+IndexScan ScanIndexLines(const TLines& lines, const TWalutySettings& s, QString* name)
+{
     const QByteArray prefix = s.prefix.toUtf8();
     const QByteArray sufix = s.sufix.toUtf8();
-    for (const QByteArray& line : lines) {
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QByteArrayView line = lines.at(k);
         const qsizetype p = line.indexOf(prefix);
         if (p < 0 || !line.contains(sufix))
             continue;
-        *name = QString::fromUtf8(line.mid(p + prefix.size(), qMax(0, s.xmlFNameSize)));
+        *name = QString::fromUtf8(
+            line.sliced(p + prefix.size())
+                .first(std::min<qsizetype>(qMax(0, s.xmlFNameSize), line.size() - p - prefix.size())));
         return IndexScan::Found;
     }
     return IndexScan::NoLine;

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct TWalutySettings;
+class TLines;
 
 // One currency of a rate table. Values are the texts between the tags, decoded
 // by the file's declared encoding but otherwise untouched (not trimmed, numbers
@@ -25,16 +26,24 @@ struct TRateTable {
     int count() const { return int(positions.size()); }
 };
 
+// The most positions a rate table may hold: room well beyond the NBP's few dozen,
+// yet a bound for a file that claims endless positions.
+constexpr int kMaxRatePositions = 1000;
+
 // Reads a rate table by the line rule and the element scanner. On failure the
 // positions are emptied and the number and dates keep their previous values.
-// Fails when the file cannot be read, and when it holds neither a table number
-// nor a single position (an error page or random bytes is no rate table).
+// Fails when the file cannot be read, when it holds neither a table number
+// nor a single position (an error page or random bytes is no rate table), and
+// when it holds more than kMaxRatePositions positions.
 bool ParseRateTableFile(const QString& path, const TWalutySettings& tags, TRateTable* table);
+// The same over lines already read.
+bool ParseRateTableLines(const TLines& lines, const TWalutySettings& tags, TRateTable* table);
 
 // Finds the rate-table file name in the stored index page: the first line that
 // holds `prefix` and also `sufix` gives the xmlFNameSize characters after prefix.
 enum class IndexScan { Found, NoLine, Unreadable };
 IndexScan ScanIndexPage(const QString& path, const TWalutySettings& s, QString* name);
+IndexScan ScanIndexLines(const TLines& lines, const TWalutySettings& s, QString* name); // never Unreadable
 
 // A name taken from a downloaded page or the archive may name nothing outside
 // download/: no folder parts, not "." or "..". (An empty name names the folder

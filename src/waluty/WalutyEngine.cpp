@@ -100,7 +100,7 @@ bool TWalutyEngine::fetch(const QString& url, const QString& path, int createErr
         setUwagi(StatusText(createError));
         return false;
     }
-    if (!m_http->get(QUrl(url), &file)) {
+    if (!m_http->get(QUrl(url), &file, HttpFetch::MaxRateFileBytes)) {
         file.cancelWriting();
         setUwagi(StatusText(getError));
         return false;

@@ -6,13 +6,13 @@ class IniFile;
 // waluty.ini beside the executable. Read once at start; only
 // EXCHANGE/xmlFileName is ever written.
 struct TWalutySettings {
-    // [DOWNLOAD]
-    QString NBPUrl = QStringLiteral("http://www.nbp.pl/Kursy/");
+    // [DOWNLOAD] (https where the host serves it; an http address in waluty.ini still works)
+    QString NBPUrl = QStringLiteral("https://www.nbp.pl/Kursy/");
     QString HTMLname = QStringLiteral("KursyC.html");
     QString prefix = QStringLiteral("Kursy/xml/");
     QString sufix = QStringLiteral("xml\">");
     int xmlFNameSize = 15;
-    QString xmlUrl = QStringLiteral("http://www.nbp.pl/Kursy/xml/");
+    QString xmlUrl = QStringLiteral("https://www.nbp.pl/Kursy/xml/");
     // [EXCHANGE]
     QString xmlFileName;
     // [XML]

@@ -72,6 +72,8 @@ private slots:
     void unwritableFolder();
     void openExisting();
     void serverCreationAndWrongPassword();
+    void serverLocations_data();
+    void serverLocations();
     void dialogShowsAndCreates();
 
 private:
@@ -326,6 +328,30 @@ void TestDbManage::serverCreationAndWrongPassword()
     TDbConnection c;
     c.attach(location, s.user, s.password);
     c.drop();
+}
+
+void TestDbManage::serverLocations_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("host") << "serwer:/srv/baza.fdb" << true << "/srv/baza.fdb";
+    QTest::newRow("host and port") << "127.0.0.1/3051:/srv/baza.fdb" << true << "/srv/baza.fdb";
+    QTest::newRow("host and service") << "serwer/fb_alt:/srv/baza.fdb" << true << "/srv/baza.fdb";
+    QTest::newRow("plain path") << "/home/ala/baza.fdb" << false << "/home/ala/baza.fdb";
+    QTest::newRow("colon inside a path") << "/home/ala/a:b.fdb" << false << "/home/ala/a:b.fdb";
+    QTest::newRow("path before a colon") << "/x/3050:/a.fdb" << false << "/x/3050:/a.fdb";
+    QTest::newRow("empty port") << "serwer/:/a.fdb" << false << "serwer/:/a.fdb";
+    QTest::newRow("folders before a colon") << "dane/stare/b:c.fdb" << false << "dane/stare/b:c.fdb";
+}
+
+void TestDbManage::serverLocations()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, server);
+    QFETCH(QString, path);
+    QCOMPARE(TDatabaseCreator::IsServerLocation(location), server);
+    QCOMPARE(TDatabaseCreator::LocalPathOf(location), path);
 }
 
 void TestDbManage::dialogShowsAndCreates()

@@ -77,6 +77,72 @@ private slots:
         QVERIFY(!ReadAll(store.filePath()).contains("tajne"));
     }
 
+    // Without a runtime folder of the user's the lock goes to a private folder of
+    // our own; a folder others may enter is not taken, and a link in the lock's
+    // place is not followed.
+    void lockFolderIsPrivate()
+    {
+        TestEnv env;
+        const QString tmp = env.root() + "/tmp";
+        QVERIFY(QDir().mkpath(tmp));
+        qunsetenv("PLENMARK_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        const QString own = tmp + "/plenmark-" + QString::number(::getuid());
+        QCOMPARE(SingleInstance::runtimeDir(), own);
+        QCOMPARE(QFileInfo(own).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        {
+            SingleInstance first("ApplicationQuillPrivate");
+            QVERIFY(first.acquire());
+            QVERIFY(first.held());
+            QCOMPARE(first.lockPath(), own + "/ApplicationQuillPrivate.lock");
+            QVERIFY(!SingleInstance("ApplicationQuillPrivate").acquire());
+        }
+        // a link planted where the lock goes: the program starts, the target stays untouched
+        QVERIFY(QFile::link(env.root() + "/target", own + "/ApplicationQuillLinked.lock"));
+        SingleInstance linked("ApplicationQuillLinked");
+        QVERIFY(linked.acquire());
+        QVERIFY(!linked.held());
+        QVERIFY(!QFile::exists(env.root() + "/target"));
+
+        // a folder others may enter is not the lock's place
+        QVERIFY(QFile::setPermissions(own, QFileDevice::Permissions(0x7055)));
+        QCOMPARE(SingleInstance::runtimeDir(), QString());
+        SingleInstance unsafe("ApplicationQuillPrivate");
+        QVERIFY(unsafe.acquire());
+        QVERIFY(!unsafe.held());
+
+        // the user's own runtime folder comes first
+        const QString xdg = env.root() + "/xdg";
+        QVERIFY(QDir().mkpath(xdg));
+        QVERIFY(QFile::setPermissions(xdg, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
+        QCOMPARE(SingleInstance::runtimeDir(), xdg);
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("TMPDIR");
+        qputenv("PLENMARK_RUNTIME_DIR", QFile::encodeName(env.runtimeDir()));
+    }
+
+    // The machine store holds the enciphered database password: 0640 for a new
+    // file and for one that was readable by all before.
+    void machineStoreFileMode()
+    {
+        TestEnv env;
+        MachineStore store("SOFTWARE\\Quillbyte\\Plenmark\\DataBase");
+        const QFileDevice::Permissions mode =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        auto fileMode = [&] { return QFileInfo(store.filePath()).permissions() & 0x7077; };
+        QVERIFY(store.writeInteger("param1s", 3));
+        QCOMPARE(fileMode(), mode);
+        QVERIFY(QFile::setPermissions(store.filePath(), QFileDevice::Permissions(0x6044)));
+        QVERIFY(store.writeBinary("param1", "abc"));
+        QCOMPARE(fileMode(), mode);
+        QCOMPARE(QDir(QFileInfo(store.filePath()).absolutePath()).entryList(QDir::Files),
+                 QStringList{"DataBase.ini"});
+    }
+
     void machineStoreDamagedValue()
     {
         TestEnv env;

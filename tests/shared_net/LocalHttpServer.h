@@ -26,12 +26,15 @@ public:
         CutShortHold, // announces more bytes than it sends, then keeps the connection open
         CloseAtOnce,  // closes the connection without a word
         Chunked,      // the body in chunked encoding, then closes
+        Endless,      // no length; sends the body again and again until the client goes
+        Announce,     // announces `announced` bytes, sends the body, keeps the connection open
     };
     struct Route {
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         Mode mode = Answer;
+        qint64 announced = 0; // for Announce
     };
 
     // With tls set the server speaks https with tests/shared_net/loopback-*.pem.
@@ -151,15 +154,32 @@ private:
             sock->disconnectFromHost();
             return;
         }
+        if (r.mode == Endless) {
+            out += "Connection: close\r\n\r\n";
+            sock->write(out);
+            const QByteArray unit = r.body.isEmpty() ? QByteArray("x") : r.body;
+            QByteArray block;
+            while (block.size() < 64 * 1024)
+                block += unit;
+            sock->write(block);
+            connect(sock, &QTcpSocket::bytesWritten, sock, [sock, block] {
+                if (sock->state() == QAbstractSocket::ConnectedState &&
+                    sock->bytesToWrite() < 2 * block.size())
+                    sock->write(block);
+            });
+            return;
+        }
         const bool shortBody = r.mode == CutShort || r.mode == CutShortHold;
-        const qsizetype announced = shortBody ? r.body.size() + 1000 : r.body.size();
+        const qint64 announced = r.mode == Announce ? r.announced
+                                 : shortBody        ? r.body.size() + 1000
+                                                    : r.body.size();
         out += "Content-Length: " + QByteArray::number(announced) + "\r\n";
         out += "Connection: close\r\n";
         for (const auto& h : r.headers)
             out += h.first + ": " + h.second + "\r\n";
         out += "\r\n" + r.body;
         sock->write(out);
-        if (r.mode != CutShortHold)
+        if (r.mode != CutShortHold && r.mode != Announce)
             sock->disconnectFromHost();
     }
 

@@ -341,6 +341,44 @@ private slots:
                 false); // 404: loops work again
         QCOMPARE(fetch.status(), 404);
     }
+
+    // The body limit of a call: what fits passes, one byte more fails, whichever
+    // way the server sends it; an announced length over it fails before the body.
+    void bodyLimit_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("at the limit") << int(LocalHttpServer::Answer) << 1000 << true;
+        QTest::newRow("one over") << int(LocalHttpServer::Answer) << 1001 << false;
+        QTest::newRow("chunked at the limit") << int(LocalHttpServer::Chunked) << 1000 << true;
+        QTest::newRow("chunked one over") << int(LocalHttpServer::Chunked) << 1001 << false;
+        QTest::newRow("endless") << int(LocalHttpServer::Endless) << 10 << false;
+        QTest::newRow("announced over, never sent") << int(LocalHttpServer::Announce) << 1001 << false;
+    }
+    void bodyLimit()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, size);
+        QFETCH(bool, ok);
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Mode(mode);
+        r.body = QByteArray(mode == LocalHttpServer::Announce ? 10 : size, 'a');
+        r.announced = size;
+        srv.route("/big", r);
+        HttpFetch fetch;
+        fetch.setTimeout(60000); // a hang would show as the test's own time-out
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QCOMPARE(fetch.get(srv.url("/big"), &out, 1000), ok);
+        if (ok) {
+            QCOMPARE(out.data().size(), size);
+        } else {
+            QCOMPARE(fetch.errorString(), HttpFetch::TooLargeText(1000));
+            QVERIFY(out.data().size() <= 1000);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHttpFetch)

@@ -94,6 +94,16 @@ private slots:
         int i = start;
         QCOMPARE(ScanElement(lines, tag, i), result);
         QCOMPARE(i, end);
+
+        // the same over the file's bytes, the pieces views into them
+        const TLines file(lines.join("\r\n"));
+        QCOMPARE(file.size(), lines.size());
+        int j = start;
+        const auto element = ScanElementIn(file, tag, j);
+        QCOMPARE(j, end);
+        QCOMPARE(element.size(), result.size());
+        for (qsizetype k = 0; k < result.size(); ++k)
+            QCOMPARE(element.at(k).toByteArray(), result.at(k));
     }
 
     // A 10 MB line without a single mark is read and passed over.

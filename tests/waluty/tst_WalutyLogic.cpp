@@ -44,12 +44,12 @@ private slots:
         TestEnv env;
         TWalutySettings s;
         s.Read(IniFile(env.root() + "/waluty.ini"));
-        QCOMPARE(s.NBPUrl, QStringLiteral("http://www.nbp.pl/Kursy/"));
+        QCOMPARE(s.NBPUrl, QStringLiteral("https://www.nbp.pl/Kursy/"));
         QCOMPARE(s.HTMLname, QStringLiteral("KursyC.html"));
         QCOMPARE(s.prefix, QStringLiteral("Kursy/xml/"));
         QCOMPARE(s.sufix, QStringLiteral("xml\">"));
         QCOMPARE(s.xmlFNameSize, 15);
-        QCOMPARE(s.xmlUrl, QStringLiteral("http://www.nbp.pl/Kursy/xml/"));
+        QCOMPARE(s.xmlUrl, QStringLiteral("https://www.nbp.pl/Kursy/xml/"));
         QCOMPARE(s.xmlFileName, QString());
         QCOMPARE(s.pozycjaTAG, QStringLiteral("pozycja"));
         QCOMPARE(s.kurs_sprzedazyTAG, QStringLiteral("kurs_sprzedazy"));

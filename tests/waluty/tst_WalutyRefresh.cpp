@@ -1,3 +1,4 @@
+#include "HttpFetch.h"
 #include "IniFile.h"
 #include "LocalHttpServer.h"
 #include "TestEnv.h"
@@ -90,7 +91,8 @@ private slots:
         QTest::newRow("table never answers") << "tablesilent" << 5 << 2;
         QTest::newRow("table cut short, held open") << "tablecuthold" << 5 << 2;
         QTest::newRow("table of random bytes") << "random" << 3 << 2;
-        QTest::newRow("table of one 10 MB line") << "hugeline" << 3 << 2;
+        // one line just under the size limit of a rate table (past it: the hostile-download tests)
+        QTest::newRow("table of one 4 MB line") << "hugeline" << 3 << 2;
     }
     void failures()
     {
@@ -132,7 +134,7 @@ private slots:
             srv.route("/Kursy/xml/c073z070413.xml", junk);
         }
         if (scenario == "hugeline")
-            srv.route("/Kursy/xml/c073z070413.xml", QByteArray(10 * 1024 * 1024, 'k'));
+            srv.route("/Kursy/xml/c073z070413.xml", QByteArray(HttpFetch::MaxRateFileBytes - 1, 'k'));
 
         QString folder = makeFolder(env, srv, scenario != "nodownload");
         if (scenario == "refused") {

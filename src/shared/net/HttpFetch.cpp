@@ -67,7 +67,12 @@ void HttpFetch::abort()
     }
 }
 
-bool HttpFetch::getToFile(const QUrl& url, const QString& path)
+QString HttpFetch::TooLargeText(qint64 maxBodyBytes)
+{
+    return QStringLiteral("Odpowiedź serwera przekracza dopuszczalny rozmiar %1 bajtów").arg(maxBodyBytes);
+}
+
+bool HttpFetch::getToFile(const QUrl& url, const QString& path, qint64 maxBodyBytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -76,7 +81,7 @@ bool HttpFetch::getToFile(const QUrl& url, const QString& path)
         m_error = QStringLiteral("Nie można utworzyć pliku %1: %2").arg(path, f.errorString());
         return false;
     }
-    const bool ok = get(url, &f);
+    const bool ok = get(url, &f, maxBodyBytes);
     f.close();
     if (ok && f.error() != QFileDevice::NoError) {
         m_error = QStringLiteral("Błąd zapisu pliku %1: %2").arg(path, f.errorString());
@@ -85,7 +90,7 @@ bool HttpFetch::getToFile(const QUrl& url, const QString& path)
     return ok;
 }
 
-bool HttpFetch::get(const QUrl& url, QIODevice* out)
+bool HttpFetch::get(const QUrl& url, QIODevice* out, qint64 maxBodyBytes)
 {
     m_status = 0;
     m_written = 0;
@@ -125,18 +130,27 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
 
     QNetworkReply* reply = m_nam->get(req);
     m_reply = reply;
+    // Qt keeps no more than this of the body unread: what arrives is written out
+    // (and counted) as it comes.
+    reply->setReadBufferSize(256 * 1024);
     QString writeError;
+    bool tooLarge = false;
 
     // Bodies of redirections never reach readyRead; an error status's body is dropped.
     auto drain = [&]() {
         if (!reply->isOpen())
             return;
         const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || !writeError.isEmpty())
+        if (chunk.isEmpty() || !writeError.isEmpty() || tooLarge)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!completesNormally(status))
             return;
+        if (m_written + chunk.size() > maxBodyBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (out->write(chunk) != chunk.size()) {
             writeError = QStringLiteral("Błąd zapisu: %1").arg(out->errorString());
             reply->abort();
@@ -145,7 +159,19 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
         m_written += chunk.size();
     };
 
+    // A length announced over the limit ends the request before the body comes.
+    auto checkAnnounced = [&]() {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (length.isValid() && length.toLongLong() > maxBodyBytes && completesNormally(status) &&
+            !(status >= 300 && status < 400)) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+
     QEventLoop loop;
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, checkAnnounced);
     connect(reply, &QNetworkReply::readyRead, &loop, drain);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -177,6 +203,10 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out)
 
     if (!writeError.isEmpty()) {
         m_error = writeError;
+        return false;
+    }
+    if (tooLarge) {
+        m_error = TooLargeText(maxBodyBytes);
         return false;
     }
     if (m_aborted) {

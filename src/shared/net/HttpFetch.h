@@ -25,6 +25,9 @@ class QSslCertificate;
 //    its Content-Length announced, and on any other status >= 400
 //    (the body of such a response is not written);
 //  - the time-out is the longest wait for the next byte of the response;
+//  - fails on a body longer than the call's limit: an announced length over it
+//    ends the request at once, otherwise the bytes are counted as they arrive
+//    (after decompression) and the request ends when they pass it;
 //  - request headers: User-Agent "Mozilla/4.0 (compatible; ICS)" and
 //    Accept "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*" unless
 //    changed with setHeader().
@@ -38,6 +41,11 @@ class HttpFetch : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 30000;
+    // Body limits by what is fetched.
+    static constexpr qint64 MaxRateFileBytes = qint64(4) << 20;  // the rate index page and a rate table
+    static constexpr qint64 MaxBankListBytes = qint64(64) << 20; // a bank or branch list
+    static constexpr qint64 MaxSmallFileBytes = qint64(1) << 20; // news, update information, tips
+    static constexpr qint64 DefaultMaxBodyBytes = qint64(16) << 20;
 
     explicit HttpFetch(QObject* parent = nullptr);
     ~HttpFetch() override;
@@ -50,11 +58,14 @@ public:
     // Certificates trusted in addition to the system's (a test server's own CA).
     void addCaCertificates(const QList<QSslCertificate>& certificates);
 
-    // Fetches `url` into `out` (open for writing). true on success.
-    bool get(const QUrl& url, QIODevice* out);
+    // Fetches `url` into `out` (open for writing), at most maxBodyBytes of body.
+    // true on success.
+    bool get(const QUrl& url, QIODevice* out, qint64 maxBodyBytes = DefaultMaxBodyBytes);
     // Convenience: creates or truncates the file, then get(). The file keeps what
     // was written before a failure.
-    bool getToFile(const QUrl& url, const QString& path);
+    bool getToFile(const QUrl& url, const QString& path, qint64 maxBodyBytes = DefaultMaxBodyBytes);
+    // The failure message of a body over its limit.
+    static QString TooLargeText(qint64 maxBodyBytes);
 
     // Ends a get() that is waiting (for example when its window closes); that get()
     // then returns false. Safe to call when nothing is running.

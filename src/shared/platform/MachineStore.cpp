@@ -7,7 +7,11 @@
 namespace
 {
 const QString kSection = QStringLiteral("Values");
-}
+// The values include the enciphered database password: the owner writes, the
+// office's group reads, nobody else.
+constexpr QFileDevice::Permissions kFileMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+} // namespace
 
 QString MachineStore::root()
 {
@@ -63,6 +67,7 @@ bool MachineStore::readBinary(const QString& name, QByteArray* value) const
 bool MachineStore::writeInteger(const QString& name, int value)
 {
     IniFile ini(m_file);
+    ini.setFileMode(kFileMode);
     ini.writeInteger(kSection, name, value);
     return !ini.lastWriteFailed();
 }
@@ -70,6 +75,7 @@ bool MachineStore::writeInteger(const QString& name, int value)
 bool MachineStore::writeBinary(const QString& name, const QByteArray& value)
 {
     IniFile ini(m_file);
+    ini.setFileMode(kFileMode);
     ini.writeString(kSection, name, QString::fromLatin1(value.toHex()));
     return !ini.lastWriteFailed();
 }

@@ -6,6 +6,8 @@
 // under $PLENMARK_MACHINE_ROOT (default /etc/xdg), e.g. the key
 // "SOFTWARE\Quillbyte\Plenmark\DataBase" is <root>/Quillbyte/Plenmark/DataBase.ini.
 // Integers are written as numbers, binary values hex-encoded, all in section [Values].
+// The file is written with mode 0640 (it holds the enciphered database password):
+// give it the group of the office's users.
 class MachineStore
 {
 public:

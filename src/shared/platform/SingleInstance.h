@@ -4,6 +4,10 @@
 // The named system object that keeps a second copy of a program from starting:
 // an flock on "<runtime dir>/<name>.lock". The kernel drops the lock when the
 // process ends, however it ends, so a crashed copy never blocks the next start.
+// The runtime folder is $XDG_RUNTIME_DIR when it is the user's private folder,
+// otherwise <temp>/plenmark-<uid> created with mode 0700 (and taken only while it
+// is the user's and closed to others); the lock file is opened without following
+// a symbolic link.
 class SingleInstance
 {
 public:
@@ -16,7 +20,7 @@ public:
     bool acquire();
     bool held() const { return m_fd >= 0; }
     QString lockPath() const { return m_path; }
-    static QString runtimeDir();
+    static QString runtimeDir(); // empty when there is no safe place
 
 private:
     QString m_path;

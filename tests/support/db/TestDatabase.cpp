@@ -14,7 +14,7 @@ QString TestServer::stateFile()
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty())
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/plenmark/test-server.env");
+    return state + QStringLiteral("/plenmark/private-server.env");
 }
 
 TestServer TestServer::read()
@@ -49,8 +49,8 @@ bool TestServer::available(QString* why)
     const TestServer s = read();
     if (s.host.isEmpty()) {
         if (why)
-            *why =
-                QStringLiteral("no test server file %1 (run scripts/start-test-server.sh)").arg(stateFile());
+            *why = QStringLiteral("no test server file %1 (run sh scripts/test-server.sh start)")
+                       .arg(stateFile());
         return false;
     }
     // attaching to a name that does not exist still proves the server answers and

@@ -17,10 +17,12 @@
 
 class TDbConnection;
 
-// The Firebird server that scripts/start-test-server.sh starts on 127.0.0.1. The
-// script writes "PLENMARK_TEST_SERVER_HOST=...", "..._USER=", "..._PASSWORD=" and
-// "..._DIR=" (a folder the server can write) into the file named by
-// $PLENMARK_TEST_SERVER_FILE, by default ~/.local/state/plenmark/test-server.env.
+// The private Firebird server that scripts/test-server.sh starts on 127.0.0.1 (its
+// own port, root folder and SYSDBA password; the machine's own server is never
+// used). The script writes "PLENMARK_TEST_SERVER_HOST=127.0.0.1/PORT", "..._USER=",
+// "..._PASSWORD=" and "..._DIR=" (the folder the server opens databases in) into the
+// file named by $PLENMARK_TEST_SERVER_FILE, by default
+// ~/.local/state/plenmark/private-server.env. A location is host + ':' + path.
 struct TestServer {
     QString host;
     QString user;

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Stops the private Firebird test server (see scripts/test-server.sh).
+exec sh "$(dirname "$0")/test-server.sh" stop
