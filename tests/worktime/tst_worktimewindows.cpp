@@ -12,6 +12,7 @@
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
 #include "RcpEditor.h"
+#include "RecordTabs.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -142,6 +143,17 @@ private slots:
         delete m_env;
     }
     void init() { m_msg->clear(); }
+
+    // The record popup commands dispatch on the kind of the tab in use; on the
+    // work-time tab none is in use.
+    void workTimeTabClearsTheRecordKind()
+    {
+        openTask(3);
+        tabs()->setCurrentWidget(m_organizer->records()->tab(TRecordKind::Notes));
+        QCOMPARE(m_organizer->records()->kindCode(), QString("NOTES"));
+        tabs()->setCurrentWidget(m_tab);
+        QCOMPARE(m_organizer->records()->kindCode(), QString());
+    }
 
     void toggleCaptionAndEditorByDoubleClick()
     {

@@ -63,6 +63,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
                      &TRecordsModule::nodeRightsApplied);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
     d->worktime = InstallWorkTime(*d->context);
+    QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
+                     &TRecordsModule::clearKindCode);
     d->resources = InstallResources(*d->context, d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.

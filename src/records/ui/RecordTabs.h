@@ -107,6 +107,8 @@ public:
 public slots:
     // The tree showed a record tab for an element: the kind becomes the one in use.
     void recordTabShown(const QString& kind, int nodeKey, int level);
+    // A tab without records (work time) became the one in use: no kind is.
+    void clearKindCode() { m_kindCode.clear(); }
     void nodeRightsApplied(const TRecordButtons& buttons);
     // The popup menu items of the five node-level grids, on the kind in use.
     void MenuItem1Click(); // view
