@@ -210,7 +210,8 @@ start_server() {
     )
     echo "CREATE DATABASE '$HOST/$PORT:$DATA_DIR/probe.fdb';" >"$ROOT/tmp/create.sql"
     i=0
-    while [ $i -lt 60 ]; do
+    # a busy machine may take a while; the loop ends as soon as the server answers
+    while [ $i -lt 240 ]; do
         if ! running_pid >/dev/null; then
             break
         fi

@@ -15,7 +15,28 @@ fail() {
     FAILED=1
 }
 
-PORT="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+# A free port below the kernel's ephemeral range: a port the kernel handed out
+# (bind to 0) could be taken again by any client socket of the tests running
+# beside this one before the instance binds it.
+PORT="$(python3 - <<'PY'
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+ports = list(range(20000, min(low, 32768)))
+random.shuffle(ports)
+for port in ports:
+    if port in (3050, 3051):
+        continue
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        s.close()
+    print(port)
+    break
+PY
+)"
 export PLENMARK_TEST_SERVER_ROOT="$WORK/root" PLENMARK_TEST_SERVER_FILE="$WORK/state.env" PLENMARK_TEST_SERVER_PORT="$PORT"
 unset FIREBIRD
 
@@ -54,7 +75,10 @@ private_login() {
 }
 
 for round in 1 2; do
-    sh "$SRC/scripts/test-server.sh" start || fail "round $round: start"
+    if ! sh "$SRC/scripts/test-server.sh" start; then
+        fail "round $round: start"
+        cat "$WORK/root/run/server.log" 2>/dev/null
+    fi
     sh "$SRC/scripts/test-server.sh" start >/dev/null || fail "round $round: a second start"
     sh "$SRC/scripts/test-server.sh" status || fail "round $round: status after start"
     private_login || fail "round $round: SYSDBA with the recorded password"
