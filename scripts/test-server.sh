@@ -210,9 +210,12 @@ start_server() {
     )
     echo "CREATE DATABASE '$HOST/$PORT:$DATA_DIR/probe.fdb';" >"$ROOT/tmp/create.sql"
     i=0
-    # a busy machine may take a while; the loop ends as soon as the server answers
+    # Until it has started the server program, the child still shows the caller's
+    # environment, so only its end (not running_pid) means the start failed. A busy
+    # machine may take a while; the loop ends as soon as the server answers.
+    started="$(cat "$PIDFILE")"
     while [ $i -lt 240 ]; do
-        if ! running_pid >/dev/null; then
+        if [ ! -d "/proc/$started" ]; then
             break
         fi
         if probe "$PASSWORD" || ISC_USER=SYSDBA ISC_PASSWORD="$PASSWORD" timeout 20 isql-fb -q \
