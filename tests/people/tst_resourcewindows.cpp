@@ -2,6 +2,7 @@
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "DecimalSeparator.h"
+#include "ModalDriver.h"
 #include "Options.h"
 #include "OrdersPage.h"
 #include "ReservationsPage.h"
@@ -22,32 +23,6 @@
 #include <QtTest>
 
 #include <functional>
-
-// Answers modal windows as they come up: each step gets the window shown and must close it.
-class ModalDriver : public QObject
-{
-public:
-    QList<std::function<void(QWidget*)>> steps;
-    ModalDriver()
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || steps.isEmpty() || m_pending)
-                return;
-            m_pending = true;
-            QTimer::singleShot(0, this, [this, step = steps.takeFirst(), w] {
-                m_pending = false;
-                step(w);
-            });
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    bool m_pending = false;
-};
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "InstallationSettings.h"
 #include "MainWindow.h"
 #include "MemberDialogs.h"
+#include "ModalDriver.h"
 #include "Organizer.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
@@ -31,33 +32,6 @@
 #include <QtTest>
 
 #include <functional>
-
-// Answers modal windows as they come up: each step gets the window shown and must
-// close it (or leave it open for the next step).
-class ModalDriver : public QObject
-{
-public:
-    QList<std::function<void(QWidget*)>> steps;
-    ModalDriver()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || steps.isEmpty() || m_pending)
-                return;
-            m_pending = true;
-            QTimer::singleShot(0, this, [this, step = steps.takeFirst(), w] {
-                m_pending = false;
-                step(w);
-            });
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-    bool m_pending = false;
-};
 
 class TestRecordWindows : public QObject
 {

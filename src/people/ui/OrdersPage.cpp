@@ -96,14 +96,8 @@ int TOrderLookup::key() const
 
 void TOrderLookup::fill(TmyDataBase* db, int key) const
 {
-    box->clear();
-    if (db)
-        if (const TDataSet* ds = db->dictionaryList(kind); ds && ds->Active())
-            for (int r = 0; r < ds->RecordCount(); ++r)
-                box->addItem(ds->value(r, QStringLiteral("DESCRIPTION")).toString(),
-                             ds->value(r, QStringLiteral("IDDICTIONARY")).toInt());
     // a key that is not in the dictionary any more leaves the pick list empty
-    box->setCurrentIndex(key < 0 ? -1 : box->findData(key));
+    FillDictionaryLookup(box, db, kind, key);
 }
 
 // ---------------------------------------------------------------- editor

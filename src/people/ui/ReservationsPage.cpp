@@ -37,13 +37,7 @@ const QString kStuff = QStringLiteral("ZASOB");
 // it is not there any more).
 void fillResourceList(TmyDataBase* db, QComboBox* box, int key)
 {
-    box->clear();
-    if (db)
-        if (const TDataSet* ds = db->dictionaryList(kStuff); ds && ds->Active())
-            for (int r = 0; r < ds->RecordCount(); ++r)
-                box->addItem(ds->value(r, QStringLiteral("DESCRIPTION")).toString(),
-                             ds->value(r, QStringLiteral("IDDICTIONARY")).toInt());
-    box->setCurrentIndex(key < 0 ? -1 : box->findData(key));
+    FillDictionaryLookup(box, db, kStuff, key);
 }
 
 int lookupKey(const QComboBox* box)

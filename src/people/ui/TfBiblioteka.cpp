@@ -256,3 +256,17 @@ void SetDictionaryShortcutsVisible(const QList<QAbstractButton*>& buttons, bool 
     for (QAbstractButton* b : buttons)
         b->setVisible(dictionaryRight);
 }
+
+void FillDictionaryLookup(QComboBox* box, TmyDataBase* db, const QString& kind, int key)
+{
+    box->clear();
+    if (db) {
+        if (const TDataSet* ds = db->dictionaryList(kind); ds && ds->Active()) {
+            const int keyCol = ds->FieldIndex(QStringLiteral("IDDICTIONARY"));
+            const int textCol = ds->FieldIndex(QStringLiteral("DESCRIPTION"));
+            for (int r = 0; r < ds->RecordCount(); ++r)
+                box->addItem(ds->value(r, textCol).toString(), ds->value(r, keyCol).toInt());
+        }
+    }
+    box->setCurrentIndex(key < 0 ? -1 : box->findData(key));
+}

@@ -89,6 +89,10 @@ private:
 void AttachDictionaryShortcut(QAbstractButton* button, TfBiblioteka* window, int position,
                               std::function<void()> reloadPickList);
 
+// Fills a pick list with the entries of one dictionary kind (key as item data) and
+// selects the entry of `key`; -1, or a key deleted meanwhile, leaves it empty.
+void FillDictionaryLookup(QComboBox* box, TmyDataBase* db, const QString& kind, int key);
+
 // Without the dictionary right the shortcuts of the personnel, notes, meetings,
 // schedule-term, progress, problems and reservation editors are hidden; call it at
 // login and again after every view.

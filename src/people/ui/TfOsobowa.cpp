@@ -157,17 +157,8 @@ int TfOsobowa::lookupKey(const QComboBox* box)
 
 void TfOsobowa::fillLookup(QComboBox* box, const QString& kind, int key)
 {
-    box->clear();
-    if (m_db) {
-        if (const TDataSet* ds = m_db->dictionaryList(kind); ds && ds->Active()) {
-            const int keyCol = ds->FieldIndex(QStringLiteral("IDDICTIONARY"));
-            const int textCol = ds->FieldIndex(QStringLiteral("DESCRIPTION"));
-            for (int r = 0; r < ds->RecordCount(); ++r)
-                box->addItem(ds->value(r, textCol).toString(), ds->value(r, keyCol).toInt());
-        }
-    }
     // A key that is not in the dictionary any more leaves the pick list empty.
-    box->setCurrentIndex(key == -1 ? -1 : box->findData(key));
+    FillDictionaryLookup(box, m_db, kind, key);
 }
 
 void TfOsobowa::Fill(const TEmployeeRecord& rec)

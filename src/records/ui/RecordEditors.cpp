@@ -272,16 +272,8 @@ void TfRecordEditor::fillLookup(int i, int key)
     QComboBox* b = m_lookups[i];
     if (!b)
         return;
-    b->clear();
-    if (m_db)
-        if (const TDataSet* ds = m_db->dictionaryList(m_lookupKinds[i]); ds && ds->Active()) {
-            const int keyCol = ds->FieldIndex(QStringLiteral("IDDICTIONARY"));
-            const int textCol = ds->FieldIndex(QStringLiteral("DESCRIPTION"));
-            for (int r = 0; r < ds->RecordCount(); ++r)
-                b->addItem(ds->value(r, textCol).toString(), ds->value(r, keyCol).toInt());
-        }
     // an entry deleted meanwhile leaves the lookup empty (stored as -1)
-    b->setCurrentIndex(key < 0 ? -1 : b->findData(key));
+    FillDictionaryLookup(b, m_db, m_lookupKinds[i], key);
 }
 
 void TfRecordEditor::fillMilestones()
