@@ -117,6 +117,40 @@ bool runCheck(TmyDataBase& db, bool admin, const Check& c)
     return false;
 }
 
+// Indexes that only make reading faster. Every database gets them at log-in, with no
+// question and no level of their own: a database without one works the same, only
+// slower. One that cannot be made now (another workstation holds the table) is logged
+// and tried again at the next log-in.
+struct TuningIndex {
+    const char* name;
+    const char* definition;
+};
+constexpr TuningIndex kTuningIndexes[] = {
+    {"IX_RESERVATIONS_STUFF_TO", "RESERVATIONS (IDDICSTUFF, DATETO)"},
+};
+
+void addTuningIndexes(TmyDataBase& db)
+{
+    for (const TuningIndex& index : kTuningIndexes) {
+        TUnitOptions options;
+        options.role = TUnitRole::AdHoc;
+        options.report = false;
+        const TWorkResult done = RunUnitOfWork(db, options, [&](TUnit& u) {
+            TDbStatement& q =
+                u.statement(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NAME"));
+            q.setString(QStringLiteral("NAME"), QLatin1String(index.name));
+            q.execute();
+            if (q.fetch() && q.value(0).toInt() > 0)
+                return;
+            u.execute(QStringLiteral("CREATE INDEX ") + QLatin1String(index.name) + QStringLiteral(" ON ") +
+                      QLatin1String(index.definition));
+        });
+        if (!done)
+            WriteErrorLog(QStringLiteral("[0000272061]  Nie utworzono indeksu ") + QLatin1String(index.name) +
+                          QStringLiteral(": ") + done.error.message());
+    }
+}
+
 } // namespace
 
 bool CheckUpgrade102(TmyDataBase& db, bool admin)
@@ -136,5 +170,8 @@ bool CheckUpgrade105(TmyDataBase& db, bool admin)
 
 bool CheckUpgrades(TmyDataBase& db, bool admin)
 {
-    return CheckUpgrade102(db, admin) && CheckUpgrade104(db, admin) && CheckUpgrade105(db, admin);
+    if (!(CheckUpgrade102(db, admin) && CheckUpgrade104(db, admin) && CheckUpgrade105(db, admin)))
+        return false;
+    addTuningIndexes(db);
+    return true;
 }

@@ -25,9 +25,14 @@ const char* const kWhoColumn =
 // Starts before the interval's end and ends after its start, both compared as
 // (date, time) pairs: dialect 1 has no 64-bit integer for date × 10000 + time.
 // The stored end follows the end-of-day rule; :TIMETO arrives with it applied.
+// The search walks the resource's bookings from the new start on (index on the
+// resource and end date), never its whole history: "DATETO >= :DATESINCE" follows
+// from the end test below and is there for the index, "+ 0" keeps the optimizer off
+// the start-date index, whose range would be everything booked before the new end.
 const char* const kOverlapCondition =
     "R.IDDICSTUFF = :IDDICSTUFF\n"
-    "  AND R.DATESINCE <= :DATETO\n"
+    "  AND R.DATETO >= :DATESINCE\n"
+    "  AND R.DATESINCE + 0 <= :DATETO\n"
     "  AND (R.DATESINCE < :DATETO OR R.TIMESINCE < :TIMETO)\n"
     "  AND (R.DATETO > :DATESINCE OR (R.DATETO = :DATESINCE AND\n"
     "       (CASE WHEN R.TIMETO = 0 AND R.DATETO = R.DATESINCE THEN 2400 ELSE R.TIMETO END) > :TIMESINCE))";

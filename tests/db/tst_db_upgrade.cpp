@@ -44,6 +44,7 @@ private slots:
     void managerIsRefused();
     void administratorDeclines();
     void currentDatabasePassesSilently();
+    void missingSpeedIndexIsAddedSilently();
     void missingScriptFile();
     void failedScriptKeepsLevel();
     void runScriptStepsAndTrailingStatement();
@@ -233,6 +234,28 @@ void TestDbUpgrade::currentDatabasePassesSilently()
     ScriptedMessenger messenger;
     QVERIFY(CheckUpgrades(db, false));
     QVERIFY(messenger.calls.isEmpty());
+}
+
+void TestDbUpgrade::missingSpeedIndexIsAddedSilently()
+{
+    // a level-5 database made before the reservations' end-date index
+    TestDatabase fresh;
+    QVERIFY(fresh.ok());
+    QVERIFY(fresh.exec({QStringLiteral("DROP INDEX IX_RESERVATIONS_STUFF_TO")}));
+    const QString segments = QStringLiteral(
+        "SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS "
+        "WHERE RDB$INDEX_NAME = 'IX_RESERVATIONS_STUFF_TO' ORDER BY RDB$FIELD_POSITION)");
+    QVERIFY(fresh.scalar(segments).isNull());
+    {
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(fresh.location(), fresh.user(), fresh.password()));
+        ScriptedMessenger messenger;
+        QVERIFY(CheckUpgrades(db, false)); // any user: it asks nothing and changes no level
+        QVERIFY(messenger.calls.isEmpty());
+    }
+    QCOMPARE(fresh.scalar(segments).toString(), QStringLiteral("IDDICSTUFF,DATETO"));
+    QCOMPARE(fresh.scalar(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='DBUPDATEDTO'")).toInt(),
+             5);
 }
 
 void TestDbUpgrade::missingScriptFile()
