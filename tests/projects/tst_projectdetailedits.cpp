@@ -59,6 +59,8 @@ private:
     void open(int projectStatus)
     {
         m_env = std::make_unique<TestEnv>();
+        // each test's environment resets the clock when it ends, so fix it for every test
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 15)));
         m_msg = std::make_unique<ScriptedMessenger>();
         m_tdb = std::make_unique<TestDatabase>();
         QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
