@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "InstallationSettings.h"
 #include "MemberList.h"
+#include "RecordFilters.h"
 #include "RecordList.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
@@ -260,6 +261,100 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*)" + row).toInt(), 0);
         QVERIFY(list.list()->IsEmpty());
         QVERIFY(messenger.calls.isEmpty());
+    }
+
+    // The five filters: page, box, clause, which of a done ("T") and an open ("N")
+    // record stays; terms keep their active ("T") ones. The clause holds on every
+    // element until switched off, and a log-in (the slots reset) starts without it.
+    void filters_data()
+    {
+        QTest::addColumn<TRecordKind>("kind");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QString>("kept");
+        using K = TRecordKind;
+        QTest::newRow("notes") << K::Notes << "notesFilter"
+                               << "Ukryj notatki przeczytane"
+                               << "AND DONE=\"N\""
+                               << "N";
+        QTest::newRow("terms") << K::Terms << "termsFilter"
+                               << "Ukryj terminy nieaktywne"
+                               << "AND DONE=\"T\""
+                               << "T";
+        QTest::newRow("meetings") << K::Meetings << "meetFilter"
+                                  << "Ukryj spotkania, które już się odbyły"
+                                  << "AND DONE=\"N\""
+                                  << "N";
+        QTest::newRow("problems") << K::Problems << "problemsFilter"
+                                  << "Ukryj rozwiązane problemy"
+                                  << "AND SOLVED=\"N\""
+                                  << "N";
+        QTest::newRow("progress") << K::Progress << "progressFilter"
+                                  << "Ukryj etapy osiągnięte"
+                                  << "AND REACHED=\"N\""
+                                  << "N";
+    }
+    void filters()
+    {
+        QFETCH(TRecordKind, kind);
+        QFETCH(QString, page);
+        QFETCH(QString, caption);
+        QFETCH(QString, clause);
+        QFETCH(QString, kept);
+        const TRecordFilterDef* f = RecordFilterDef(kind);
+        QVERIFY(f);
+        QCOMPARE(QLatin1String(f->page), page);
+        QCOMPARE(QString::fromUtf8(f->caption), caption);
+        QCOMPARE(QLatin1String(f->clause), clause);
+        const TRecordKindInfo& k = KindInfo(kind);
+        QStringList rows;
+        int key = 1;
+        for (int node : {kProject, kTask})
+            for (const char* flag : {"T", "N"})
+                rows << QStringLiteral("INSERT INTO %1 (%2, IDPROJECT, %3, %4, ASSIGNEDTO) VALUES (%5, %6, "
+                                       "'%7', '%7', %8)")
+                            .arg(QLatin1String(k.table), QLatin1String(k.keyColumn),
+                                 QLatin1String(k.nameColumn), QLatin1String(k.flagColumn))
+                            .arg(key++)
+                            .arg(node)
+                            .arg(QLatin1String(flag))
+                            .arg(node == kProject ? 0 : 2);
+        QVERIFY(m_tdb->exec(rows));
+        TRecordList list(*m_db, kind);
+        const auto shown = [&] {
+            QStringList flags;
+            for (int r = 0; r < list.list()->RecordCount(); ++r)
+                flags << list.list()->value(r, QLatin1String(k.flagColumn)).toString();
+            flags.sort();
+            return flags.join(u',');
+        };
+        list.SetNode(kProject, 0);
+        QVERIFY(!RecordFilterOn(*m_db, kind));
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), QStringLiteral("N,T"));
+        SetRecordFilter(*m_db, kind, true);
+        QVERIFY(RecordFilterOn(*m_db, kind));
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), kept);
+        // another element: still filtered
+        list.SetNode(kTask, 2);
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), kept);
+        // the other kinds are not touched
+        for (int i = 0; i < kNodeRecordKindCount; ++i)
+            QCOMPARE(RecordFilterOn(*m_db, TRecordKind(i)), TRecordKind(i) == kind);
+        // a log-in starts unfiltered
+        m_db->ResetSortDefaults();
+        QVERIFY(!RecordFilterOn(*m_db, kind));
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), QStringLiteral("N,T"));
+        // switched off by the box
+        SetRecordFilter(*m_db, kind, true);
+        SetRecordFilter(*m_db, kind, false);
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), QStringLiteral("N,T"));
+        QVERIFY(!RecordFilterDef(TRecordKind::Members));
     }
 
     void emptyListCommandsDoNothing()

@@ -12,10 +12,14 @@
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
 #include "RecordEditors.h"
+#include "RecordFilterPages.h"
+#include "RecordFilters.h"
 #include "RecordTabs.h"
 #include "ScriptedMessenger.h"
+#include "Shell.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "TfFilters.h"
 #include "UserRightsFactory.h"
 
 #include <QCheckBox>
@@ -78,6 +82,9 @@ private slots:
         QVERIFY(m_tdb->exec(
             {"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
              "VALUES (100, 'Budowa', 2, 0, 0, 0, '')",
+             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)",
+             "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) "
+             "VALUES (111, 110, 100, 'Fundamenty', 2, 'E1')",
              "INSERT INTO DICTIONARY VALUES (501, 'NOTET', 'Telefon', '', '')",
              "INSERT INTO DICTIONARY VALUES (601, 'RIGGR', 'Pełne', '', '')",
              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', "
@@ -269,6 +276,85 @@ private slots:
         QCOMPARE(memo->toPlainText().size(), 1000);
         QVERIFY(memo->toPlainText().endsWith("bcdef"));
         QCOMPARE(m_records->tab(TRecordKind::Notes)->editor()->nameEdit()->maxLength(), 200);
+    }
+
+    // "Filtr" on the notes: the dialog's page with its box, closed with the window's
+    // close button or Esc it still applies; the mark follows the clause, stays on
+    // another element and is gone after a log-in.
+    void notesFilter()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (901, 100, 'przeczytana', 0, 'T', 0)",
+                             "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (902, 100, 'nowa', 0, 'N', 0)",
+                             "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (903, 111, 'zadania przeczytana', 0, 'T', 2)",
+                             "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (904, 111, 'zadania nowa', 0, 'N', 2)"}));
+        selectElement(100);
+        TRecordTab* tab = showTab(TRecordKind::Notes);
+        tab->Refresh();
+        QAbstractItemModel* rows = tab->grid()->model();
+        QCOMPARE(rows->rowCount(), 2);
+        QPushButton* button = tab->filterButton();
+        QCOMPARE(button->objectName(), QStringLiteral("SpeedButton2"));
+        QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QVERIFY(!m_records->tab(TRecordKind::Members)->filterButton());
+        QCheckBox* box = m_organizer->recordFilters()->box(TRecordKind::Notes);
+
+        ModalDriver driver;
+        QString title, page;
+        bool wasTicked = true;
+        driver.steps << [&](QWidget* w) {
+            auto* d = qobject_cast<TfFilters*>(w);
+            QVERIFY(d);
+            title = d->windowTitle();
+            page = box->isVisibleTo(d) ? box->parentWidget()->objectName() : QString();
+            wasTicked = box->isChecked();
+            box->setChecked(true);
+            d->close(); // the window's close button
+        };
+        button->click();
+        QVERIFY(driver.steps.isEmpty());
+        QCOMPARE(title, QStringLiteral("Ustawienia filtra"));
+        QCOMPARE(page, QStringLiteral("notesFilter"));
+        QCOMPARE(box->text(), QStringLiteral("Ukryj notatki przeczytane"));
+        QVERIFY(!wasTicked);
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(tab->records().list()->FieldByName("NAME").toString(), QStringLiteral("nowa"));
+        QCOMPARE(button->text(), QStringLiteral("Filtr *"));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(Qt::white));
+
+        // another element: still filtered
+        selectElement(111);
+        showTab(TRecordKind::Notes);
+        QCOMPARE(tab->records().nodeKey(), 111);
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(tab->records().list()->FieldByName("NAME").toString(), QStringLiteral("zadania nowa"));
+        QCOMPARE(button->text(), QStringLiteral("Filtr *"));
+
+        // Esc applies too: the box shows the clause, unticked it goes
+        driver.steps << [&](QWidget* w) {
+            wasTicked = box->isChecked();
+            box->setChecked(false);
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+        button->click();
+        QVERIFY(driver.steps.isEmpty());
+        QVERIFY(wasTicked);
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
+
+        // a log-in empties the slots and the marks follow
+        SetRecordFilter(m_organizer->db(), TRecordKind::Notes, true);
+        m_organizer->recordFilters()->UpdateMark(TRecordKind::Notes);
+        QCOMPARE(button->text(), QStringLiteral("Filtr *"));
+        m_organizer->db().ResetSortDefaults();
+        m_main->shell().runHook(TStartHook::RecordFilterDefaults);
+        QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QVERIFY(m_tdb->exec({"DELETE FROM NOTES"}));
+        selectElement(100);
     }
 
     void membersMultiSelect()

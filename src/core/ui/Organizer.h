@@ -14,6 +14,7 @@ class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
 class TPeopleModule;
+class TRecordFilters;
 class TRecordsModule;
 class TProjectsPage;
 class TResourcesModule;
@@ -45,6 +46,7 @@ public:
     TProjectsPage* projects() const;
     TPeopleModule* people() const;
     TRecordsModule* records() const;
+    TRecordFilters* recordFilters() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
 

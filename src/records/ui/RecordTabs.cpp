@@ -149,6 +149,14 @@ TRecordTab::TRecordTab(TRecordKind kind, TmyDataBase& db, TfBiblioteka* dictiona
     for (QPushButton* b : {m_add, m_edit, m_delete})
         bar->addWidget(b);
     bar->addStretch();
+    if (kind != TRecordKind::Members) {
+        // the names the program gave these buttons, kind by kind
+        static const char* const kFilterButtons[] = {"SpeedButton2", "SpeedButton5", "SpeedButton6",
+                                                     "SpeedButton7", "SpeedButton8"};
+        m_filter = barButton(this, QLatin1String(kFilterButtons[static_cast<int>(kind)]),
+                             QStringLiteral("Filtr"), QStringLiteral("Ustaw filtr"));
+        bar->addWidget(m_filter);
+    }
     connect(m_add, &QPushButton::clicked, this, &TRecordTab::Add);
     connect(m_edit, &QPushButton::clicked, this, &TRecordTab::Edit);
     connect(m_delete, &QPushButton::clicked, this, &TRecordTab::Delete);
@@ -272,6 +280,14 @@ void TRecordTab::Add()
         m_members->Add(*m_membersEditor);
     else
         records().Add(*m_editor);
+    showCurrentRow();
+}
+
+void TRecordTab::AddPrefilled(const TRecord& values)
+{
+    if (!m_edit->isEnabled() || !m_editor)
+        return;
+    records().Add(*m_editor, &values);
     showCurrentRow();
 }
 
@@ -401,6 +417,13 @@ void TRecordsModule::recordTabShown(const QString& kind, int nodeKey, int level)
         t->setAskBeforeDelete(m_ctx.options.pytajPrzedKasowaniem);
     if (TRecordTab* t = current())
         t->ShowNode(nodeKey, level);
+    emit kindShown(m_kindCode);
+}
+
+void TRecordsModule::clearKindCode()
+{
+    m_kindCode.clear();
+    emit kindShown(m_kindCode);
 }
 
 void TRecordsModule::nodeRightsApplied(const TRecordButtons& buttons)
