@@ -4,6 +4,7 @@
 #include "DateUtils.h"
 #include "InstallationSettings.h"
 #include "MemberList.h"
+#include "RecordClipboard.h"
 #include "RecordFilters.h"
 #include "RecordList.h"
 #include "ScriptedMessenger.h"
@@ -355,6 +356,147 @@ private slots:
         QVERIFY(list.Refresh());
         QCOMPARE(shown(), QStringLiteral("N,T"));
         QVERIFY(!RecordFilterDef(TRecordKind::Members));
+    }
+
+    // One row of each kind copied from a project and pasted on a task: the editor
+    // opens with the copied values and "&Zapisz" writes a new record with a new key on
+    // the task (ASSIGNEDTO 2); "&Anuluj" writes nothing and the clipboard stays.
+    void clipboard_data()
+    {
+        QTest::addColumn<TRecordKind>("kind");
+        for (int i = 0; i < kNodeRecordKindCount; ++i)
+            QTest::newRow(KindInfo(TRecordKind(i)).code) << TRecordKind(i);
+    }
+    void clipboard()
+    {
+        QFETCH(TRecordKind, kind);
+        ScriptedMessenger messenger;
+        const TRecordKindInfo& k = KindInfo(kind);
+        TRecordList source(*m_db, kind);
+        source.SetNode(kProject, 0);
+        source.setEditAllowed(true);
+        QVERIFY(source.Refresh());
+        ScriptedRecord dlg(kind);
+        TRecord original;
+        dlg.steps << [&](TRecord* r) {
+            r->name = QStringLiteral("Wzór");
+            r->body = QStringLiteral("Treść\nw dwóch wierszach");
+            r->dateText = QStringLiteral("07-11-2023");
+            r->date2Text = QStringLiteral("08-12-2023");
+            r->timeText = QStringLiteral("14:05");
+            r->duration = QStringLiteral("2 godziny");
+            r->dict1 = kind == TRecordKind::Terms      ? 502
+                       : kind == TRecordKind::Meetings ? 503
+                       : kind == TRecordKind::Problems ? 504
+                                                       : 501;
+            r->dict2 = 505;
+            r->lp = 7;
+            r->flag = !k.newFlag;
+            return true;
+        };
+        QVERIFY(source.Add(dlg));
+        original = source.CurrentRecord();
+        const int sourceKey = original.key;
+
+        TRowClipboard clip;
+        QVERIFY(clip.kindCode().isEmpty());
+        QVERIFY(clip.Copy(source));
+        QCOMPARE(clip.kindCode(), QLatin1String(k.code));
+        for (int i = 0; i <= kNodeRecordKindCount; ++i)
+            QCOMPARE(clip.CanPaste(TRecordKind(i)), TRecordKind(i) == kind);
+
+        TRecordList target(*m_db, kind);
+        target.SetNode(kTask, 2);
+        target.setEditAllowed(true);
+        QVERIFY(target.Refresh());
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDPROJECT=%2")
+                                  .arg(QLatin1String(k.table))
+                                  .arg(kTask);
+        // cancelled: nothing written, the clipboard kept
+        ScriptedRecord cancel(kind);
+        cancel.steps << [](TRecord*) { return false; };
+        QVERIFY(!clip.Paste(target, cancel));
+        QCOMPARE(cancel.modes.value(0), TDialogMode::Add);
+        QCOMPARE(cancel.shown.value(0).name, QStringLiteral("Wzór"));
+        QCOMPARE(scalar(count).toInt(), 0);
+        QVERIFY(clip.CanPaste(kind));
+
+        ScriptedRecord paste(kind);
+        paste.steps << [](TRecord*) { return true; };
+        QVERIFY(clip.Paste(target, paste));
+        const TRecord shown = paste.shown.value(0);
+        QCOMPARE(scalar(count).toInt(), 1);
+        const TRecord copy = target.CurrentRecord();
+        QVERIFY(copy.key != sourceKey);
+        QVERIFY(copy.key > 0);
+        const QString row = QStringLiteral(" FROM %1 WHERE %2=%3")
+                                .arg(QLatin1String(k.table), QLatin1String(k.keyColumn))
+                                .arg(copy.key);
+        QCOMPARE(scalar("SELECT ASSIGNEDTO" + row).toInt(), 2);
+        QCOMPARE(scalar("SELECT IDPROJECT" + row).toInt(), kTask);
+        for (const TRecord& r : {shown, copy}) {
+            QCOMPARE(r.name, original.name);
+            QCOMPARE(r.body, original.body);
+            QCOMPARE(r.dateText, original.dateText);
+            QCOMPARE(r.date2Text, original.date2Text);
+            QCOMPARE(r.timeText, original.timeText);
+            QCOMPARE(r.duration, original.duration);
+            QCOMPARE(r.dict1, original.dict1);
+            QCOMPARE(r.dict2, original.dict2);
+            QCOMPARE(r.lp, original.lp);
+            QCOMPARE(r.flag, original.flag);
+        }
+        QCOMPARE(original.flag, !k.newFlag);
+        QCOMPARE(original.dateText, QStringLiteral("07-11-2023"));
+        // still there for another paste
+        QVERIFY(clip.CanPaste(kind));
+        QVERIFY(messenger.calls.isEmpty());
+        clip.Clear();
+        QVERIFY(!clip.CanPaste(kind));
+    }
+
+    // Copy on an empty list keeps what was copied before; a paste refused for want of
+    // the right leaves nothing behind for the next Add, of this kind or another.
+    void clipboardEdges()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO, "
+                             "IDDICNOTETYPE) VALUES (1, 100, 'stara', 20240102, 'T', 0, 501)"}));
+        TRowClipboard clip;
+        TRecordList notes(*m_db, TRecordKind::Notes);
+        notes.SetNode(kProject, 0);
+        QVERIFY(notes.Refresh());
+        QVERIFY(clip.Copy(notes));
+        TRecordList emptyTerms(*m_db, TRecordKind::Terms);
+        emptyTerms.SetNode(kProject, 0);
+        QVERIFY(emptyTerms.Refresh());
+        QVERIFY(!clip.Copy(emptyTerms));
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+        QCOMPARE(clip.values().name, QStringLiteral("stara"));
+
+        TRecordList denied(*m_db, TRecordKind::Notes);
+        denied.SetNode(kTask, 2);
+        denied.setEditAllowed(false);
+        ScriptedRecord none(TRecordKind::Notes);
+        QVERIFY(!clip.Paste(denied, none));
+        QVERIFY(none.modes.isEmpty());
+        // the next ordinary Add opens empty
+        for (TRecordKind kind : {TRecordKind::Notes, TRecordKind::Terms}) {
+            TRecordList list(*m_db, kind);
+            list.SetNode(kTask, 2);
+            list.setEditAllowed(true);
+            ScriptedRecord add(kind);
+            add.steps << [](TRecord*) { return false; };
+            list.Add(add);
+            QCOMPARE(add.shown.size(), 1);
+            QCOMPARE(add.shown[0].name, QString());
+            QCOMPARE(add.shown[0].dict1, -1);
+            QCOMPARE(add.shown[0].dateText, EmptyDateText());
+        }
+        // the wrong kind does nothing
+        ScriptedRecord other(TRecordKind::Terms);
+        emptyTerms.setEditAllowed(true);
+        QVERIFY(!clip.Paste(emptyTerms, other));
+        QVERIFY(other.modes.isEmpty());
     }
 
     void emptyListCommandsDoNothing()

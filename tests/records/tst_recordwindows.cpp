@@ -11,6 +11,7 @@
 #include "Organizer.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
+#include "RecordClipboardMenu.h"
 #include "RecordEditors.h"
 #include "RecordFilterPages.h"
 #include "RecordFilters.h"
@@ -28,11 +29,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -353,6 +356,106 @@ private slots:
         m_organizer->db().ResetSortDefaults();
         m_main->shell().runHook(TStartHook::RecordFilterDefaults);
         QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QVERIFY(m_tdb->exec({"DELETE FROM NOTES"}));
+        selectElement(100);
+    }
+
+    // Ctrl+C in a project's notes, Ctrl+V in a task's notes: the editor shows the
+    // copied values, Enter saves a new note of the task. The paste item shows only on
+    // a tab of the copied kind; a refused paste leaves nothing for the next "Dodaj";
+    // Ctrl+C in the tree stays the tree's; log-out empties the clipboard.
+    void rowClipboardByKeyboard()
+    {
+        QVERIFY(
+            m_tdb->exec({"INSERT INTO DICTIONARY VALUES (502, 'NOTET', 'Mail', '', '')",
+                         "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO, "
+                         "IDDICNOTETYPE, BODY) VALUES (950, 100, 'Wzór', 20231107, 'T', 0, 502, 'Treść')"}));
+        const TRowClipboard& clip = m_organizer->recordClipboard()->clipboard();
+        selectElement(100);
+        TRecordTab* notes = showTab(TRecordKind::Notes);
+        notes->Refresh();
+        QVERIFY(notes->copyAction()->isVisible() && notes->copyAction()->isEnabled());
+        QVERIFY(!notes->pasteAction()->isVisible() && !notes->pasteAction()->isEnabled());
+        gridKey(notes->grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+        QVERIFY(notes->pasteAction()->isVisible() && notes->pasteAction()->isEnabled());
+
+        // another kind's tab has no paste
+        TRecordTab* terms = showTab(TRecordKind::Terms);
+        QVERIFY(terms->copyAction()->isVisible());
+        QVERIFY(!terms->pasteAction()->isVisible());
+        QVERIFY(!notes->pasteAction()->isVisible());
+
+        // the type's entry is deleted meanwhile: the lookup stays empty and -1 is saved
+        QVERIFY(m_tdb->exec({"DELETE FROM DICTIONARY WHERE IDDICTIONARY = 502"}));
+        selectElement(111);
+        showTab(TRecordKind::Notes);
+        QVERIFY(notes->pasteAction()->isVisible());
+        ModalDriver driver;
+        QString name, date, body;
+        int typeIndex = 0;
+        bool read = false;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            QVERIFY(ed);
+            name = ed->nameEdit()->text();
+            date = ed->dateField()->edit()->text();
+            body = ed->bodyEdit()->toPlainText();
+            typeIndex = ed->lookup(0)->currentIndex();
+            read = ed->flagBox()->isChecked();
+            QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
+        };
+        gridKey(notes->grid(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(name, QStringLiteral("Wzór"));
+        QCOMPARE(date, QStringLiteral("07-11-2023"));
+        QCOMPARE(body, QStringLiteral("Treść"));
+        QCOMPARE(typeIndex, -1);
+        QVERIFY(read);
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES WHERE IDPROJECT=111 AND ASSIGNEDTO=2 AND NAME='Wzór' AND "
+                    "NOTEDATE=20231107 AND DONE='T' AND IDDICNOTETYPE=-1 AND IDNOTE<>950")
+                     .toInt(),
+                 1);
+        QCOMPARE(notes->grid()->model()->rowCount(), 1);
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+
+        // without the right the paste opens nothing, and "Dodaj" of another kind opens empty
+        m_records->nodeRightsApplied(TRecordButtons::all(false));
+        gridKey(notes->grid(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!QApplication::activeModalWidget());
+        m_records->nodeRightsApplied(TRecordButtons::all(true));
+        showTab(TRecordKind::Terms);
+        QString termName = QStringLiteral("?");
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfScheduler*>(w);
+            QVERIFY(ed);
+            termName = ed->nameEdit()->text() + ed->bodyEdit()->toPlainText();
+            ed->cancelButton()->click();
+        };
+        terms->addButton()->click();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(termName, QString());
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES").toInt(), 2);
+
+        // Ctrl+C with the focus in the tree is the tree's "Kopiuj"
+        QTreeView* tree = m_page->treePanel()->view();
+        auto* treeCopy = tree->findChild<QAction*>(QStringLiteral("Kopiuj1"));
+        QVERIFY(treeCopy);
+        showTab(TRecordKind::Notes);
+        treeCopy->setEnabled(true);
+        QSignalSpy treeCopied(treeCopy, &QAction::triggered);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(treeCopied.count(), 1);
+        QCOMPARE(clip.values().name, QStringLiteral("Wzór"));
+
+        // log-out empties the clipboard
+        m_main->shell().runHook(TStartHook::ClearMainTree);
+        QVERIFY(clip.kindCode().isEmpty());
+        QVERIFY(!notes->pasteAction()->isVisible());
+        m_page->BuildTrees();
         QVERIFY(m_tdb->exec({"DELETE FROM NOTES"}));
         selectElement(100);
     }

@@ -8,6 +8,7 @@
 #include "OptionsDialog.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
+#include "RecordClipboardMenu.h"
 #include "RecordFilterPages.h"
 #include "RecordTabs.h"
 #include "ResourcesModule.h"
@@ -31,6 +32,7 @@ struct TOrganizer::Members {
     TPeopleModule* people = nullptr;
     TRecordsModule* records = nullptr;
     TRecordFilters* recordFilters = nullptr;
+    TRecordClipboardMenu* recordClipboard = nullptr;
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
@@ -64,6 +66,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     QObject::connect(d->projects, &TProjectsPage::nodeRightsApplied, d->records,
                      &TRecordsModule::nodeRightsApplied);
     d->recordFilters = InstallRecordFilters(*d->context, d->records);
+    d->recordClipboard = InstallRecordClipboard(*d->context, d->records);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
     d->worktime = InstallWorkTime(*d->context);
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
@@ -131,6 +134,10 @@ TRecordsModule* TOrganizer::records() const
 TRecordFilters* TOrganizer::recordFilters() const
 {
     return d->recordFilters;
+}
+TRecordClipboardMenu* TOrganizer::recordClipboard() const
+{
+    return d->recordClipboard;
 }
 TWorkTimeModule* TOrganizer::worktime() const
 {

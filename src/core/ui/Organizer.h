@@ -14,6 +14,7 @@ class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
 class TPeopleModule;
+class TRecordClipboardMenu;
 class TRecordFilters;
 class TRecordsModule;
 class TProjectsPage;
@@ -47,6 +48,7 @@ public:
     TPeopleModule* people() const;
     TRecordsModule* records() const;
     TRecordFilters* recordFilters() const;
+    TRecordClipboardMenu* recordClipboard() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
 

@@ -7,6 +7,7 @@
 #include "ListGridLink.h"
 #include "MemberDialogs.h"
 #include "Options.h"
+#include "RecordClipboard.h"
 #include "RecordEditors.h"
 #include "Shell.h"
 #include "TableSearch.h"
@@ -206,7 +207,7 @@ void TRecordTab::buildMenu()
     add(QStringLiteral("MenuItem3"), QStringLiteral("Edytuj pozycję"), QKeySequence(Qt::Key_F2), 3);
     add(QStringLiteral("MenuItem4"), QStringLiteral("Usuń pozycję"), QKeySequence(Qt::Key_Delete), 4);
     m_menu->addSeparator();
-    // the row clipboard fills these two in; until then they stay hidden
+    // the clipboard's menu state shows these two on the tab in use
     QAction* copy =
         add(QStringLiteral("MenuItemCopy"),
             members ? QStringLiteral("Kopiuj listę członków projektu") : QStringLiteral("Kopiuj wiersz"),
@@ -215,6 +216,8 @@ void TRecordTab::buildMenu()
         add(QStringLiteral("MenuItemPaste"),
             members ? QStringLiteral("Wklej listę członków projektu") : QStringLiteral("Wklej wiersz"),
             QKeySequence(Qt::CTRL | Qt::Key_V), 0);
+    m_copy = copy;
+    m_paste = paste;
     for (QAction* a : {copy, paste}) {
         a->setVisible(false);
         a->setEnabled(false);
@@ -283,11 +286,19 @@ void TRecordTab::Add()
     showCurrentRow();
 }
 
-void TRecordTab::AddPrefilled(const TRecord& values)
+void TRecordTab::PasteRow(const TRowClipboard& clipboard)
 {
     if (!m_edit->isEnabled() || !m_editor)
         return;
-    records().Add(*m_editor, &values);
+    clipboard.Paste(records(), *m_editor);
+    showCurrentRow();
+}
+
+void TRecordTab::PasteMembers(const TRowClipboard& clipboard)
+{
+    if (!m_members || !m_add->isEnabled())
+        return;
+    clipboard.PasteMembers(*m_members);
     showCurrentRow();
 }
 

@@ -26,6 +26,7 @@ class TfRecordEditor;
 struct ProgramOptions;
 struct TOrganizerContext;
 struct TRecordButtons;
+class TRowClipboard;
 
 class TRecordTab : public QWidget
 {
@@ -39,6 +40,9 @@ public:
     QTableView* grid() const { return m_grid; }
     TGridColumnsModel* columnsModel() const { return m_model; }
     QMenu* popupMenu() const { return m_menu; }
+    // "Kopiuj wiersz" and "Wklej wiersz" (members: the member-list items).
+    QAction* copyAction() const { return m_copy; }
+    QAction* pasteAction() const { return m_paste; }
     QAction* menuAction(int i) const { return m_actions.value(i); } // in the menu's order, separator excluded
     QPushButton* viewButton() const { return m_view; }              // null for members
     QPushButton* addButton() const { return m_add; }
@@ -62,8 +66,11 @@ public:
 public slots:
     void View();
     void Add();
-    // Add with the editor showing these values instead of empty ones.
-    void AddPrefilled(const TRecord& values);
+    // The clipboard's row as a new record of this tab's element, through Add with the
+    // editor prefilled (only with the right to add).
+    void PasteRow(const TRowClipboard& clipboard);
+    // The remembered project's members added to this project (only with the right to add).
+    void PasteMembers(const TRowClipboard& clipboard);
     void Edit(); // the view when the Edit button is disabled (members: nothing)
     void Delete();
     void GridTitleClick(int column);   // notesGridTitleClick, ...
@@ -89,6 +96,8 @@ private:
     TListGridLink* m_link = nullptr;
     QMenu* m_menu = nullptr;
     QList<QAction*> m_actions;
+    QAction* m_copy = nullptr;
+    QAction* m_paste = nullptr;
     QPushButton* m_view = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_edit = nullptr;
