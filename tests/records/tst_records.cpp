@@ -2,6 +2,7 @@
 // kind, the editors' checks, sorting, the rights on the buttons and the members.
 #include "DataBase.h"
 #include "DateUtils.h"
+#include "ErrorLog.h"
 #include "InstallationSettings.h"
 #include "MemberList.h"
 #include "RecordClipboard.h"
@@ -155,7 +156,7 @@ private slots:
         m_db = nullptr;
         QVERIFY(m_tdb->exec({"DELETE FROM NOTES", "DELETE FROM SCHEDULER", "DELETE FROM MEETINGS",
                              "DELETE FROM PROBLEMREPORTS", "DELETE FROM PROGRESSREPORTS",
-                             "DELETE FROM PROJMEMBERS WHERE IDPROJECT = 300"}));
+                             "DELETE FROM PROJMEMBERS WHERE IDPROJECT IN (300, 400)"}));
     }
     void cleanupTestCase()
     {
@@ -812,6 +813,88 @@ private slots:
         QVERIFY(members.DeleteCurrent());
         QCOMPARE(scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=300").toInt(), 1);
         QVERIFY(messenger.calls.isEmpty());
+    }
+
+    // A copied member list pasted onto a project: the source's people who are not
+    // members yet, each with the source's rights group, in one transaction.
+    void memberListPaste_data()
+    {
+        QTest::addColumn<int>("source"); // 0: nothing copied
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("members"); // the destination's afterwards
+        const QString all = QStringLiteral("E1:601,E2:602,E3:-1");
+        QTest::newRow("onto the source itself") << 400 << 400 << true << 0 << all;
+        QTest::newRow("some already members") << 400 << 300 << true << 2 << "E1:601,E2:603,E3:-1";
+        QTest::newRow("nothing copied") << 0 << 300 << true << 0 << "E2:603";
+        QTest::newRow("without the right") << 400 << 300 << false << 0 << "E2:603";
+    }
+    void memberListPaste()
+    {
+        QFETCH(int, source);
+        QFETCH(int, destination);
+        QFETCH(bool, allowed);
+        QFETCH(int, added);
+        QFETCH(QString, members);
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E1', 601)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E2', 602)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E3', NULL)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (300, 'E2', 603)"}));
+        ScriptedMessenger messenger;
+        TRowClipboard clip;
+        if (source)
+            clip.CopyMembers(source);
+        TMemberList list(*m_db);
+        list.SetProject(destination);
+        list.setEditAllowed(allowed);
+        QVERIFY(list.Refresh());
+        QCOMPARE(clip.PasteMembers(list), added > 0);
+        QStringList rows;
+        for (int r = 0; r < list.list()->RecordCount(); ++r) {
+            const QVariant g = list.list()->value(r, QStringLiteral("IDDICRIGHTSGROUPS"));
+            rows << list.list()->value(r, QStringLiteral("ID")).toString() + u':' +
+                        QString::number(g.isNull() ? -1 : g.toInt());
+        }
+        rows.sort();
+        QCOMPARE(rows.join(u','), members);
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=%1").arg(destination))
+                .toInt(),
+            int(rows.size()));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=400").toInt(), 3);
+        QVERIFY(messenger.calls.isEmpty());
+        // pasting again adds nobody
+        if (added > 0)
+            QCOMPARE(list.PasteMembers(source), 0);
+    }
+
+    // A failing paste rolls back what it inserted and reports under its own code.
+    void memberListPasteError()
+    {
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E1', 601)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E2', 602)"}));
+        ScriptedMessenger messenger;
+        // the second insert refused by the statement itself
+        m_db->RegisterTemplate(QStringLiteral("DBFUMembers"),
+                               {QStringLiteral("INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, "
+                                               "IDDICRIGHTSGROUPS) VALUES (:IDPROJECT, :IDEMPLOYEE, "
+                                               "602 / (:IDDICRIGHTSGROUPS - 602))"),
+                                {},
+                                {}});
+        TMemberList list(*m_db);
+        list.SetProject(300);
+        list.setEditAllowed(true);
+        QCOMPARE(list.PasteMembers(400), -1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=300").toInt(), 0);
+        QCOMPARE(messenger.calls.size(), 1);
+        const QByteArray log = [] {
+            QFile f(ErrorLogPath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY2(log.contains("[0000551731]"), log.constData());
     }
 
     void candidatesErrorNamesTheQuery()
