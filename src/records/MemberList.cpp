@@ -135,6 +135,15 @@ int TMemberList::PasteMembers(int sourceProject)
 {
     if (!editAllowed() || sourceProject <= 0)
         return 0;
+    const int added = InsertMembersOf(sourceProject);
+    Refresh();
+    return added;
+}
+
+int TMemberList::InsertMembersOf(int sourceProject)
+{
+    if (!editAllowed() || sourceProject <= 0)
+        return 0;
     const QString missing = QStringLiteral(
         "SELECT S.IDEMPLOYEE, S.IDDICRIGHTSGROUPS FROM PROJMEMBERS AS S WHERE S.IDPROJECT=:SOURCEID AND "
         "NOT EXISTS (SELECT * FROM PROJMEMBERS AS D WHERE D.IDPROJECT=:DESTINATIONID AND "
@@ -161,6 +170,5 @@ int TMemberList::PasteMembers(int sourceProject)
                             ++added;
                         }
                     }).ok();
-    Refresh();
     return ok ? added : -1;
 }

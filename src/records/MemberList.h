@@ -74,6 +74,9 @@ public:
     // nobody to add, -1 when the paste failed (rolled back and reported under
     // kMemberPasteCode, -803 included: someone added one of them meanwhile).
     int PasteMembers(int sourceProject);
+    // The write of PasteMembers alone, without the refresh: one select of the people
+    // to add and one prepared insert executed per person.
+    int InsertMembersOf(int sourceProject);
 
     QString currentEmployee() const;
     int currentRightsGroup() const;
