@@ -130,3 +130,45 @@ bool TMemberList::DeleteCurrent()
         return false;
     return m_list.DeleteCurrent();
 }
+
+int TMemberList::PasteMembers(int sourceProject)
+{
+    if (!editAllowed() || sourceProject <= 0)
+        return 0;
+    const int added = InsertMembersOf(sourceProject);
+    Refresh();
+    return added;
+}
+
+int TMemberList::InsertMembersOf(int sourceProject)
+{
+    if (!editAllowed() || sourceProject <= 0)
+        return 0;
+    const QString missing = QStringLiteral(
+        "SELECT S.IDEMPLOYEE, S.IDDICRIGHTSGROUPS FROM PROJMEMBERS AS S WHERE S.IDPROJECT=:SOURCEID AND "
+        "NOT EXISTS (SELECT * FROM PROJMEMBERS AS D WHERE D.IDPROJECT=:DESTINATIONID AND "
+        "D.IDEMPLOYEE=S.IDEMPLOYEE)");
+    const QString insert =
+        m_db.statementTemplate(QLatin1String(KindInfo(TRecordKind::Members).statements))->InsertSQL;
+    int added = 0;
+    // one select, then one prepared insert per person: all of them or none
+    const bool ok = RunUnitOfWork(m_db, TUnitRole::Write, kMemberPasteCode, [&](TUnit& u) {
+                        added = 0;
+                        QList<QPair<QString, QVariant>> people;
+                        TDbStatement& q =
+                            u.execute(missing, {{QStringLiteral("SOURCEID"), sourceProject},
+                                                {QStringLiteral("DESTINATIONID"), projectKey()}});
+                        while (q.fetch())
+                            people.append({q.value(0).toString(), q.value(1)});
+                        q.close();
+                        TDbStatement& ins = u.statement(insert);
+                        for (const auto& [employee, group] : std::as_const(people)) {
+                            ins.setInteger(QStringLiteral("IDPROJECT"), projectKey());
+                            ins.setString(QStringLiteral("IDEMPLOYEE"), employee);
+                            ins.setParam(QStringLiteral("IDDICRIGHTSGROUPS"), group);
+                            ins.execute();
+                            ++added;
+                        }
+                    }).ok();
+    return ok ? added : -1;
+}

@@ -68,6 +68,15 @@ public:
     bool Add(TMembersDialog& dialog);
     bool EditRight(TMemberRightDialog& dialog); // only while the list has rows and editing is allowed
     bool DeleteCurrent();
+    // Adds the members of another project who are not members of this one, each with
+    // the rights group they have there, in one transaction, and refreshes the list.
+    // Only while editing is allowed. Returns how many were added: 0 when there was
+    // nobody to add, -1 when the paste failed (rolled back and reported under
+    // kMemberPasteCode, -803 included: someone added one of them meanwhile).
+    int PasteMembers(int sourceProject);
+    // The write of PasteMembers alone, without the refresh: one select of the people
+    // to add and one prepared insert executed per person.
+    int InsertMembersOf(int sourceProject);
 
     QString currentEmployee() const;
     int currentRightsGroup() const;

@@ -44,6 +44,8 @@ QString KindCode(TRecordKind kind);
 // Members relocate after a rights change under a code of their own; candidates too.
 constexpr qint64 kMemberRelocateCode = 371858;
 constexpr qint64 kMemberCandidatesCode = 371817;
+// Pasting a copied member list.
+constexpr qint64 kMemberPasteCode = 551731;
 // Relocating after add or edit of a node-level record.
 constexpr qint64 kRecordRelocateCode = 2030;
 

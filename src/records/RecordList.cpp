@@ -100,12 +100,11 @@ bool TRecordList::View(TRecordDialog& dialog)
     return true;
 }
 
-bool TRecordList::Add(TRecordDialog& dialog)
+bool TRecordList::Add(TRecordDialog& dialog, const TRecord* prefilled)
 {
     if (!m_editAllowed)
         return false;
-    TRecord rec = m_prefilled.value_or(TRecord::Empty(m_kind));
-    m_prefilled.reset();
+    TRecord rec = prefilled ? *prefilled : TRecord::Empty(m_kind);
     rec.key = 0;
     if (!dialog.Execute(&rec, TDialogMode::Add))
         return false;

@@ -11,8 +11,6 @@
 //   notes.Add(editor);               // editor: a TRecordDialog
 #include "RecordKinds.h"
 
-#include <optional>
-
 class TDataSet;
 class TmyDataBase;
 struct TRecordButtons;
@@ -58,14 +56,14 @@ public:
     // The workstation option pytajPrzedKasowaniem.
     void setAskBeforeDelete(bool ask) { m_askBeforeDelete = ask; }
 
-    // A row paste prepares the next Add with these values instead of empty ones.
-    void Prefill(const TRecord& rec) { m_prefilled = rec; }
-
     TRecord CurrentRecord() const;
 
     // Each returns true when a row was written (View: when the editor was shown).
     bool View(TRecordDialog& dialog);
-    bool Add(TRecordDialog& dialog);
+    // prefilled: what the editor opens with instead of an empty record (a row paste);
+    // it belongs to this one call, so an Add refused for want of the right leaves
+    // nothing behind for the next one.
+    bool Add(TRecordDialog& dialog, const TRecord* prefilled = nullptr);
     bool Edit(TRecordDialog& dialog); // the editor, or the view without the right
     bool DeleteCurrent();             // asks first when the option says so
 
@@ -82,5 +80,4 @@ private:
     int m_nodeLevel = 0;
     bool m_editAllowed = false;
     bool m_askBeforeDelete = true;
-    std::optional<TRecord> m_prefilled;
 };

@@ -1,14 +1,19 @@
 // Benchmark: the record lists on the office's data. One task gets a large note list
 // (20,000 at full scale) and one project a large membership (1,000 at full scale);
 // the figures compare the list reaching its grid model with the bare query fetching
-// the same rows, the member candidates with their bare query, and the switch to a
-// record tab of a small element with a fixed 50 ms.
+// the same rows, unfiltered and with the read notes hidden, the member candidates
+// with their bare query, the switch to a record tab of a small element with a fixed
+// 50 ms, and pasting the large membership onto a project that has half of it (its
+// transaction; the list's re-read is shown apart) with the same inserts run bare in
+// one transaction.
 //   build/tests/bench_records [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
 #include "DataBase.h"
 #include "GridColumnsModel.h"
 #include "MemberList.h"
+#include "RecordClipboard.h"
+#include "RecordFilters.h"
 #include "RecordList.h"
 #include "TestEnv.h"
 
@@ -24,6 +29,9 @@ namespace
 constexpr double kListLimit = 1.5;
 constexpr double kCandidatesLimit = 1.5;
 constexpr double kTabSwitchMs = 50.0;
+// One select and one prepared insert per new member: the select, the refreshed list
+// and the unit of work may add half of the inserts' time.
+constexpr double kMemberPasteLimit = 1.5;
 constexpr int kRuns = 5;
 
 // The query as the data module would run it, rows fetched and dropped.
@@ -133,6 +141,31 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // the same list with the read notes hidden
+    QList<qint64> filteredTimes, filteredBare;
+    int filteredRows = 0, filteredBareRows = 0;
+    SetRecordFilter(db, TRecordKind::Notes, true);
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        if (!list.Refresh())
+            return 1;
+        filteredRows = model.rowCount();
+        for (int r = 0; r < std::min(filteredRows, 40); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                (void)model.index(r, c).data();
+        filteredTimes << t.nsecsElapsed();
+        db.WriteSlots(*noteSlots);
+        filteredBare << bareQuery(db, list.list()->SQLText(), {{QStringLiteral("KEYIDPROJECT"), bigTask}},
+                                  &filteredBareRows);
+    }
+    SetRecordFilter(db, TRecordKind::Notes, false);
+    if (filteredRows < notes / 2 || filteredRows != filteredBareRows || filteredRows >= rows) {
+        std::fprintf(stderr, "the filtered note list has %d rows, the bare query %d, of %d\n", filteredRows,
+                     filteredBareRows, rows);
+        return 1;
+    }
+
     // the candidates of the big project: everyone who is not a member
     TMemberList membership(db);
     membership.SetProject(bigProject);
@@ -165,7 +198,75 @@ int main(int argc, char** argv)
         switches << t.nsecsElapsed();
     }
 
+    // the big membership pasted onto a project that has every second one of them
+    const int pasteTarget = BenchOffice::ProjectKey(2);
+    const QString memberInsert = db.statementTemplate(QStringLiteral("DBFUMembers"))->InsertSQL;
+    QList<QPair<QString, int>> sourceMembers; // (employee, rights group)
+    for (int e = 1; e <= members; ++e)
+        sourceMembers.append({BenchOffice::EmployeeId(e * 2), BenchOffice::DictionaryKey("RIGGR", e)});
+    // the target as it was before the paste: the office's own members and half of the big ones
+    const auto resetTarget = [&] {
+        TTransactionGuard tr(db.DBFTransaction);
+        db.DataBase.executeImmediate(
+            db.DBFTransaction, QStringLiteral("DELETE FROM PROJMEMBERS WHERE IDPROJECT=%1").arg(pasteTarget));
+        TDbStatement& q = db.DBFWorkingSQL;
+        q.setSQL(memberInsert);
+        for (int i = 0; i < sourceMembers.size(); i += 2) {
+            q.setInteger(QStringLiteral("IDPROJECT"), pasteTarget);
+            q.setString(QStringLiteral("IDEMPLOYEE"), sourceMembers[i].first);
+            q.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), sourceMembers[i].second);
+            q.execute();
+        }
+        tr.commit();
+    };
+    QList<qint64> pasteTimes, pasteBare, refreshTimes;
+    int pasted = 0;
+    TRowClipboard clip;
+    clip.CopyMembers(bigProject);
+    TMemberList target(db);
+    target.SetProject(pasteTarget);
+    target.setEditAllowed(true);
+    try {
+        for (int run = 0; run < kRuns; ++run) {
+            resetTarget();
+            QElapsedTimer t;
+            t.start();
+            pasted = target.InsertMembersOf(clip.memberSource());
+            pasteTimes << t.nsecsElapsed();
+            // the members list re-read afterwards, as after every change
+            t.restart();
+            if (!target.Refresh())
+                return 1;
+            refreshTimes << t.nsecsElapsed();
+            resetTarget();
+            // the same new members inserted bare: one insert, prepared here as the paste
+            // prepares its own, executed per member in one transaction
+            t.restart();
+            TTransactionGuard tr(db.DBFTransaction);
+            TDbStatement q(&db.DataBase, &db.DBFTransaction);
+            q.setSQL(memberInsert);
+            for (int i = 1; i < sourceMembers.size(); i += 2) {
+                q.setInteger(QStringLiteral("IDPROJECT"), pasteTarget);
+                q.setString(QStringLiteral("IDEMPLOYEE"), sourceMembers[i].first);
+                q.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), sourceMembers[i].second);
+                q.execute();
+            }
+            tr.commit();
+            pasteBare << t.nsecsElapsed();
+        }
+    } catch (const TDbError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (pasted != members / 2) {
+        std::fprintf(stderr, "%d members pasted, %d expected\n", pasted, members / 2);
+        return 1;
+    }
+
     const double l = Bench::MedianMs(listTimes), b = Bench::MedianMs(bare);
+    const double fl = Bench::MedianMs(filteredTimes), fb = Bench::MedianMs(filteredBare);
+    const double p = Bench::MedianMs(pasteTimes), pb = Bench::MedianMs(pasteBare);
+    const double pr = Bench::MedianMs(refreshTimes);
     const double c = Bench::MedianMs(candTimes), cb = Bench::MedianMs(candBare);
     const double s = Bench::MedianMs(switches);
     std::printf("notes of one task: %d rows; candidates: %d of %d employees; median of %d runs\n", rows,
@@ -173,7 +274,13 @@ int main(int argc, char** argv)
     std::printf("note list to grid  %.1f ms\nbare note query    %.1f ms\ncandidates         %.1f ms\n"
                 "bare candidates    %.1f ms\ntab switch         %.2f ms\n",
                 l, b, c, cb, s);
+    std::printf("filtered note list %.1f ms (%d rows)\nbare filtered query %.1f ms\n"
+                "member paste       %.1f ms (%d new)\nbare inserts       %.1f ms\n"
+                "members list after %.1f ms\n",
+                fl, filteredRows, fb, p, pasted, pb, pr);
     Bench::Report("records_notes", l, b, kListLimit);
+    Bench::Report("records_notes_filtered", fl, fb, kListLimit);
+    Bench::Report("records_member_paste", p, pb, kMemberPasteLimit);
     Bench::Report("records_candidates", c, cb, kCandidatesLimit);
     Bench::Report("records_tab_switch", s, kTabSwitchMs, 1.0);
     return 0;

@@ -2,8 +2,11 @@
 // kind, the editors' checks, sorting, the rights on the buttons and the members.
 #include "DataBase.h"
 #include "DateUtils.h"
+#include "ErrorLog.h"
 #include "InstallationSettings.h"
 #include "MemberList.h"
+#include "RecordClipboard.h"
+#include "RecordFilters.h"
 #include "RecordList.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
@@ -153,7 +156,7 @@ private slots:
         m_db = nullptr;
         QVERIFY(m_tdb->exec({"DELETE FROM NOTES", "DELETE FROM SCHEDULER", "DELETE FROM MEETINGS",
                              "DELETE FROM PROBLEMREPORTS", "DELETE FROM PROGRESSREPORTS",
-                             "DELETE FROM PROJMEMBERS WHERE IDPROJECT = 300"}));
+                             "DELETE FROM PROJMEMBERS WHERE IDPROJECT IN (300, 400)"}));
     }
     void cleanupTestCase()
     {
@@ -260,6 +263,241 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*)" + row).toInt(), 0);
         QVERIFY(list.list()->IsEmpty());
         QVERIFY(messenger.calls.isEmpty());
+    }
+
+    // The five filters: page, box, clause, which of a done ("T") and an open ("N")
+    // record stays; terms keep their active ("T") ones. The clause holds on every
+    // element until switched off, and a log-in (the slots reset) starts without it.
+    void filters_data()
+    {
+        QTest::addColumn<TRecordKind>("kind");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QString>("kept");
+        using K = TRecordKind;
+        QTest::newRow("notes") << K::Notes << "notesFilter"
+                               << "Ukryj notatki przeczytane"
+                               << "AND DONE=\"N\""
+                               << "N";
+        QTest::newRow("terms") << K::Terms << "termsFilter"
+                               << "Ukryj terminy nieaktywne"
+                               << "AND DONE=\"T\""
+                               << "T";
+        QTest::newRow("meetings") << K::Meetings << "meetFilter"
+                                  << "Ukryj spotkania, które już się odbyły"
+                                  << "AND DONE=\"N\""
+                                  << "N";
+        QTest::newRow("problems") << K::Problems << "problemsFilter"
+                                  << "Ukryj rozwiązane problemy"
+                                  << "AND SOLVED=\"N\""
+                                  << "N";
+        QTest::newRow("progress") << K::Progress << "progressFilter"
+                                  << "Ukryj etapy osiągnięte"
+                                  << "AND REACHED=\"N\""
+                                  << "N";
+    }
+    void filters()
+    {
+        QFETCH(TRecordKind, kind);
+        QFETCH(QString, page);
+        QFETCH(QString, caption);
+        QFETCH(QString, clause);
+        QFETCH(QString, kept);
+        const TRecordFilterDef* f = RecordFilterDef(kind);
+        QVERIFY(f);
+        QCOMPARE(QLatin1String(f->page), page);
+        QCOMPARE(QString::fromUtf8(f->caption), caption);
+        QCOMPARE(QLatin1String(f->clause), clause);
+        const TRecordKindInfo& k = KindInfo(kind);
+        QStringList rows;
+        int key = 1;
+        for (int node : {kProject, kTask})
+            for (const char* flag : {"T", "N"})
+                rows << QStringLiteral("INSERT INTO %1 (%2, IDPROJECT, %3, %4, ASSIGNEDTO) VALUES (%5, %6, "
+                                       "'%7', '%7', %8)")
+                            .arg(QLatin1String(k.table), QLatin1String(k.keyColumn),
+                                 QLatin1String(k.nameColumn), QLatin1String(k.flagColumn))
+                            .arg(key++)
+                            .arg(node)
+                            .arg(QLatin1String(flag))
+                            .arg(node == kProject ? 0 : 2);
+        QVERIFY(m_tdb->exec(rows));
+        TRecordList list(*m_db, kind);
+        const auto shown = [&] {
+            QStringList flags;
+            for (int r = 0; r < list.list()->RecordCount(); ++r)
+                flags << list.list()->value(r, QLatin1String(k.flagColumn)).toString();
+            flags.sort();
+            return flags.join(u',');
+        };
+        list.SetNode(kProject, 0);
+        QVERIFY(!RecordFilterOn(*m_db, kind));
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), QStringLiteral("N,T"));
+        SetRecordFilter(*m_db, kind, true);
+        QVERIFY(RecordFilterOn(*m_db, kind));
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), kept);
+        // another element: still filtered
+        list.SetNode(kTask, 2);
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), kept);
+        // the other kinds are not touched
+        for (int i = 0; i < kNodeRecordKindCount; ++i)
+            QCOMPARE(RecordFilterOn(*m_db, TRecordKind(i)), TRecordKind(i) == kind);
+        // a log-in starts unfiltered
+        m_db->ResetSortDefaults();
+        QVERIFY(!RecordFilterOn(*m_db, kind));
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), QStringLiteral("N,T"));
+        // switched off by the box
+        SetRecordFilter(*m_db, kind, true);
+        SetRecordFilter(*m_db, kind, false);
+        QVERIFY(list.Refresh());
+        QCOMPARE(shown(), QStringLiteral("N,T"));
+        QVERIFY(!RecordFilterDef(TRecordKind::Members));
+    }
+
+    // One row of each kind copied from a project and pasted on a task: the editor
+    // opens with the copied values and "&Zapisz" writes a new record with a new key on
+    // the task (ASSIGNEDTO 2); "&Anuluj" writes nothing and the clipboard stays.
+    void clipboard_data()
+    {
+        QTest::addColumn<TRecordKind>("kind");
+        for (int i = 0; i < kNodeRecordKindCount; ++i)
+            QTest::newRow(KindInfo(TRecordKind(i)).code) << TRecordKind(i);
+    }
+    void clipboard()
+    {
+        QFETCH(TRecordKind, kind);
+        ScriptedMessenger messenger;
+        const TRecordKindInfo& k = KindInfo(kind);
+        TRecordList source(*m_db, kind);
+        source.SetNode(kProject, 0);
+        source.setEditAllowed(true);
+        QVERIFY(source.Refresh());
+        ScriptedRecord dlg(kind);
+        TRecord original;
+        dlg.steps << [&](TRecord* r) {
+            r->name = QStringLiteral("Wzór");
+            r->body = QStringLiteral("Treść\nw dwóch wierszach");
+            r->dateText = QStringLiteral("07-11-2023");
+            r->date2Text = QStringLiteral("08-12-2023");
+            r->timeText = QStringLiteral("14:05");
+            r->duration = QStringLiteral("2 godziny");
+            r->dict1 = kind == TRecordKind::Terms      ? 502
+                       : kind == TRecordKind::Meetings ? 503
+                       : kind == TRecordKind::Problems ? 504
+                                                       : 501;
+            r->dict2 = 505;
+            r->lp = 7;
+            r->flag = !k.newFlag;
+            return true;
+        };
+        QVERIFY(source.Add(dlg));
+        original = source.CurrentRecord();
+        const int sourceKey = original.key;
+
+        TRowClipboard clip;
+        QVERIFY(clip.kindCode().isEmpty());
+        QVERIFY(clip.Copy(source));
+        QCOMPARE(clip.kindCode(), QLatin1String(k.code));
+        for (int i = 0; i <= kNodeRecordKindCount; ++i)
+            QCOMPARE(clip.CanPaste(TRecordKind(i)), TRecordKind(i) == kind);
+
+        TRecordList target(*m_db, kind);
+        target.SetNode(kTask, 2);
+        target.setEditAllowed(true);
+        QVERIFY(target.Refresh());
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDPROJECT=%2")
+                                  .arg(QLatin1String(k.table))
+                                  .arg(kTask);
+        // cancelled: nothing written, the clipboard kept
+        ScriptedRecord cancel(kind);
+        cancel.steps << [](TRecord*) { return false; };
+        QVERIFY(!clip.Paste(target, cancel));
+        QCOMPARE(cancel.modes.value(0), TDialogMode::Add);
+        QCOMPARE(cancel.shown.value(0).name, QStringLiteral("Wzór"));
+        QCOMPARE(scalar(count).toInt(), 0);
+        QVERIFY(clip.CanPaste(kind));
+
+        ScriptedRecord paste(kind);
+        paste.steps << [](TRecord*) { return true; };
+        QVERIFY(clip.Paste(target, paste));
+        const TRecord shown = paste.shown.value(0);
+        QCOMPARE(scalar(count).toInt(), 1);
+        const TRecord copy = target.CurrentRecord();
+        QVERIFY(copy.key != sourceKey);
+        QVERIFY(copy.key > 0);
+        const QString row = QStringLiteral(" FROM %1 WHERE %2=%3")
+                                .arg(QLatin1String(k.table), QLatin1String(k.keyColumn))
+                                .arg(copy.key);
+        QCOMPARE(scalar("SELECT ASSIGNEDTO" + row).toInt(), 2);
+        QCOMPARE(scalar("SELECT IDPROJECT" + row).toInt(), kTask);
+        for (const TRecord& r : {shown, copy}) {
+            QCOMPARE(r.name, original.name);
+            QCOMPARE(r.body, original.body);
+            QCOMPARE(r.dateText, original.dateText);
+            QCOMPARE(r.date2Text, original.date2Text);
+            QCOMPARE(r.timeText, original.timeText);
+            QCOMPARE(r.duration, original.duration);
+            QCOMPARE(r.dict1, original.dict1);
+            QCOMPARE(r.dict2, original.dict2);
+            QCOMPARE(r.lp, original.lp);
+            QCOMPARE(r.flag, original.flag);
+        }
+        QCOMPARE(original.flag, !k.newFlag);
+        QCOMPARE(original.dateText, QStringLiteral("07-11-2023"));
+        // still there for another paste
+        QVERIFY(clip.CanPaste(kind));
+        QVERIFY(messenger.calls.isEmpty());
+        clip.Clear();
+        QVERIFY(!clip.CanPaste(kind));
+    }
+
+    // Copy on an empty list keeps what was copied before; a paste refused for want of
+    // the right leaves nothing behind for the next Add, of this kind or another.
+    void clipboardEdges()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO, "
+                             "IDDICNOTETYPE) VALUES (1, 100, 'stara', 20240102, 'T', 0, 501)"}));
+        TRowClipboard clip;
+        TRecordList notes(*m_db, TRecordKind::Notes);
+        notes.SetNode(kProject, 0);
+        QVERIFY(notes.Refresh());
+        QVERIFY(clip.Copy(notes));
+        TRecordList emptyTerms(*m_db, TRecordKind::Terms);
+        emptyTerms.SetNode(kProject, 0);
+        QVERIFY(emptyTerms.Refresh());
+        QVERIFY(!clip.Copy(emptyTerms));
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+        QCOMPARE(clip.values().name, QStringLiteral("stara"));
+
+        TRecordList denied(*m_db, TRecordKind::Notes);
+        denied.SetNode(kTask, 2);
+        denied.setEditAllowed(false);
+        ScriptedRecord none(TRecordKind::Notes);
+        QVERIFY(!clip.Paste(denied, none));
+        QVERIFY(none.modes.isEmpty());
+        // the next ordinary Add opens empty
+        for (TRecordKind kind : {TRecordKind::Notes, TRecordKind::Terms}) {
+            TRecordList list(*m_db, kind);
+            list.SetNode(kTask, 2);
+            list.setEditAllowed(true);
+            ScriptedRecord add(kind);
+            add.steps << [](TRecord*) { return false; };
+            list.Add(add);
+            QCOMPARE(add.shown.size(), 1);
+            QCOMPARE(add.shown[0].name, QString());
+            QCOMPARE(add.shown[0].dict1, -1);
+            QCOMPARE(add.shown[0].dateText, EmptyDateText());
+        }
+        // the wrong kind does nothing
+        ScriptedRecord other(TRecordKind::Terms);
+        emptyTerms.setEditAllowed(true);
+        QVERIFY(!clip.Paste(emptyTerms, other));
+        QVERIFY(other.modes.isEmpty());
     }
 
     void emptyListCommandsDoNothing()
@@ -575,6 +813,88 @@ private slots:
         QVERIFY(members.DeleteCurrent());
         QCOMPARE(scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=300").toInt(), 1);
         QVERIFY(messenger.calls.isEmpty());
+    }
+
+    // A copied member list pasted onto a project: the source's people who are not
+    // members yet, each with the source's rights group, in one transaction.
+    void memberListPaste_data()
+    {
+        QTest::addColumn<int>("source"); // 0: nothing copied
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("members"); // the destination's afterwards
+        const QString all = QStringLiteral("E1:601,E2:602,E3:-1");
+        QTest::newRow("onto the source itself") << 400 << 400 << true << 0 << all;
+        QTest::newRow("some already members") << 400 << 300 << true << 2 << "E1:601,E2:603,E3:-1";
+        QTest::newRow("nothing copied") << 0 << 300 << true << 0 << "E2:603";
+        QTest::newRow("without the right") << 400 << 300 << false << 0 << "E2:603";
+    }
+    void memberListPaste()
+    {
+        QFETCH(int, source);
+        QFETCH(int, destination);
+        QFETCH(bool, allowed);
+        QFETCH(int, added);
+        QFETCH(QString, members);
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E1', 601)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E2', 602)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E3', NULL)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (300, 'E2', 603)"}));
+        ScriptedMessenger messenger;
+        TRowClipboard clip;
+        if (source)
+            clip.CopyMembers(source);
+        TMemberList list(*m_db);
+        list.SetProject(destination);
+        list.setEditAllowed(allowed);
+        QVERIFY(list.Refresh());
+        QCOMPARE(clip.PasteMembers(list), added > 0);
+        QStringList rows;
+        for (int r = 0; r < list.list()->RecordCount(); ++r) {
+            const QVariant g = list.list()->value(r, QStringLiteral("IDDICRIGHTSGROUPS"));
+            rows << list.list()->value(r, QStringLiteral("ID")).toString() + u':' +
+                        QString::number(g.isNull() ? -1 : g.toInt());
+        }
+        rows.sort();
+        QCOMPARE(rows.join(u','), members);
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=%1").arg(destination))
+                .toInt(),
+            int(rows.size()));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=400").toInt(), 3);
+        QVERIFY(messenger.calls.isEmpty());
+        // pasting again adds nobody
+        if (added > 0)
+            QCOMPARE(list.PasteMembers(source), 0);
+    }
+
+    // A failing paste rolls back what it inserted and reports under its own code.
+    void memberListPasteError()
+    {
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E1', 601)",
+             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (400, 'E2', 602)"}));
+        ScriptedMessenger messenger;
+        // the second insert refused by the statement itself
+        m_db->RegisterTemplate(QStringLiteral("DBFUMembers"),
+                               {QStringLiteral("INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, "
+                                               "IDDICRIGHTSGROUPS) VALUES (:IDPROJECT, :IDEMPLOYEE, "
+                                               "602 / (:IDDICRIGHTSGROUPS - 602))"),
+                                {},
+                                {}});
+        TMemberList list(*m_db);
+        list.SetProject(300);
+        list.setEditAllowed(true);
+        QCOMPARE(list.PasteMembers(400), -1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=300").toInt(), 0);
+        QCOMPARE(messenger.calls.size(), 1);
+        const QByteArray log = [] {
+            QFile f(ErrorLogPath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY2(log.contains("[0000551731]"), log.constData());
     }
 
     void candidatesErrorNamesTheQuery()

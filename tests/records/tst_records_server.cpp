@@ -2,7 +2,9 @@
 // (scripts/start-test-server.sh): the data module under test, and a second
 // attachment that adds a member or deletes a record meanwhile.
 #include "DataBase.h"
+#include "ErrorLog.h"
 #include "MemberList.h"
+#include "RecordClipboard.h"
 #include "RecordList.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
@@ -154,6 +156,77 @@ private slots:
         QCOMPARE(messenger.calls.size(), 1);
         QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
         QCOMPARE(messenger.calls[0].text, TMemberList::ConcurrentAddText());
+    }
+
+    // A member list is pasted while the other workstation adds one of the same people
+    // to the destination: our insert of that one waits for its transaction, which
+    // commits once the wait is seen. The whole paste rolls back, is reported under
+    // its code and the list shows what is there.
+    void concurrentMemberPasteAddsNone()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES "
+                             "(200, 'E1', 601)",
+                             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES "
+                             "(200, 'E2', 602)",
+                             "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES "
+                             "(200, 'E3', 601)"}));
+        ScriptedMessenger messenger;
+        TDbTransaction held(m_other, Tpb::readCommittedWrite(TmyDataBase::kLockTimeoutSeconds));
+        held.start();
+        m_other->executeImmediate(held, QStringLiteral("INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, "
+                                                       "IDDICRIGHTSGROUPS) VALUES (100, 'E2', 601)"));
+        std::atomic<bool> committed{false};
+        std::atomic<bool> stop{false};
+        std::thread helper([&] {
+            TDbConnection watch;
+            watch.attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
+            while (!stop) {
+                TDbTransaction t(&watch, Tpb::readCommittedRead());
+                t.start();
+                TDbStatement q(&watch, &t);
+                q.setSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 AND "
+                                        "S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                        "S.MON$SQL_TEXT CONTAINING 'INSERT INTO PROJMEMBERS'"));
+                q.execute();
+                const bool waiting = q.fetch() && q.value(0).toInt() > 0;
+                q.close();
+                t.commit();
+                if (waiting)
+                    break;
+            }
+            if (!stop) {
+                held.commit();
+                committed = true;
+            }
+        });
+        TRowClipboard clip;
+        clip.CopyMembers(200);
+        TMemberList members(*m_db);
+        members.SetProject(100);
+        members.setEditAllowed(true);
+        const bool pasted = clip.PasteMembers(members);
+        stop = true;
+        helper.join();
+        if (!committed)
+            held.rollbackQuietly();
+        QVERIFY(committed);
+        QVERIFY(!pasted);
+        QCOMPARE(m_tdb
+                     ->scalar("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=100 AND IDEMPLOYEE IN "
+                              "('E1', 'E3')")
+                     .toInt(),
+                 0);
+        QCOMPARE(m_tdb
+                     ->scalar("SELECT IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDPROJECT=100 AND "
+                              "IDEMPLOYEE='E2'")
+                     .toInt(),
+                 601);
+        QCOMPARE(messenger.calls.size(), 1);
+        QFile log(ErrorLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("[0000551731]"));
+        // the list shows both members the database holds now
+        QCOMPARE(members.list()->RecordCount(), 2);
     }
 
     // An edit of a record the other workstation deleted changes no row: the user is

@@ -11,11 +11,16 @@
 #include "Organizer.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
+#include "RecordClipboardMenu.h"
 #include "RecordEditors.h"
+#include "RecordFilterPages.h"
+#include "RecordFilters.h"
 #include "RecordTabs.h"
 #include "ScriptedMessenger.h"
+#include "Shell.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "TfFilters.h"
 #include "UserRightsFactory.h"
 
 #include <QCheckBox>
@@ -24,11 +29,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -78,6 +85,9 @@ private slots:
         QVERIFY(m_tdb->exec(
             {"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
              "VALUES (100, 'Budowa', 2, 0, 0, 0, '')",
+             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)",
+             "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) "
+             "VALUES (111, 110, 100, 'Fundamenty', 2, 'E1')",
              "INSERT INTO DICTIONARY VALUES (501, 'NOTET', 'Telefon', '', '')",
              "INSERT INTO DICTIONARY VALUES (601, 'RIGGR', 'Pełne', '', '')",
              "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', 'Jan', 'Kowalski', "
@@ -269,6 +279,185 @@ private slots:
         QCOMPARE(memo->toPlainText().size(), 1000);
         QVERIFY(memo->toPlainText().endsWith("bcdef"));
         QCOMPARE(m_records->tab(TRecordKind::Notes)->editor()->nameEdit()->maxLength(), 200);
+    }
+
+    // "Filtr" on the notes: the dialog's page with its box, closed with the window's
+    // close button or Esc it still applies; the mark follows the clause, stays on
+    // another element and is gone after a log-in.
+    void notesFilter()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (901, 100, 'przeczytana', 0, 'T', 0)",
+                             "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (902, 100, 'nowa', 0, 'N', 0)",
+                             "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (903, 111, 'zadania przeczytana', 0, 'T', 2)",
+                             "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                             "VALUES (904, 111, 'zadania nowa', 0, 'N', 2)"}));
+        selectElement(100);
+        TRecordTab* tab = showTab(TRecordKind::Notes);
+        tab->Refresh();
+        QAbstractItemModel* rows = tab->grid()->model();
+        QCOMPARE(rows->rowCount(), 2);
+        QPushButton* button = tab->filterButton();
+        QCOMPARE(button->objectName(), QStringLiteral("SpeedButton2"));
+        QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QVERIFY(!m_records->tab(TRecordKind::Members)->filterButton());
+        QCheckBox* box = m_organizer->recordFilters()->box(TRecordKind::Notes);
+
+        ModalDriver driver;
+        QString title, page;
+        bool wasTicked = true;
+        driver.steps << [&](QWidget* w) {
+            auto* d = qobject_cast<TfFilters*>(w);
+            QVERIFY(d);
+            title = d->windowTitle();
+            page = box->isVisibleTo(d) ? box->parentWidget()->objectName() : QString();
+            wasTicked = box->isChecked();
+            box->setChecked(true);
+            d->close(); // the window's close button
+        };
+        button->click();
+        QVERIFY(driver.steps.isEmpty());
+        QCOMPARE(title, QStringLiteral("Ustawienia filtra"));
+        QCOMPARE(page, QStringLiteral("notesFilter"));
+        QCOMPARE(box->text(), QStringLiteral("Ukryj notatki przeczytane"));
+        QVERIFY(!wasTicked);
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(tab->records().list()->FieldByName("NAME").toString(), QStringLiteral("nowa"));
+        QCOMPARE(button->text(), QStringLiteral("Filtr *"));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(Qt::white));
+
+        // another element: still filtered
+        selectElement(111);
+        showTab(TRecordKind::Notes);
+        QCOMPARE(tab->records().nodeKey(), 111);
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(tab->records().list()->FieldByName("NAME").toString(), QStringLiteral("zadania nowa"));
+        QCOMPARE(button->text(), QStringLiteral("Filtr *"));
+
+        // Esc applies too: the box shows the clause, unticked it goes
+        driver.steps << [&](QWidget* w) {
+            wasTicked = box->isChecked();
+            box->setChecked(false);
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+        button->click();
+        QVERIFY(driver.steps.isEmpty());
+        QVERIFY(wasTicked);
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
+
+        // a log-in empties the slots and the marks follow
+        SetRecordFilter(m_organizer->db(), TRecordKind::Notes, true);
+        m_organizer->recordFilters()->UpdateMark(TRecordKind::Notes);
+        QCOMPARE(button->text(), QStringLiteral("Filtr *"));
+        m_organizer->db().ResetSortDefaults();
+        m_main->shell().runHook(TStartHook::RecordFilterDefaults);
+        QCOMPARE(button->text(), QStringLiteral("Filtr"));
+        QVERIFY(m_tdb->exec({"DELETE FROM NOTES"}));
+        selectElement(100);
+    }
+
+    // Ctrl+C in a project's notes, Ctrl+V in a task's notes: the editor shows the
+    // copied values, Enter saves a new note of the task. The paste item shows only on
+    // a tab of the copied kind; a refused paste leaves nothing for the next "Dodaj";
+    // Ctrl+C in the tree stays the tree's; log-out empties the clipboard.
+    void rowClipboardByKeyboard()
+    {
+        QVERIFY(
+            m_tdb->exec({"INSERT INTO DICTIONARY VALUES (502, 'NOTET', 'Mail', '', '')",
+                         "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO, "
+                         "IDDICNOTETYPE, BODY) VALUES (950, 100, 'Wzór', 20231107, 'T', 0, 502, 'Treść')"}));
+        const TRowClipboard& clip = m_organizer->recordClipboard()->clipboard();
+        selectElement(100);
+        TRecordTab* notes = showTab(TRecordKind::Notes);
+        notes->Refresh();
+        QVERIFY(notes->copyAction()->isVisible() && notes->copyAction()->isEnabled());
+        QVERIFY(!notes->pasteAction()->isVisible() && !notes->pasteAction()->isEnabled());
+        gridKey(notes->grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+        QVERIFY(notes->pasteAction()->isVisible() && notes->pasteAction()->isEnabled());
+
+        // another kind's tab has no paste
+        TRecordTab* terms = showTab(TRecordKind::Terms);
+        QVERIFY(terms->copyAction()->isVisible());
+        QVERIFY(!terms->pasteAction()->isVisible());
+        QVERIFY(!notes->pasteAction()->isVisible());
+
+        // the type's entry is deleted meanwhile: the lookup stays empty and -1 is saved
+        QVERIFY(m_tdb->exec({"DELETE FROM DICTIONARY WHERE IDDICTIONARY = 502"}));
+        selectElement(111);
+        showTab(TRecordKind::Notes);
+        QVERIFY(notes->pasteAction()->isVisible());
+        ModalDriver driver;
+        QString name, date, body;
+        int typeIndex = 0;
+        bool read = false;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            QVERIFY(ed);
+            name = ed->nameEdit()->text();
+            date = ed->dateField()->edit()->text();
+            body = ed->bodyEdit()->toPlainText();
+            typeIndex = ed->lookup(0)->currentIndex();
+            read = ed->flagBox()->isChecked();
+            QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
+        };
+        gridKey(notes->grid(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(name, QStringLiteral("Wzór"));
+        QCOMPARE(date, QStringLiteral("07-11-2023"));
+        QCOMPARE(body, QStringLiteral("Treść"));
+        QCOMPARE(typeIndex, -1);
+        QVERIFY(read);
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES WHERE IDPROJECT=111 AND ASSIGNEDTO=2 AND NAME='Wzór' AND "
+                    "NOTEDATE=20231107 AND DONE='T' AND IDDICNOTETYPE=-1 AND IDNOTE<>950")
+                     .toInt(),
+                 1);
+        QCOMPARE(notes->grid()->model()->rowCount(), 1);
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+
+        // without the right the paste opens nothing, and "Dodaj" of another kind opens empty
+        m_records->nodeRightsApplied(TRecordButtons::all(false));
+        gridKey(notes->grid(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!QApplication::activeModalWidget());
+        m_records->nodeRightsApplied(TRecordButtons::all(true));
+        showTab(TRecordKind::Terms);
+        QString termName = QStringLiteral("?");
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfScheduler*>(w);
+            QVERIFY(ed);
+            termName = ed->nameEdit()->text() + ed->bodyEdit()->toPlainText();
+            ed->cancelButton()->click();
+        };
+        terms->addButton()->click();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(termName, QString());
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES").toInt(), 2);
+
+        // Ctrl+C with the focus in the tree is the tree's "Kopiuj"
+        QTreeView* tree = m_page->treePanel()->view();
+        auto* treeCopy = tree->findChild<QAction*>(QStringLiteral("Kopiuj1"));
+        QVERIFY(treeCopy);
+        showTab(TRecordKind::Notes);
+        treeCopy->setEnabled(true);
+        QSignalSpy treeCopied(treeCopy, &QAction::triggered);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(treeCopied.count(), 1);
+        QCOMPARE(clip.values().name, QStringLiteral("Wzór"));
+
+        // log-out empties the clipboard
+        m_main->shell().runHook(TStartHook::ClearMainTree);
+        QVERIFY(clip.kindCode().isEmpty());
+        QVERIFY(!notes->pasteAction()->isVisible());
+        m_page->BuildTrees();
+        QVERIFY(m_tdb->exec({"DELETE FROM NOTES"}));
+        selectElement(100);
     }
 
     void membersMultiSelect()

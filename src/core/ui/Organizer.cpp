@@ -8,6 +8,8 @@
 #include "OptionsDialog.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
+#include "RecordClipboardMenu.h"
+#include "RecordFilterPages.h"
 #include "RecordTabs.h"
 #include "ResourcesModule.h"
 #include "Shell.h"
@@ -29,6 +31,8 @@ struct TOrganizer::Members {
     TProjectsPage* projects = nullptr;
     TPeopleModule* people = nullptr;
     TRecordsModule* records = nullptr;
+    TRecordFilters* recordFilters = nullptr;
+    TRecordClipboardMenu* recordClipboard = nullptr;
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
@@ -61,6 +65,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
                      &TRecordsModule::recordTabShown);
     QObject::connect(d->projects, &TProjectsPage::nodeRightsApplied, d->records,
                      &TRecordsModule::nodeRightsApplied);
+    d->recordFilters = InstallRecordFilters(*d->context, d->records);
+    d->recordClipboard = InstallRecordClipboard(*d->context, d->records);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());
     d->worktime = InstallWorkTime(*d->context);
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
@@ -124,6 +130,14 @@ TPeopleModule* TOrganizer::people() const
 TRecordsModule* TOrganizer::records() const
 {
     return d->records;
+}
+TRecordFilters* TOrganizer::recordFilters() const
+{
+    return d->recordFilters;
+}
+TRecordClipboardMenu* TOrganizer::recordClipboard() const
+{
+    return d->recordClipboard;
 }
 TWorkTimeModule* TOrganizer::worktime() const
 {

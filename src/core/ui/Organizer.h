@@ -14,6 +14,8 @@ class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
 class TPeopleModule;
+class TRecordClipboardMenu;
+class TRecordFilters;
 class TRecordsModule;
 class TProjectsPage;
 class TResourcesModule;
@@ -45,6 +47,8 @@ public:
     TProjectsPage* projects() const;
     TPeopleModule* people() const;
     TRecordsModule* records() const;
+    TRecordFilters* recordFilters() const;
+    TRecordClipboardMenu* recordClipboard() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
 

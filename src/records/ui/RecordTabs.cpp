@@ -7,6 +7,7 @@
 #include "ListGridLink.h"
 #include "MemberDialogs.h"
 #include "Options.h"
+#include "RecordClipboard.h"
 #include "RecordEditors.h"
 #include "Shell.h"
 #include "TableSearch.h"
@@ -149,6 +150,14 @@ TRecordTab::TRecordTab(TRecordKind kind, TmyDataBase& db, TfBiblioteka* dictiona
     for (QPushButton* b : {m_add, m_edit, m_delete})
         bar->addWidget(b);
     bar->addStretch();
+    if (kind != TRecordKind::Members) {
+        // the names the program gave these buttons, kind by kind
+        static const char* const kFilterButtons[] = {"SpeedButton2", "SpeedButton5", "SpeedButton6",
+                                                     "SpeedButton7", "SpeedButton8"};
+        m_filter = barButton(this, QLatin1String(kFilterButtons[static_cast<int>(kind)]),
+                             QStringLiteral("Filtr"), QStringLiteral("Ustaw filtr"));
+        bar->addWidget(m_filter);
+    }
     connect(m_add, &QPushButton::clicked, this, &TRecordTab::Add);
     connect(m_edit, &QPushButton::clicked, this, &TRecordTab::Edit);
     connect(m_delete, &QPushButton::clicked, this, &TRecordTab::Delete);
@@ -198,7 +207,7 @@ void TRecordTab::buildMenu()
     add(QStringLiteral("MenuItem3"), QStringLiteral("Edytuj pozycję"), QKeySequence(Qt::Key_F2), 3);
     add(QStringLiteral("MenuItem4"), QStringLiteral("Usuń pozycję"), QKeySequence(Qt::Key_Delete), 4);
     m_menu->addSeparator();
-    // the row clipboard fills these two in; until then they stay hidden
+    // the clipboard's menu state shows these two on the tab in use
     QAction* copy =
         add(QStringLiteral("MenuItemCopy"),
             members ? QStringLiteral("Kopiuj listę członków projektu") : QStringLiteral("Kopiuj wiersz"),
@@ -207,6 +216,8 @@ void TRecordTab::buildMenu()
         add(QStringLiteral("MenuItemPaste"),
             members ? QStringLiteral("Wklej listę członków projektu") : QStringLiteral("Wklej wiersz"),
             QKeySequence(Qt::CTRL | Qt::Key_V), 0);
+    m_copy = copy;
+    m_paste = paste;
     for (QAction* a : {copy, paste}) {
         a->setVisible(false);
         a->setEnabled(false);
@@ -272,6 +283,22 @@ void TRecordTab::Add()
         m_members->Add(*m_membersEditor);
     else
         records().Add(*m_editor);
+    showCurrentRow();
+}
+
+void TRecordTab::PasteRow(const TRowClipboard& clipboard)
+{
+    if (!m_edit->isEnabled() || !m_editor)
+        return;
+    clipboard.Paste(records(), *m_editor);
+    showCurrentRow();
+}
+
+void TRecordTab::PasteMembers(const TRowClipboard& clipboard)
+{
+    if (!m_members || !m_add->isEnabled())
+        return;
+    clipboard.PasteMembers(*m_members);
     showCurrentRow();
 }
 
@@ -401,6 +428,13 @@ void TRecordsModule::recordTabShown(const QString& kind, int nodeKey, int level)
         t->setAskBeforeDelete(m_ctx.options.pytajPrzedKasowaniem);
     if (TRecordTab* t = current())
         t->ShowNode(nodeKey, level);
+    emit kindShown(m_kindCode);
+}
+
+void TRecordsModule::clearKindCode()
+{
+    m_kindCode.clear();
+    emit kindShown(m_kindCode);
 }
 
 void TRecordsModule::nodeRightsApplied(const TRecordButtons& buttons)

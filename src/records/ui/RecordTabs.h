@@ -26,6 +26,7 @@ class TfRecordEditor;
 struct ProgramOptions;
 struct TOrganizerContext;
 struct TRecordButtons;
+class TRowClipboard;
 
 class TRecordTab : public QWidget
 {
@@ -39,11 +40,15 @@ public:
     QTableView* grid() const { return m_grid; }
     TGridColumnsModel* columnsModel() const { return m_model; }
     QMenu* popupMenu() const { return m_menu; }
+    // "Kopiuj wiersz" and "Wklej wiersz" (members: the member-list items).
+    QAction* copyAction() const { return m_copy; }
+    QAction* pasteAction() const { return m_paste; }
     QAction* menuAction(int i) const { return m_actions.value(i); } // in the menu's order, separator excluded
     QPushButton* viewButton() const { return m_view; }              // null for members
     QPushButton* addButton() const { return m_add; }
     QPushButton* editButton() const { return m_edit; }
     QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* filterButton() const { return m_filter; } // "Filtr"; null for members
     TRecordList& records() { return m_members ? m_members->records() : *m_list; }
     TMemberList* members() const { return m_members.get(); }
     TfRecordEditor* editor() const { return m_editor; }
@@ -61,6 +66,11 @@ public:
 public slots:
     void View();
     void Add();
+    // The clipboard's row as a new record of this tab's element, through Add with the
+    // editor prefilled (only with the right to add).
+    void PasteRow(const TRowClipboard& clipboard);
+    // The remembered project's members added to this project (only with the right to add).
+    void PasteMembers(const TRowClipboard& clipboard);
     void Edit(); // the view when the Edit button is disabled (members: nothing)
     void Delete();
     void GridTitleClick(int column);   // notesGridTitleClick, ...
@@ -86,10 +96,13 @@ private:
     TListGridLink* m_link = nullptr;
     QMenu* m_menu = nullptr;
     QList<QAction*> m_actions;
+    QAction* m_copy = nullptr;
+    QAction* m_paste = nullptr;
     QPushButton* m_view = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_delete = nullptr;
+    QPushButton* m_filter = nullptr;
     TfRecordEditor* m_editor = nullptr;
     TfMembers* m_membersEditor = nullptr;
     TfMemberRight* m_memberRight = nullptr;
@@ -103,12 +116,14 @@ public:
 
     TRecordTab* tab(TRecordKind kind) const { return m_tabs[static_cast<int>(kind)]; }
     QString kindCode() const { return m_kindCode; }
+    // The tab of the kind in use, null when none is.
+    TRecordTab* current() const;
 
 public slots:
     // The tree showed a record tab for an element: the kind becomes the one in use.
     void recordTabShown(const QString& kind, int nodeKey, int level);
     // A tab without records (work time) became the one in use: no kind is.
-    void clearKindCode() { m_kindCode.clear(); }
+    void clearKindCode();
     void nodeRightsApplied(const TRecordButtons& buttons);
     // The popup menu items of the five node-level grids, on the kind in use.
     void MenuItem1Click(); // view
@@ -116,8 +131,11 @@ public slots:
     void MenuItem3Click(); // edit
     void MenuItem4Click(); // delete (only while the tab's delete button is enabled)
 
+signals:
+    // The kind in use changed or its tab was shown again (code empty: none in use).
+    void kindShown(const QString& kindCode);
+
 private:
-    TRecordTab* current() const;
     TOrganizerContext& m_ctx;
     TRecordTab* m_tabs[6] = {};
     QString m_kindCode;

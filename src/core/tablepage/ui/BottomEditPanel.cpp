@@ -79,15 +79,20 @@ void TbottomEditPanel::applyLayout(const TBarLayout& layout, bool tablePage)
         b->setVisible(layout.visible[size_t(i)]);
         b->setEnabled(layout.isEnabled(TCommand(i)));
     }
-    QToolButton* filter = button(TCommand::Filter);
-    filter->setText(layout.filterActive ? QStringLiteral("Filtr *") : QStringLiteral("Filtr"));
+    SetFilterMark(button(TCommand::Filter), layout.filterActive);
+}
+
+void SetFilterMark(QAbstractButton* button, bool active)
+{
+    button->setText(active ? QStringLiteral("Filtr *") : QStringLiteral("Filtr"));
     // White text needs a dark button under it to stay legible.
-    QPalette pal = palette();
-    pal.setColor(QPalette::ButtonText, layout.filterActive ? Qt::white : Qt::black);
-    if (layout.filterActive)
+    QPalette pal = button->parentWidget() ? button->parentWidget()->palette() : QPalette();
+    pal.setColor(QPalette::ButtonText, active ? Qt::white : Qt::black);
+    if (active)
         pal.setColor(QPalette::Button, Qt::darkGray);
-    filter->setPalette(pal);
-    filter->setAutoRaise(!layout.filterActive);
+    button->setPalette(pal);
+    if (auto* tool = qobject_cast<QToolButton*>(button))
+        tool->setAutoRaise(!active);
 }
 
 TFindTextDialog::TFindTextDialog(QWidget* parent) : QDialog(parent)

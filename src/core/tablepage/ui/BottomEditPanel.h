@@ -17,12 +17,17 @@
 
 #include <array>
 
+class QAbstractButton;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
 class QToolButton;
 class TTablePageDispatcher;
+
+// The mark of a "Filtr" button: "Filtr *" in white while a filter is in force, else
+// "Filtr" in black.
+void SetFilterMark(QAbstractButton* button, bool active);
 
 class TbottomEditPanel : public QWidget
 {
