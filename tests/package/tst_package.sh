@@ -42,6 +42,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/plk-package.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 root="$work/root"
+# the maintainer scripts make the machine-wide folder and the office group
+dpkg-deb -e "$deb" "$work/control"
+for s in postinst postrm; do
+    [ -x "$work/control/$s" ] && sh -n "$work/control/$s" || fail "maintainer script $s"
+done
+grep -q 'install -d -m 0755 /etc/xdg/Quillbyte/Plenmark' "$work/control/postinst" || fail "no machine-wide folder"
 dpkg-deb -x "$deb" "$root"
 inst="$root/usr/lib/plenmark"
 for f in plenmark data/fb_crtdb.dat data/fb_update102.dat data/fb_update105.dat firebird/firebird.conf \
