@@ -85,3 +85,15 @@ function(plk_add_benchmark name)
     set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_BENCH_CACHE=${CMAKE_BINARY_DIR}/bench-cache")
 endfunction()
+
+# plk_program_icon(TARGET ID)
+# Compiles the PNG sizes of the icon ID (packaging/icons/SIZE/ID.png) into the program,
+# for SetProgramIdentity.
+function(plk_program_icon target id)
+    set(files)
+    foreach(size 16 22 24 32 48 64 128 256)
+        list(APPEND files ${CMAKE_SOURCE_DIR}/packaging/icons/${size}/${id}.png)
+    endforeach()
+    qt_add_resources(${target} "${target}_icon" PREFIX "/icons" BASE ${CMAKE_SOURCE_DIR}/packaging/icons
+        FILES ${files})
+endfunction()

@@ -134,6 +134,16 @@ QString ToolCommandLine(const QString& program, const QStringList& arguments)
     return line;
 }
 
+QString ToolEntryCommand(const ProgramOptions& o, int index, const QString& programFolder)
+{
+    const QString& dir = o.tools[index].dir;
+    if (dir == QLatin1String("#") && index == 0)
+        return ToolCommandLine(programFolder + QStringLiteral("/waluty/waluty"));
+    if (dir == QLatin1String("#") && index == 1)
+        return ToolCommandLine(programFolder + QStringLiteral("/tarsilo/tarsilo"));
+    return dir;
+}
+
 bool StartTool(const QString& commandLine)
 {
     QStringList parts = QProcess::splitCommand(commandLine);

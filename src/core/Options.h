@@ -74,6 +74,10 @@ QString PlenmarkIniPath(); // <data folder>/plenmark.ini
 // with blanks stays one program; each argument after a blank, quoted the same way
 // when it holds a blank or a quote.
 QString ToolCommandLine(const QString& program, const QStringList& arguments = {});
+// The command line entry `index` starts: "#" in entry 0 or 1 stands for the standard
+// place of the first two add-ons below the organizer's folder (waluty/waluty,
+// tarsilo/tarsilo); any other text is used as it is.
+QString ToolEntryCommand(const ProgramOptions& o, int index, const QString& programFolder);
 // Starts an entry's command line without waiting. False, with a line in the error
 // log, when it names no program or the program cannot be started.
 bool StartTool(const QString& commandLine);

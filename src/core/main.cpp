@@ -4,16 +4,19 @@
 #include "PlenmarkApplication.h"
 #include "QBUtilities.h"
 #include "SplashScreen.h"
+#include "platform/OwnFolder.h"
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
+#include "ui/ProgramIcon.h"
 
 int main(int argc, char** argv)
 {
     // The engine mode must be fixed before the client library starts.
-    PrepareFirebirdRoot(QString::fromLocal8Bit(argv[0]).section(u'/', 0, -2));
+    PrepareFirebirdRoot(OwnProgramFolder());
     TPlenmarkApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plenmark "));
     QApplication::setApplicationDisplayName(QString());
+    SetProgramIdentity(QStringLiteral("pl.quillbyte.Plenmark"));
 
     auto* splash = new TfSplashScreen;
     splash->show();

@@ -1,22 +1,12 @@
 #include "FirebirdRoot.h"
+#include "platform/OwnFolder.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-
-#include <unistd.h>
 
 namespace
 {
 bool g_done = false;
-
-QString ownProgramDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(exe.symLinkTarget()).absolutePath();
-}
 } // namespace
 
 void PrepareFirebirdRoot(const QString& programDir)
@@ -33,7 +23,7 @@ void EnsureFirebirdRoot()
     if (g_done)
         return;
     g_done = true;
-    PrepareFirebirdRoot(ownProgramDir());
+    PrepareFirebirdRoot(OwnProgramFolder());
     // test programs live apart from the programs; they use the programs' root
     PrepareFirebirdRoot(qEnvironmentVariable("PLENMARK_BIN_DIR"));
 }

@@ -220,13 +220,13 @@ QString ProposeDatabaseFileName(const QString& bakDir2)
     return bakDir2.left(bakDir2.size() - ext.size()) + QStringLiteral(".fdb");
 }
 
-bool StartScript(const QString& folder, const QString& script, const QStringList& arguments,
+bool StartScript(const TScriptFolders& folders, const QString& script, const QStringList& arguments,
                  const QString& password, QString* error)
 {
     QProcess process;
-    process.setProgram(folder + u'/' + script);
+    process.setProgram(folders.scripts + u'/' + script);
     process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
+    process.setWorkingDirectory(folders.work);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_PASSWORD"), password);
     process.setProcessEnvironment(env);
@@ -253,16 +253,16 @@ bool StartScript(const QString& folder, const QString& script, const QStringList
     return false;
 }
 
-bool StartBackupScript(const QString& folder, const TBackupEntries& e, QString* error)
+bool StartBackupScript(const TScriptFolders& folders, const TBackupEntries& e, QString* error)
 {
-    return StartScript(folder, BackupScriptName(), {e.user, QString(), e.location, e.backupFile}, e.password,
+    return StartScript(folders, BackupScriptName(), {e.user, QString(), e.location, e.backupFile}, e.password,
                        error);
 }
 
-bool StartRestoreScript(const QString& folder, const TRestoreEntries& e, QString* error)
+bool StartRestoreScript(const TScriptFolders& folders, const TRestoreEntries& e, QString* error)
 {
-    return StartScript(folder, RestoreScriptName(), {e.user, QString(), e.backupFile, e.location}, e.password,
-                       error);
+    return StartScript(folders, RestoreScriptName(), {e.user, QString(), e.backupFile, e.location},
+                       e.password, error);
 }
 
 QString BackupScriptName()

@@ -80,18 +80,33 @@ QString ProposeRestoreTarget(const QString& url1, const QString& bakDir2, const 
 QString ProposeBackupFileName(const QString& url1);
 QString ProposeDatabaseFileName(const QString& bakDir2);
 
-// Starts `script` from `folder` (also its working directory) without waiting.
+// Where the scripts lie (the program's folder) and where they run: relative file names
+// of the fields mean files in the working folder. The two differ when the program
+// folder is read-only, as for an installed program (see WritableProgramFolder).
+struct TScriptFolders {
+    // one folder for both, as in the build folder
+    TScriptFolders(const QString& folder)
+        : scripts(folder), work(folder) {} // NOLINT(google-explicit-constructor)
+    TScriptFolders(const QString& scriptFolder, const QString& workFolder)
+        : scripts(scriptFolder), work(workFolder)
+    {
+    }
+    QString scripts;
+    QString work;
+};
+
+// Starts `script` from `folders.scripts`, in `folders.work`, without waiting.
 // The arguments go as a list, never through a shell, so no typed value can change
 // the command. The password travels in ISC_PASSWORD; its place in the list stays
 // empty, so it shows on no process's command line. A script that is missing, not
 // executable or does not start gives false, a line in the error log (without the
 // password) and, in `error`, the notice for the user.
-bool StartScript(const QString& folder, const QString& script, const QStringList& arguments,
+bool StartScript(const TScriptFolders& folders, const QString& script, const QStringList& arguments,
                  const QString& password, QString* error = nullptr);
 
 // The two commands' scripts with their four arguments (user, "", a, b).
-bool StartBackupScript(const QString& folder, const TBackupEntries& e, QString* error = nullptr);
-bool StartRestoreScript(const QString& folder, const TRestoreEntries& e, QString* error = nullptr);
+bool StartBackupScript(const TScriptFolders& folders, const TBackupEntries& e, QString* error = nullptr);
+bool StartRestoreScript(const TScriptFolders& folders, const TRestoreEntries& e, QString* error = nullptr);
 
 QString BackupScriptName();  // "doBackup.sh"
 QString RestoreScriptName(); // "doRestore.sh"

@@ -36,7 +36,7 @@ bool TBackupCheck::running() const
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
-bool TBackupCheck::start(const QString& folder, const QString& user, const QString& password,
+bool TBackupCheck::start(const TScriptFolders& folders, const QString& user, const QString& password,
                          const QString& backupFile, QString* error)
 {
     if (running()) {
@@ -44,7 +44,7 @@ bool TBackupCheck::start(const QString& folder, const QString& user, const QStri
             *error = QStringLiteral("Sprawdzanie kopii już trwa.");
         return false;
     }
-    const QString program = folder + u'/' + ScriptName();
+    const QString program = folders.scripts + u'/' + ScriptName();
     const QFileInfo file(program);
     if (!file.isFile() || !file.isExecutable()) {
         const QString notice =
@@ -59,7 +59,7 @@ bool TBackupCheck::start(const QString& folder, const QString& user, const QStri
     m_process->setProgram(program);
     // the password only in the environment, never on a command line
     m_process->setArguments({user, QString(), backupFile});
-    m_process->setWorkingDirectory(folder);
+    m_process->setWorkingDirectory(folders.work);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_PASSWORD"), password);
     m_process->setProcessEnvironment(env);

@@ -22,8 +22,8 @@ public:
     static QString ScriptName(); // "doCheck.sh"
 
     // false (and `error` set) when the script cannot start or a check still runs.
-    bool start(const QString& folder, const QString& user, const QString& password, const QString& backupFile,
-               QString* error = nullptr);
+    bool start(const TScriptFolders& folders, const QString& user, const QString& password,
+               const QString& backupFile, QString* error = nullptr);
     bool running() const;
 
 signals:

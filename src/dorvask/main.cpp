@@ -2,6 +2,7 @@
 
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Archiwizacja bazy danych"));
+    SetProgramIdentity(QStringLiteral("pl.quillbyte.Dorvask"));
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillbyteArchiwizacja"))) {
         ShowAlreadyRunning(QStringLiteral("Program Archiwizacja jest już uruchomiony!"));
         return 0;

@@ -4,6 +4,7 @@
 #include "uSelectSoft.h"
 
 #include "Messenger.h"
+#include "platform/OwnFolder.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -92,7 +93,8 @@ QStringList helpLines()
 } // namespace
 
 TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
-    : QWidget(parent), m_argument(productArgument), m_scriptFolder(QCoreApplication::applicationDirPath())
+    : QWidget(parent), m_argument(productArgument), m_scriptFolder(QCoreApplication::applicationDirPath()),
+      m_workFolder(WritableProgramFolder(m_scriptFolder, QStringLiteral("archiwizacja"), {}))
 {
     setObjectName(QStringLiteral("TfArchiwizacja"));
     setWindowTitle(QStringLiteral("Archiwizacja bazy danych Firebird"));
@@ -344,14 +346,14 @@ void TfArchiwizacja::SBArchiwizacjaClick()
 {
     const TBackupEntries e{m_editDBUrl1->text(), m_editDBUser1->text(), m_editDBPwd1->text(),
                            m_editDBBakDir1->text()};
-    const TRefusal r = CheckBackup(e, m_scriptFolder);
+    const TRefusal r = CheckBackup(e, m_workFolder);
     if (!r.accepted()) {
         refuse(r);
         return;
     }
     // once started, the script reports its own outcome
     QString error;
-    if (!StartBackupScript(m_scriptFolder, e, &error)) {
+    if (!StartBackupScript({m_scriptFolder, m_workFolder}, e, &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;
     }
@@ -363,13 +365,13 @@ void TfArchiwizacja::SpeedButton2Click()
 {
     const TRestoreEntries e{m_editDBBakDir2->text(), m_editDBUser2->text(), m_editDBPwd2->text(),
                             m_editDBUrl2->text()};
-    const TRefusal r = CheckRestore(e, m_scriptFolder);
+    const TRefusal r = CheckRestore(e, m_workFolder);
     if (!r.accepted()) {
         refuse(r);
         return;
     }
     QString error;
-    if (!StartRestoreScript(m_scriptFolder, e, &error)) {
+    if (!StartRestoreScript({m_scriptFolder, m_workFolder}, e, &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;
     }
@@ -451,14 +453,14 @@ void TfArchiwizacja::HarmonogramClick()
 void TfArchiwizacja::SprawdzKopieClick()
 {
     const TRefusal r = TBackupCheck::Check(m_editDBBakDir2->text(), m_editDBUser2->text(),
-                                           m_editDBPwd2->text(), m_scriptFolder);
+                                           m_editDBPwd2->text(), m_workFolder);
     if (!r.accepted()) {
         refuse(r);
         return;
     }
     QString error;
-    if (!m_check->start(m_scriptFolder, m_editDBUser2->text(), m_editDBPwd2->text(), m_editDBBakDir2->text(),
-                        &error)) {
+    if (!m_check->start({m_scriptFolder, m_workFolder}, m_editDBUser2->text(), m_editDBPwd2->text(),
+                        m_editDBBakDir2->text(), &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;
     }

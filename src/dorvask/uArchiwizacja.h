@@ -21,8 +21,15 @@ public:
 
     // Where doBackup.sh and doRestore.sh lie and run (the program's own folder by
     // default); relative file names in the fields mean files in this folder.
-    void setScriptFolder(const QString& folder) { m_scriptFolder = folder; }
+    void setScriptFolder(const QString& folder)
+    {
+        m_scriptFolder = folder;
+        m_workFolder = folder;
+    }
     QString scriptFolder() const { return m_scriptFolder; }
+    // Where the scripts run when it is not their own folder (a read-only installation).
+    void setWorkFolder(const QString& folder) { m_workFolder = folder; }
+    QString workFolder() const { return m_workFolder; }
     QString productCode() const { return m_productCode; }
     QString productTitle() const { return m_productTitle; }
     bool ending() const { return m_ending; }
@@ -65,6 +72,7 @@ private:
 
     QString m_argument;
     QString m_scriptFolder;
+    QString m_workFolder;
     QString m_productCode;
     QString m_productTitle;
     bool m_firstShow = true;

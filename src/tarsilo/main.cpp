@@ -1,8 +1,10 @@
 #include "uInfoForm.h"
 #include "uMainForm.h"
 
+#include "platform/OwnFolder.h"
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
+#include "ui/ProgramIcon.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,12 +13,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tarsilo"));
+    SetProgramIdentity(QStringLiteral("pl.quillbyte.Tarsilo"));
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillBankiLista"))) {
         ShowAlreadyRunning(QStringLiteral("Moduł Tarsilo jest już uruchomiony!"));
         return 0;
     }
     InstallBandInfoMessenger();
-    TfListaBankow w;
+    // settings and downloads beside the program, or in the user's folder
+    TfListaBankow w(WritableProgramFolder(QCoreApplication::applicationDirPath(), QStringLiteral("tarsilo"),
+                                          {QStringLiteral("banki.ini"), QStringLiteral("download/")}));
     // centred on the screen
     if (const QScreen* screen = w.screen())
         w.move(screen->availableGeometry().center() - w.rect().center());

@@ -1,5 +1,7 @@
+#include "platform/OwnFolder.h"
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
+#include "ui/ProgramIcon.h"
 #include "ui/TfWaluty.h"
 
 #include <QApplication>
@@ -7,13 +9,16 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    SetProgramIdentity(QStringLiteral("pl.quillbyte.Waluty"));
     // FormCreate: one copy per machine
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillWaluty"))) {
         ShowAlreadyRunning(QStringLiteral("Moduł Zelvane jest już uruchomiony!"));
         return 0;
     }
     InstallQtMessenger();
-    TfWaluty w(QCoreApplication::applicationDirPath());
+    // settings, archive and downloads beside the program, or in the user's folder
+    TfWaluty w(WritableProgramFolder(QCoreApplication::applicationDirPath(), QStringLiteral("waluty"),
+                                     {QStringLiteral("waluty.ini"), QStringLiteral("download/")}));
     w.show();
     return app.exec();
 }

@@ -124,6 +124,30 @@ private slots:
         QCOMPARE(parts, arguments);
     }
 
+    void hashStandsForTheFirstTwoAddOns_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("waluty") << 0 << "#"
+                                << "\"/opt/p/waluty/waluty\"";
+        QTest::newRow("tarsilo") << 1 << "#"
+                                 << "\"/opt/p/tarsilo/tarsilo\"";
+        QTest::newRow("other entry keeps #") << 2 << "#"
+                                             << "#";
+        QTest::newRow("own command") << 0 << "\"/usr/bin/waluty\""
+                                     << "\"/usr/bin/waluty\"";
+    }
+    void hashStandsForTheFirstTwoAddOns()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, dir);
+        QFETCH(QString, command);
+        ProgramOptions o;
+        o.tools[index].dir = dir;
+        QCOMPARE(ToolEntryCommand(o, index, "/opt/p"), command);
+    }
+
     void startToolFailures()
     {
         TestEnv env;

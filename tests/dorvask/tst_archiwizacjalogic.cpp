@@ -520,11 +520,15 @@ void TestArchiwizacjaLogic::startPassesArgumentsAsListAndPasswordInEnvironment()
 
     const TRestoreEntries r{QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"),
                             QStringLiteral("quernpike"), QStringLiteral("/d/nowa.fdb")};
-    QVERIFY(StartRestoreScript(folder, r));
+    // an installed program's scripts run in the user's folder, not their read-only own
+    const QString work = env.root() + QStringLiteral("/dane");
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(StartRestoreScript({folder, work}, r));
     const QStringList rec2 = waitForRecord(out + QStringLiteral(".2"));
-    QCOMPARE(rec2.mid(0, 5),
+    QCOMPARE(rec2.mid(0, 6),
              QStringList({QStringLiteral("[SYSDBA]"), QStringLiteral("[]"), QStringLiteral("[/k/kopia.fbk]"),
-                          QStringLiteral("[/d/nowa.fdb]"), QStringLiteral("pwd=[quernpike]")}));
+                          QStringLiteral("[/d/nowa.fdb]"), QStringLiteral("pwd=[quernpike]"),
+                          QStringLiteral("cwd=[") + work + u']'}));
 }
 
 void TestArchiwizacjaLogic::missingScriptIsLoggedWithoutPassword()

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "platform/DataFolder.h"
 #include "platform/MachineStore.h"
+#include "platform/OwnFolder.h"
 #include "platform/SingleInstance.h"
 
 #include <QProcess>
@@ -15,6 +16,53 @@ class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    // A program folder the user may write keeps the files; nothing lands in the data folder.
+    void writableProgramFolderIsKept()
+    {
+        TestEnv env;
+        const QString program = env.root() + "/bin/waluty";
+        QVERIFY(QDir().mkpath(program));
+        QCOMPARE(WritableProgramFolder(program, "waluty", {"waluty.ini", "download/"}), program);
+        QVERIFY(!QFileInfo::exists(env.dataFolder() + "/waluty"));
+    }
+
+    // The user's folder gets the installed defaults once, as files of the user's own;
+    // what the user changed there is never overwritten.
+    void userFolderIsSeededFromInstalledDefaults()
+    {
+        TestEnv env;
+        const QString program = env.root() + "/usr/lib/plenmark/waluty";
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(WriteAll(program + "/waluty.ini", "[DOWNLOAD]\nNBPUrl=http://127.0.0.1/\n"));
+        QVERIFY(QFile::setPermissions(program + "/waluty.ini", QFile::ReadOwner | QFile::ReadOther));
+        const QString own = env.dataFolder() + "/waluty";
+        QCOMPARE(SeedUserProgramFolder(program, "waluty", {"waluty.ini", "archiwum.dat", "download/"}), own);
+        QCOMPARE(ReadAll(own + "/waluty.ini"), QByteArray("[DOWNLOAD]\nNBPUrl=http://127.0.0.1/\n"));
+        QVERIFY(QFileInfo(own + "/waluty.ini").permissions().testFlag(QFile::WriteOwner));
+        QVERIFY(QFileInfo(own + "/download").isDir());
+        QVERIFY(!QFileInfo::exists(own + "/archiwum.dat")); // no default installed, none made
+        QVERIFY(WriteAll(own + "/waluty.ini", "[EXCHANGE]\nxmlFileName=a.xml\n"));
+        QCOMPARE(SeedUserProgramFolder(program, "waluty", {"waluty.ini", "download/"}), own);
+        QCOMPARE(ReadAll(own + "/waluty.ini"), QByteArray("[EXCHANGE]\nxmlFileName=a.xml\n"));
+    }
+
+    // A read-only program folder sends the program to its folder in the user's data
+    // folder (root may write anywhere, so this part needs an ordinary user).
+    void readOnlyProgramFolderMovesToUserFolder()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders; the package test covers it as an ordinary user");
+        TestEnv env;
+        const QString program = env.root() + "/usr/lib/plenmark/tarsilo";
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(WriteAll(program + "/banki.ini", "[DOWNLOAD]\n"));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        const QString got = WritableProgramFolder(program, "tarsilo", {"banki.ini", "download/"});
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(got, env.dataFolder() + "/tarsilo");
+        QVERIFY(QFileInfo::exists(got + "/banki.ini"));
+    }
+
     void dataFolderFromRootAndSuffix()
     {
         TestEnv env;

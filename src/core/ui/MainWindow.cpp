@@ -149,7 +149,8 @@ void TfMain::buildMenus()
         QAction* a = addEntry(m_toolsMenu, QStringLiteral("Tool%1").arg(i), QString());
         a->setVisible(false);
         // The entry's command line: program and arguments, started without waiting.
-        connect(a, &QAction::triggered, this, [this, i] { StartTool(m_options.tools[i].dir); });
+        connect(a, &QAction::triggered, this,
+                [this, i] { StartTool(ToolEntryCommand(m_options, i, m_programFolder)); });
     }
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));

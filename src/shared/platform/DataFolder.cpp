@@ -9,18 +9,22 @@ QString g_suffix = QStringLiteral("/Quillbyte/Plenmark");
 QString g_cached;
 } // namespace
 
+QString GetDataRoot()
+{
+    QString root = qEnvironmentVariable("PLENMARK_DATA_ROOT");
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (root.isEmpty())
+        root = QDir::homePath() + QStringLiteral("/.local/share");
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    return root;
+}
+
 QString GetDataFolder()
 {
-    if (g_cached.isEmpty()) {
-        QString root = qEnvironmentVariable("PLENMARK_DATA_ROOT");
-        if (root.isEmpty())
-            root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (root.isEmpty())
-            root = QDir::homePath() + QStringLiteral("/.local/share");
-        while (root.size() > 1 && root.endsWith(u'/'))
-            root.chop(1);
-        g_cached = root + g_suffix;
-    }
+    if (g_cached.isEmpty())
+        g_cached = GetDataRoot() + g_suffix;
     return g_cached;
 }
 

@@ -1,0 +1,171 @@
+#!/bin/sh
+# The Debian package as a new user meets it: builds the .deb, checks its dependencies
+# and contents, unpacks it into a fresh root, makes the installed tree read-only and
+# starts each installed program offscreen, with an empty home, as an ordinary user
+# (root runs them as "nobody"). The plugin plkdrive plays the user inside them.
+#   sh tests/package/tst_package.sh SOURCE_DIR BUILD_DIR
+set -eu
+src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+build=$(cd "${2:-$src/build}" && pwd)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+deb=$(BUILD_DIR="$build" sh "$src/scripts/package.sh" | tail -n 1)
+[ -f "$deb" ] || fail "no package built"
+[ -f "$build/tests/plugins/generic/libplkdrive.so" ] || fail "plugin plkdrive not built"
+echo "package: $deb"
+
+# Declared dependencies.
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6widgets6 libqt6network6 libqt6printsupport6 qt6-qpa-plugins libfbclient2 \
+    firebird3.0-server-core firebird3.0-utils libsodium23 xdg-utils libnotify-bin; do
+    echo "$depends" | tr ',' '\n' | grep -q "^ *$d\b" || fail "dependency $d not declared: $depends"
+done
+
+# Contents: the desktop entries, icons and metadata, nothing under a home.
+contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+for id in Plenmark Waluty Tarsilo Dorvask; do
+    for f in ./usr/share/applications/pl.quillbyte.$id.desktop \
+        ./usr/share/icons/hicolor/scalable/apps/pl.quillbyte.$id.svg \
+        ./usr/share/icons/hicolor/48x48/apps/pl.quillbyte.$id.png \
+        ./usr/share/icons/hicolor/256x256/apps/pl.quillbyte.$id.png; do
+        echo "$contents" | grep -qx "$f" || fail "$f missing from the package"
+    done
+done
+echo "$contents" | grep -qx ./usr/share/metainfo/pl.quillbyte.Plenmark.metainfo.xml || fail "no AppStream metadata"
+if echo "$contents" | grep -E '^\./(home|root)/'; then fail "files under a home"; fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/plk-package.XXXXXX")
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"
+root="$work/root"
+# the maintainer scripts make the machine-wide folder and the office group
+dpkg-deb -e "$deb" "$work/control"
+for s in postinst postrm; do
+    [ -x "$work/control/$s" ] && sh -n "$work/control/$s" || fail "maintainer script $s"
+done
+grep -q 'install -d -m 0755 /etc/xdg/Quillbyte/Plenmark' "$work/control/postinst" || fail "no machine-wide folder"
+dpkg-deb -x "$deb" "$root"
+inst="$root/usr/lib/plenmark"
+for f in plenmark data/fb_crtdb.dat data/fb_update102.dat data/fb_update105.dat firebird/firebird.conf \
+    waluty/waluty waluty/waluty.ini tarsilo/tarsilo tarsilo/banki.ini archiwizacja/dorvask \
+    archiwizacja/doBackup.sh archiwizacja/doRestore.sh tools/plk_encipher; do
+    [ -e "$inst/$f" ] || fail "$f not installed"
+done
+# the engine stays the system's: links into its root, nothing copied
+[ -L "$inst/firebird/plugins" ] && [ -e "$inst/firebird/plugins/libEngine12.so" ] || fail "engine not linked"
+for p in plenmark waluty tarsilo dorvask; do
+    [ -L "$root/usr/bin/$p" ] && [ -x "$root/usr/bin/$p" ] || fail "/usr/bin/$p is no working link"
+done
+
+for f in "$root"/usr/share/applications/*.desktop; do
+    desktop-file-validate "$f" || fail "$(basename "$f") not valid"
+done
+appstreamcli validate --no-net "$root/usr/share/metainfo/pl.quillbyte.Plenmark.metainfo.xml" >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log" >&2; fail "AppStream metadata not valid"; }
+
+# An ordinary user may not write the installed tree; root writes anywhere, so it
+# runs the programs as nobody.
+chmod -R a-w "$root"
+home="$work/home"
+mkdir -p "$home/run" "$work/plugins/generic" "$work/etc"
+cp "$build/tests/plugins/generic/libplkdrive.so" "$work/plugins/generic/"
+chmod 700 "$home/run"
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:nogroup "$home"
+    as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+fi
+chmod -R a+rX "$work/plugins" "$work/etc"
+stamp="$work/stamp"
+: >"$stamp"
+password=$(cat "$build/tools/admin-initial-password")
+
+# run WALK PROGRAM [ARGS]: the program from /usr/bin of the fresh root, a clean
+# environment; its steps land in $work/WALK.log. The engine's lock folder is the test
+# user's own: the machine's /tmp/firebird belongs to whoever used the engine first
+# (mode 0770), which on a shared test machine is not this user.
+run() {
+    walk=$1
+    shift
+    log="$work/$walk.log"
+    : >"$log"
+    chmod 666 "$log"
+    env -i HOME="$home" USER=nobody LANG=C.UTF-8 PATH="$root/usr/bin:/usr/bin:/bin" \
+        XDG_RUNTIME_DIR="$home/run" PLENMARK_MACHINE_ROOT="$work/etc" TMPDIR="$home" \
+        FIREBIRD_LOCK="$home/run/firebird" \
+        QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$work/plugins" QT_QPA_GENERIC_PLUGINS=plkdrive \
+        PLK_DRIVE="${PLK_WALK:-$walk}" PLK_DRIVE_LOG="$log" PLK_DRIVE_PASSWORD="$password" \
+        PLK_DRIVE_WINDOW="${PLK_WINDOW:-}" PLK_DRIVE_DATABASE="${PLK_DATABASE:-}" \
+        timeout 180 $as_user "$@" >"$work/$walk.out" 2>&1 ||
+        { cat "$work/$walk.out" "$log" >&2; fail "$walk did not end cleanly"; }
+    grep -q '^end$' "$log" || { cat "$work/$walk.out" "$log" >&2; fail "$walk: the walk did not end"; }
+}
+expect() { # FILE TEXT
+    grep -qF -- "$2" "$1" || { cat "$1" >&2; fail "$(basename "$1"): no \"$2\""; }
+}
+data="$home/.local/share/Quillbyte/Plenmark"
+
+# The organizer: the database dialog, quick creation, log-in, the main window.
+run organizer "$root/usr/bin/plenmark"
+expect "$work/organizer.log" "desktop pl.quillbyte.Plenmark"
+expect "$work/organizer.log" "icon 8"
+expect "$work/organizer.log" "database dialog"
+expect "$work/organizer.log" "Baza danych została utworzona"
+expect "$work/organizer.log" "main window: Plenmark 2.1"
+database=$(find "$data/database" -name '*.fdb' | head -n 1)
+[ -n "$database" ] || fail "no embedded database in $data/database"
+echo "organizer: created $database, logged in"
+
+# waluty: the first start seeds the user's folder from the installed defaults ...
+PLK_WALK=shown PLK_WINDOW=fWaluty run waluty-first "$root/usr/bin/waluty"
+cmp -s "$inst/waluty/waluty.ini" "$data/waluty/waluty.ini" || fail "waluty.ini not seeded"
+[ -d "$data/waluty/download" ] || fail "no download folder for waluty"
+# ... and reads its settings there: a table from a local server lands in that folder.
+mkdir -p "$work/www/Kursy/xml"
+cp "$src/tests/fixtures/nbp/KursyC.html" "$work/www/Kursy/"
+cp "$src/tests/fixtures/nbp/c073z070413.xml" "$work/www/Kursy/xml/"
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" >"$work/http.log" 2>&1 &
+http=$!
+trap 'kill $http 2>/dev/null; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+until grep -q 'port [0-9]*' "$work/http.log"; do
+    kill -0 $http 2>/dev/null || fail "no local HTTP server"
+    sleep 0.1
+done
+port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/http.log" | head -n 1)
+$as_user sed -i "s#^NBPUrl=.*#NBPUrl=http://127.0.0.1:$port/Kursy/#; s#^xmlUrl=.*#xmlUrl=http://127.0.0.1:$port/Kursy/xml/#" \
+    "$data/waluty/waluty.ini"
+run waluty "$root/usr/bin/waluty"
+expect "$work/waluty.log" "desktop pl.quillbyte.Waluty"
+[ -f "$data/waluty/download/c073z070413.xml" ] || { cat "$work/waluty.log" >&2; fail "table not downloaded"; }
+expect "$data/waluty/waluty.ini" "xmlFileName=c073z070413.xml"
+echo "waluty: settings and table in $data/waluty"
+
+# tarsilo: its settings seeded into the user's folder.
+PLK_WALK=shown PLK_WINDOW=TfListaBankow run tarsilo "$root/usr/bin/tarsilo"
+expect "$work/tarsilo.log" "desktop pl.quillbyte.Tarsilo"
+cmp -s "$inst/tarsilo/banki.ini" "$data/tarsilo/banki.ini" || fail "banki.ini not seeded"
+[ -d "$data/tarsilo/download" ] || fail "no download folder for tarsilo"
+
+# dorvask finds its scripts beside itself and the Firebird root beside them; the
+# backup, named without a folder, lands in the user's folder and is proven good.
+PLK_DATABASE="$database" run dorvask "$root/usr/bin/dorvask" PK
+expect "$work/dorvask.log" "desktop pl.quillbyte.Dorvask"
+expect "$work/dorvask.log" "backup started"
+backuplog="$data/archiwizacja/kopia.fbk.log"
+deadline=$(($(date +%s) + 180))
+until grep -qE 'Kopia sprawdzona|kod wyjścia gbak: [1-9]' "$backuplog" 2>/dev/null; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "backup did not finish: $(cat "$backuplog" 2>/dev/null)"
+    sleep 0.5
+done
+expect "$backuplog" "Kopia sprawdzona: poprawna"
+echo "dorvask: backup made and checked in $data/archiwizacja"
+
+# Nothing was written into the installed tree.
+written=$(find "$root" -newer "$stamp" | head -n 5)
+[ -z "$written" ] || fail "written into the installed tree: $written"
+for walk in organizer waluty dorvask; do sed "s/^/$walk: /" "$work/$walk.log"; done
+echo "PASS"
