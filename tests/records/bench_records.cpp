@@ -120,21 +120,29 @@ int main(int argc, char** argv)
         list.list(),
         {{"DONE", "St."}, {"NOTEDATE", "Data"}, {"NOTETYPE_O", "Rodzaj notatki"}, {"NAME", "Nazwa notatki"}});
     QList<qint64> listTimes, bare, candTimes, candBare, switches;
-    int rows = 0, bareRows = 0;
     TSlottedList* noteSlots = db.slottedList(QStringLiteral("DBFNotes"));
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer t;
-        t.start();
-        if (!list.Refresh())
-            return 1;
-        rows = model.rowCount();
-        for (int r = 0; r < std::min(rows, 40); ++r)
-            for (int c = 0; c < model.columnCount(); ++c)
-                (void)model.index(r, c).data();
-        listTimes << t.nsecsElapsed();
-        db.WriteSlots(*noteSlots);
-        bare << bareQuery(db, list.list()->SQLText(), {{QStringLiteral("KEYIDPROJECT"), bigTask}}, &bareRows);
-    }
+    // the list to the grid, then the bare query of the same text; false when the list fails
+    const auto measureNotes = [&](QList<qint64>& times, QList<qint64>& bareTimes, int* listRows,
+                                  int* bareRows) {
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            if (!list.Refresh())
+                return false;
+            *listRows = model.rowCount();
+            for (int r = 0; r < std::min(*listRows, 40); ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    (void)model.index(r, c).data();
+            times << t.nsecsElapsed();
+            db.WriteSlots(*noteSlots);
+            bareTimes << bareQuery(db, list.list()->SQLText(), {{QStringLiteral("KEYIDPROJECT"), bigTask}},
+                                   bareRows);
+        }
+        return true;
+    };
+    int rows = 0, bareRows = 0;
+    if (!measureNotes(listTimes, bare, &rows, &bareRows))
+        return 1;
     if (rows < notes || rows != bareRows) {
         std::fprintf(stderr, "the note list has %d rows, the bare query %d, at least %d expected\n", rows,
                      bareRows, notes);
@@ -145,20 +153,8 @@ int main(int argc, char** argv)
     QList<qint64> filteredTimes, filteredBare;
     int filteredRows = 0, filteredBareRows = 0;
     SetRecordFilter(db, TRecordKind::Notes, true);
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer t;
-        t.start();
-        if (!list.Refresh())
-            return 1;
-        filteredRows = model.rowCount();
-        for (int r = 0; r < std::min(filteredRows, 40); ++r)
-            for (int c = 0; c < model.columnCount(); ++c)
-                (void)model.index(r, c).data();
-        filteredTimes << t.nsecsElapsed();
-        db.WriteSlots(*noteSlots);
-        filteredBare << bareQuery(db, list.list()->SQLText(), {{QStringLiteral("KEYIDPROJECT"), bigTask}},
-                                  &filteredBareRows);
-    }
+    if (!measureNotes(filteredTimes, filteredBare, &filteredRows, &filteredBareRows))
+        return 1;
     SetRecordFilter(db, TRecordKind::Notes, false);
     if (filteredRows < notes / 2 || filteredRows != filteredBareRows || filteredRows >= rows) {
         std::fprintf(stderr, "the filtered note list has %d rows, the bare query %d, of %d\n", filteredRows,
@@ -204,19 +200,22 @@ int main(int argc, char** argv)
     QList<QPair<QString, int>> sourceMembers; // (employee, rights group)
     for (int e = 1; e <= members; ++e)
         sourceMembers.append({BenchOffice::EmployeeId(e * 2), BenchOffice::DictionaryKey("RIGGR", e)});
-    // the target as it was before the paste: the office's own members and half of the big ones
-    const auto resetTarget = [&] {
-        TTransactionGuard tr(db.DBFTransaction);
-        db.DataBase.executeImmediate(
-            db.DBFTransaction, QStringLiteral("DELETE FROM PROJMEMBERS WHERE IDPROJECT=%1").arg(pasteTarget));
-        TDbStatement& q = db.DBFWorkingSQL;
+    // every second source member from the first one given, as members of the target
+    const auto insertEverySecond = [&](TDbStatement& q, int first) {
         q.setSQL(memberInsert);
-        for (int i = 0; i < sourceMembers.size(); i += 2) {
+        for (int i = first; i < sourceMembers.size(); i += 2) {
             q.setInteger(QStringLiteral("IDPROJECT"), pasteTarget);
             q.setString(QStringLiteral("IDEMPLOYEE"), sourceMembers[i].first);
             q.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), sourceMembers[i].second);
             q.execute();
         }
+    };
+    // the target as it was before the paste: half of the big membership
+    const auto resetTarget = [&] {
+        TTransactionGuard tr(db.DBFTransaction);
+        db.DataBase.executeImmediate(
+            db.DBFTransaction, QStringLiteral("DELETE FROM PROJMEMBERS WHERE IDPROJECT=%1").arg(pasteTarget));
+        insertEverySecond(db.DBFWorkingSQL, 0);
         tr.commit();
     };
     QList<qint64> pasteTimes, pasteBare, refreshTimes;
@@ -244,13 +243,7 @@ int main(int argc, char** argv)
             t.restart();
             TTransactionGuard tr(db.DBFTransaction);
             TDbStatement q(&db.DataBase, &db.DBFTransaction);
-            q.setSQL(memberInsert);
-            for (int i = 1; i < sourceMembers.size(); i += 2) {
-                q.setInteger(QStringLiteral("IDPROJECT"), pasteTarget);
-                q.setString(QStringLiteral("IDEMPLOYEE"), sourceMembers[i].first);
-                q.setInteger(QStringLiteral("IDDICRIGHTSGROUPS"), sourceMembers[i].second);
-                q.execute();
-            }
+            insertEverySecond(q, 1);
             tr.commit();
             pasteBare << t.nsecsElapsed();
         }

@@ -49,6 +49,52 @@ public:
         return true;
     }
 };
+// The other workstation's transaction, which holds a row we are about to insert,
+// commits from a helper thread once a third attachment sees our insert waiting on it
+// in the monitoring tables.
+class CommitWhenInsertWaits
+{
+public:
+    CommitWhenInsertWaits(const TestDatabase& tdb, TDbTransaction& held)
+        : m_thread([this, &tdb, &held] {
+              TDbConnection watch;
+              watch.attach(tdb.location(), tdb.user(), tdb.password());
+              while (!m_stop) {
+                  TDbTransaction t(&watch, Tpb::readCommittedRead());
+                  t.start();
+                  TDbStatement q(&watch, &t);
+                  q.setSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 AND "
+                                          "S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                          "S.MON$SQL_TEXT CONTAINING 'INSERT INTO PROJMEMBERS'"));
+                  q.execute();
+                  const bool waiting = q.fetch() && q.value(0).toInt() > 0;
+                  q.close();
+                  t.commit();
+                  if (waiting)
+                      break;
+              }
+              if (!m_stop) {
+                  held.commit();
+                  m_committed = true;
+              }
+          })
+    {
+    }
+    ~CommitWhenInsertWaits() { finish(); }
+    // Stops watching; true when the held transaction was committed.
+    bool finish()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_committed;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_committed{false};
+    std::thread m_thread;
+};
 } // namespace
 
 class TestRecordsServer : public QObject
@@ -113,39 +159,14 @@ private slots:
         held.start();
         m_other->executeImmediate(held, QStringLiteral("INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, "
                                                        "IDDICRIGHTSGROUPS) VALUES (100, 'E2', 602)"));
-        std::atomic<bool> committed{false};
-        std::atomic<bool> stop{false};
-        std::thread helper([&] {
-            // a third attachment watches for our statement waiting on the held row
-            TDbConnection watch;
-            watch.attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
-            while (!stop) {
-                TDbTransaction t(&watch, Tpb::readCommittedRead());
-                t.start();
-                TDbStatement q(&watch, &t);
-                q.setSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 AND "
-                                        "S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-                                        "S.MON$SQL_TEXT CONTAINING 'INSERT INTO PROJMEMBERS'"));
-                q.execute();
-                const bool waiting = q.fetch() && q.value(0).toInt() > 0;
-                q.close();
-                t.commit();
-                if (waiting)
-                    break;
-            }
-            if (!stop) {
-                held.commit();
-                committed = true;
-            }
-        });
+        CommitWhenInsertWaits helper(*m_tdb, held);
         TMemberList members(*m_db);
         members.SetProject(100);
         members.setEditAllowed(true);
         PickMembers dlg;
         dlg.pick = {"E1", "E2", "E3"};
         const bool added = members.Add(dlg);
-        stop = true;
-        helper.join();
+        const bool committed = helper.finish();
         if (!committed)
             held.rollbackQuietly();
         QVERIFY(committed);
@@ -175,38 +196,14 @@ private slots:
         held.start();
         m_other->executeImmediate(held, QStringLiteral("INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, "
                                                        "IDDICRIGHTSGROUPS) VALUES (100, 'E2', 601)"));
-        std::atomic<bool> committed{false};
-        std::atomic<bool> stop{false};
-        std::thread helper([&] {
-            TDbConnection watch;
-            watch.attach(m_tdb->location(), m_tdb->user(), m_tdb->password());
-            while (!stop) {
-                TDbTransaction t(&watch, Tpb::readCommittedRead());
-                t.start();
-                TDbStatement q(&watch, &t);
-                q.setSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 AND "
-                                        "S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-                                        "S.MON$SQL_TEXT CONTAINING 'INSERT INTO PROJMEMBERS'"));
-                q.execute();
-                const bool waiting = q.fetch() && q.value(0).toInt() > 0;
-                q.close();
-                t.commit();
-                if (waiting)
-                    break;
-            }
-            if (!stop) {
-                held.commit();
-                committed = true;
-            }
-        });
+        CommitWhenInsertWaits helper(*m_tdb, held);
         TRowClipboard clip;
         clip.CopyMembers(200);
         TMemberList members(*m_db);
         members.SetProject(100);
         members.setEditAllowed(true);
         const bool pasted = clip.PasteMembers(members);
-        stop = true;
-        helper.join();
+        const bool committed = helper.finish();
         if (!committed)
             held.rollbackQuietly();
         QVERIFY(committed);

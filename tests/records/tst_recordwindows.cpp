@@ -451,9 +451,19 @@ private slots:
         QCOMPARE(treeCopied.count(), 1);
         QCOMPARE(clip.values().name, QStringLiteral("Wzór"));
 
-        // log-out empties the clipboard
+        // the member list of the project remembered by its own copy item
+        selectElement(100);
+        TRecordTab* members = showTab(TRecordKind::Members);
+        QVERIFY(members->copyAction()->isVisible());
+        QCOMPARE(members->copyAction()->text(), QStringLiteral("Kopiuj listę członków projektu"));
+        gridKey(members->grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clip.memberSource(), 100);
+        QCOMPARE(clip.kindCode(), QStringLiteral("NOTES"));
+
+        // log-out empties the clipboard and forgets the member list
         m_main->shell().runHook(TStartHook::ClearMainTree);
         QVERIFY(clip.kindCode().isEmpty());
+        QCOMPARE(clip.memberSource(), 0);
         QVERIFY(!notes->pasteAction()->isVisible());
         m_page->BuildTrees();
         QVERIFY(m_tdb->exec({"DELETE FROM NOTES"}));

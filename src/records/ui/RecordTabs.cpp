@@ -155,7 +155,7 @@ TRecordTab::TRecordTab(TRecordKind kind, TmyDataBase& db, TfBiblioteka* dictiona
         static const char* const kFilterButtons[] = {"SpeedButton2", "SpeedButton5", "SpeedButton6",
                                                      "SpeedButton7", "SpeedButton8"};
         m_filter = barButton(this, QLatin1String(kFilterButtons[static_cast<int>(kind)]),
-                             QStringLiteral("Filtr"), QStringLiteral("Ustaw filtr"));
+                             QStringLiteral("Filtr"), QString());
         bar->addWidget(m_filter);
     }
     connect(m_add, &QPushButton::clicked, this, &TRecordTab::Add);
