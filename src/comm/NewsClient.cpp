@@ -82,6 +82,8 @@ bool TNewsClient::fail(const QString& message, qint64 code, const QString& detai
 bool TNewsClient::FetchFile(const QString& name)
 {
     m_status.clear();
+    if (m_aborted)
+        return fail(DownloadError(), NewsSites::Download, QStringLiteral("przerwano"));
     if (!PlainFileName(name))
         return fail(DiskError(), NewsSites::Disk,
                     QStringLiteral("niedozwolona nazwa pliku \"%1\"").arg(name));

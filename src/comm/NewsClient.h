@@ -25,6 +25,7 @@ class TNewsClient
 {
 public:
     TNewsClient(const QString& newsURL, const QString& dataFolder);
+    void setNewsURL(const QString& url) { m_newsURL = url; }
 
     // Fetches newsURL + name into download/<name>; on failure status() holds the
     // numbered message and the log a coded line. Only a plain file name is taken
@@ -33,8 +34,14 @@ public:
     bool FetchFile(const QString& name);
     QString status() const { return m_status; }
     QString downloadPath(const QString& name) const;
-    // Ends a running FetchFile (its window is closing); it then fails.
-    void abort() { m_fetch.abort(); }
+    // Ends a running FetchFile (its window is closing); it and every later one fail
+    // until reset().
+    void abort()
+    {
+        m_aborted = true;
+        m_fetch.abort();
+    }
+    void reset() { m_aborted = false; }
     bool running() const { return m_fetch.isRunning(); }
     HttpFetch& fetch() { return m_fetch; }
 
@@ -48,6 +55,7 @@ private:
     QString m_dataFolder;
     QString m_status;
     HttpFetch m_fetch;
+    bool m_aborted = false;
 };
 
 // The lines of the downloaded news file (read errors give no lines).
