@@ -8,6 +8,7 @@
 #include <memory>
 
 class IniFile;
+class TCommModule;
 class TfLogin;
 class TfMain;
 class TfManageDB;
@@ -47,6 +48,7 @@ public:
     TRecordsModule* records() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
+    TCommModule* comm() const;
 
 private:
     struct Members;
