@@ -195,6 +195,37 @@ private slots:
         QCOMPARE(ReadAll(marker).trimmed(), QFile::encodeName(m_program + "/kalkulator/kalk.sh"));
     }
 
+    void buildPackages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("waluty") << "waluty" << 0 << QStringList{"download", "waluty"};
+        QTest::newRow("tarsilo") << "tarsilo" << 1 << QStringList{"banki.ini", "download", "tarsilo"};
+    }
+    void buildPackages()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(QStringList, files);
+        TestEnv env;
+        const QString program = env.root() + "/Program Plenmark";
+        QDir().mkpath(program);
+        QDir().mkpath(env.dataFolder());
+        IniFile ini(env.dataFolder() + "/plenmark.ini");
+        ProgramOptions options;
+        const QString ppi = TestEnv::binDir() + "/../pakiety/" + name + "/instaluj.ppi";
+        const TInstallResult r = TAddOnInstaller(program, ini, options).Install(ppi);
+        QCOMPARE(int(r.kind), int(TInstallResult::Installed));
+        QCOMPARE(QDir(program + "/" + name).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+        QVERIFY(QFileInfo(program + "/" + name + "/" + name).isExecutable());
+        QCOMPARE(options.tools[entry].dir, ToolCommandLine(program + "/" + name + "/" + name));
+        QVERIFY(!options.tools[entry].name.isEmpty());
+        // once more: the same version
+        QCOMPARE(TAddOnInstaller(program, ini, options).Install(ppi).text,
+                 TAddOnInstaller::SameVersionText());
+    }
+
     void standardFolders()
     {
         ProgramOptions o;

@@ -13,6 +13,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+void FillEmailKinds(TmyDataBase& db, QComboBox* kinds)
+{
+    kinds->clear();
+    if (TDataSet* ds = db.dataSet(QStringLiteral("DBFEmailType")); ds && db.OpenList(ds, 36))
+        for (int row = 0; row < ds->RecordCount(); ++row)
+            kinds->addItem(ds->value(row, QStringLiteral("DESCRIPTION")).toString(),
+                           ds->value(row, QStringLiteral("IDDICTIONARY")));
+    kinds->setCurrentIndex(-1);
+}
+
 TMessageDefsPage::TMessageDefsPage(TmyDataBase& db, QWidget* parent) : QWidget(parent), m_db(db)
 {
     setObjectName(QStringLiteral("messageDefsPage"));
@@ -86,12 +96,7 @@ int TMessageDefsPage::chosenKind() const
 void TMessageDefsPage::Enter()
 {
     m_loading = true;
-    m_kinds->clear();
-    if (TDataSet* ds = m_db.dataSet(QStringLiteral("DBFEmailType")); ds && m_db.OpenList(ds, 36))
-        for (int row = 0; row < ds->RecordCount(); ++row)
-            m_kinds->addItem(ds->value(row, QStringLiteral("DESCRIPTION")).toString(),
-                             ds->value(row, QStringLiteral("IDDICTIONARY")));
-    m_kinds->setCurrentIndex(-1);
+    FillEmailKinds(m_db, m_kinds);
     m_body->clear();
     m_loading = false;
     m_changed = false;

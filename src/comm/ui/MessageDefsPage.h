@@ -7,6 +7,9 @@ class QPlainTextEdit;
 class QPushButton;
 class TmyDataBase;
 
+// The message kinds (dictionary EMAIL) by description, each with its key; none chosen.
+void FillEmailKinds(TmyDataBase& db, QComboBox* kinds);
+
 class TMessageDefsPage : public QWidget
 {
     Q_OBJECT

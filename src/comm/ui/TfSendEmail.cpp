@@ -1,6 +1,7 @@
 #include "TfSendEmail.h"
 #include "DataBase.h"
 #include "IniFile.h"
+#include "MessageDefsPage.h"
 #include "Messenger.h"
 #include "Options.h"
 
@@ -116,12 +117,7 @@ void TfSendEmail::FillRecipientList()
 void TfSendEmail::reloadKinds()
 {
     m_filling = true;
-    m_kinds->clear();
-    if (TDataSet* ds = m_db.dataSet(QStringLiteral("DBFEmailType")); ds && m_db.OpenList(ds, 36))
-        for (int row = 0; row < ds->RecordCount(); ++row)
-            m_kinds->addItem(ds->value(row, QStringLiteral("DESCRIPTION")).toString(),
-                             ds->value(row, QStringLiteral("IDDICTIONARY")));
-    m_kinds->setCurrentIndex(-1);
+    FillEmailKinds(m_db, m_kinds);
     m_filling = false;
 }
 
