@@ -102,8 +102,9 @@ int TMapiSendMail::Send()
             loop.quit();
     });
     p.start(program, args);
+    // xdg-email may wait for a mail client it had to start; the program stays usable meanwhile.
     if (p.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     if (p.error() == QProcess::FailedToStart) {
         fail(p.errorString());
         return -1;
