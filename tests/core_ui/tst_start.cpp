@@ -5,9 +5,11 @@
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "DbError.h"
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "InstallationSettings.h"
 #include "LoginDialog.h"
+#include "MailClientStub.h"
 #include "MailPasswordCipher.h"
 #include "MainWindow.h"
 #include "ManageDB.h"
@@ -222,6 +224,14 @@ private slots:
         root.comm()->instalujDodatki1Click();
         QCOMPARE(msg.calls.last().text, QString("Program Plenmark zawiera już instalowany dodatek"));
         QCOMPARE(root.main().action("tool15")->text(), QString("Archiwizacja bazy danych"));
+
+        // the support request carries the error log
+        MailClientStub client;
+        WriteErrorLog("linia błędu");
+        root.main().action("Pomoctechniczna1")->trigger();
+        QCOMPARE(client.field("to"), QStringList{root.main().options().Email});
+        QVERIFY(client.field("subject").value(0).startsWith("Prośba o promoc techniczną (Plenmark 2.1, "));
+        QCOMPARE(client.field("attach"), QStringList{ErrorLogPath()});
     }
 
     void threeWrongPasswordsEndTheProgram()
