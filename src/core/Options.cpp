@@ -136,6 +136,8 @@ QString ToolCommandLine(const QString& program, const QStringList& arguments)
 
 QString ToolEntryCommand(const ProgramOptions& o, int index, const QString& programFolder)
 {
+    if (index < 0 || index > 15)
+        return QString();
     const QString& dir = o.tools[index].dir;
     if (dir == QLatin1String("#") && index == 0)
         return ToolCommandLine(programFolder + QStringLiteral("/waluty/waluty"));

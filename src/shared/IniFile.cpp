@@ -21,7 +21,9 @@ void IniFile::load()
     // At most 64 MiB, asked for by the file's size: a read of the whole limit
     // would reserve all of it on every read of a key.
     const QByteArray data = f.read(std::min<qint64>(f.size(), 64 * 1024 * 1024));
-    const QString text = QString::fromUtf8(data);
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF))) // a byte-order mark is no part of the first line
+        text.remove(0, 1);
     Section* current = nullptr;
     const QStringList lines = text.split(u'\n');
     for (QString line : lines) {

@@ -1,12 +1,15 @@
 #include "AppLogic.h"
 #include "Clock.h"
+#include "CommModule.h"
 #include "ConnectionConfig.h"
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "DbError.h"
+#include "ErrorLog.h"
 #include "IniFile.h"
 #include "InstallationSettings.h"
 #include "LoginDialog.h"
+#include "MailClientStub.h"
 #include "MailPasswordCipher.h"
 #include "MainWindow.h"
 #include "ManageDB.h"
@@ -26,8 +29,10 @@
 #include "TestEnv.h"
 #include "UserRightsFactory.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,9 +176,62 @@ private slots:
         QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
         QCOMPARE(o.main.action("Zczymzalegam1")->shortcut(), QKeySequence("Ctrl+Shift+F1"));
         QVERIFY(!o.main.action("Sprawdzterminy1")->isEnabled());
-        QCOMPARE(o.main.action("Tool15")->text(), QString("Archiwizacja bazy danych"));
-        QVERIFY(o.main.action("Tool15")->isVisible());
-        QVERIFY(!o.main.action("Tool0")->isVisible());
+        QCOMPARE(o.main.action("tool15")->text(), QString("Archiwizacja bazy danych"));
+        QVERIFY(o.main.action("tool15")->isVisible());
+        QVERIFY(!o.main.action("tool0")->isVisible());
+    }
+
+    void helpEntriesAndAnAddOnInstalledFromTheMenu()
+    {
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        configure(tdb);
+        const QString program = env.root() + "/Program Plenmark";
+        const QString package = env.root() + "/pakiet";
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(package));
+        QVERIFY(
+            WriteAll(package + "/kalk.sh", "#!/bin/sh\necho uruchomiono > \"$(dirname \"$0\")/znacznik\"\n"));
+        QFile::setPermissions(package + "/kalk.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(WriteAll(package + "/instaluj.ppi",
+                         "[CONFIG]\nmenuid=3\nver=1\nname=Kalkulator\ndir=kalkulator\n"
+                         "mainfile=kalk.sh\ncomment=Gotowe\n[FILE]\ncount=1\nfile1=kalk.sh\n"));
+        TOrganizer root(program);
+        ModalScript user;
+        user.login("admin", InitialAdminPassword());
+        user.start();
+        QVERIFY(root.main().FormShow());
+        for (const char* a : {"Pomoc1", "Pomoctechniczna1", "Poradadnia1", "Sprawdzaktualizacje1",
+                              "Pokazwiadomosci1", "Oprogramie1", "Zainstalujdodatek1"})
+            QVERIFY2(root.main().action(a)->isEnabled(), a);
+        QVERIFY(root.main().moduleButton("SBMessageDef")->isEnabled());
+        QVERIFY(!root.main().action("tool3")->isVisible());
+
+        root.comm()->setFileChooser([&] { return package + "/instaluj.ppi"; });
+        msg.answerAsk(true);
+        root.comm()->instalujDodatki1Click();
+        QCOMPARE(msg.calls.last().caption, QString("Instalacja powiodła się"));
+        QCOMPARE(msg.calls.last().text, QString("Gotowe"));
+        QAction* entry = root.main().action("tool3");
+        QVERIFY(entry->isVisible()); // at once, without a restart
+        QCOMPARE(entry->text(), QString("Kalkulator"));
+        QCOMPARE(IniFile(PlenmarkIniPath()).readString("TOOLS", "ver3"), QString("1"));
+        entry->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(program + "/kalkulator/znacznik").size() > 0, 20000);
+
+        msg.answerAsk(true);
+        root.comm()->instalujDodatki1Click();
+        QCOMPARE(msg.calls.last().text, QString("Program Plenmark zawiera już instalowany dodatek"));
+        QCOMPARE(root.main().action("tool15")->text(), QString("Archiwizacja bazy danych"));
+
+        // the support request carries the error log
+        MailClientStub client;
+        WriteErrorLog("linia błędu");
+        root.main().action("Pomoctechniczna1")->trigger();
+        QCOMPARE(client.field("to"), QStringList{root.main().options().Email});
+        QVERIFY(client.field("subject").value(0).startsWith("Prośba o promoc techniczną (Plenmark 2.1, "));
+        QCOMPARE(client.field("attach"), QStringList{ErrorLogPath()});
     }
 
     void threeWrongPasswordsEndTheProgram()

@@ -24,6 +24,14 @@ private slots:
         QCOMPARE(ini.readSection("OTHER"), QStringList({"x"}));
     }
 
+    void byteOrderMarkIsNoPartOfTheFirstSection()
+    {
+        TestEnv env;
+        const QString path = env.root() + "/bom.ini";
+        QVERIFY(WriteAll(path, "\xEF\xBB\xBF[VERSION]\r\nmain=2.1\r\n"));
+        QCOMPARE(IniFile(path).readString("VERSION", "main"), QString("2.1"));
+    }
+
     void garbageOrMissingGivesDefaults_data()
     {
         QTest::addColumn<QByteArray>("content");

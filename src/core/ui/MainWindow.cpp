@@ -145,13 +145,10 @@ void TfMain::buildMenus()
 
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("D&odatki"));
     addEntry(m_toolsMenu, "Zainstalujdodatek1", QStringLiteral("Zainstaluj dodatek"), {}, false);
-    for (int i = 0; i < 16; ++i) {
-        QAction* a = addEntry(m_toolsMenu, QStringLiteral("Tool%1").arg(i), QString());
-        a->setVisible(false);
-        // The entry's command line: program and arguments, started without waiting.
-        connect(a, &QAction::triggered, this,
-                [this, i] { StartTool(ToolEntryCommand(m_options, i, m_programFolder)); });
-    }
+    m_toolsMenu->addSeparator();
+    // The sixteen entries of the installed add-ons; the add-on subsystem fills and starts them.
+    for (int i = 0; i < 16; ++i)
+        addEntry(m_toolsMenu, QStringLiteral("tool%1").arg(i), QString())->setVisible(false);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));
     connect(addEntry(view, "Startuj1", QStringLiteral("Wstęp")), &QAction::triggered, this,
@@ -454,11 +451,6 @@ bool TfMain::FormShow()
 
     m_rights.LoadGlobalParams();
     ApplyProgramRights();
-    for (int i = 0; i < 16; ++i) {
-        QAction* a = action(QStringLiteral("Tool%1").arg(i));
-        a->setText(m_options.tools[i].name);
-        a->setVisible(!m_options.tools[i].name.isEmpty());
-    }
     runHook(TStartHook::FillToolsMenu);
 
     m_urlMain->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(m_options.URLMain.toHtmlEscaped()));

@@ -1,4 +1,5 @@
 #include "Organizer.h"
+#include "CommModule.h"
 #include "DataBase.h"
 #include "IniFile.h"
 #include "LoginDialog.h"
@@ -36,6 +37,7 @@ struct TOrganizer::Members {
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
+    TCommModule* comm = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -72,6 +74,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
                      &TRecordsModule::clearKindCode);
     d->resources = InstallResources(*d->context, d->people->biblioteka());
+    d->comm = InstallComm(*d->context, d->projects, d->people->biblioteka(), programFolder);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -146,4 +149,8 @@ TWorkTimeModule* TOrganizer::worktime() const
 TResourcesModule* TOrganizer::resources() const
 {
     return d->resources;
+}
+TCommModule* TOrganizer::comm() const
+{
+    return d->comm;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class IniFile;
+class TCommModule;
 class TfLogin;
 class TfMain;
 class TfManageDB;
@@ -51,6 +52,7 @@ public:
     TRecordClipboardMenu* recordClipboard() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
+    TCommModule* comm() const;
 
 private:
     struct Members;

@@ -239,6 +239,15 @@ TNodeData TProjectsPage::currentData() const
     return n < 0 ? TNodeData() : m_tree->tree().node(n).data;
 }
 
+bool TProjectsPage::selectedNode(TNodeData* out) const
+{
+    const int n = m_currentKey > 0 ? m_tree->FindByKey(m_currentKey) : -1;
+    if (n < 0)
+        return false;
+    *out = m_tree->tree().node(n).data;
+    return true;
+}
+
 QWidget* TProjectsPage::detailTabOf(int level) const
 {
     switch (level) {

@@ -48,6 +48,8 @@ public:
     const TRecordButtons& recordButtons() const { return m_buttons; }
     int currentKey() const { return m_currentKey; }
     int currentLevel() const { return m_currentLevel; }
+    // The selected node of the main tree; false when none is selected.
+    bool selectedNode(TNodeData* out) const;
 
     // What the tree clipboard holds (the subtree copy sets it): level or -1.
     void setClipboardLevel(int level) { m_clipboardLevel = level; }

@@ -1,0 +1,261 @@
+// Downloads from the news folder, the update check, tips and configuration updates
+// against a real HTTP server on the loopback interface.
+#include "IniFile.h"
+#include "LocalHttpServer.h"
+#include "NewsClient.h"
+#include "Options.h"
+#include "TestEnv.h"
+
+#include <QtTest>
+
+namespace
+{
+const QString kNone = "Brak aktualizacji. Posiadasz najnowszą wersję programu";
+using Routes = QMap<QString, QByteArray>;
+} // namespace
+Q_DECLARE_METATYPE(Routes)
+
+class TestUpdateCheck : public QObject
+{
+    Q_OBJECT
+
+    static void writeLocal(const QString& dataFolder, const QByteArray& text)
+    {
+        QDir().mkpath(dataFolder);
+        QVERIFY(WriteAll(dataFolder + "/plenmark.ini", text));
+    }
+
+private slots:
+    void updateCheck_data()
+    {
+        QTest::addColumn<QByteArray>("local");
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<Routes>("routes");
+        QTest::addColumn<QStringList>("lines");
+        const QByteArray local = "[VERSION]\nmain=2.1\ntips=4\n[TOOLS]\nver0=1.0\n";
+        const QByteArray same =
+            "[VERSION]\nmain=2.1\ntips=4\n[TOOLS]\nver0=1.0\n[INFORMATION]\ncomment=Zobacz www\n";
+        QTest::newRow("nothing new") << local << same << Routes() << QStringList{kNone};
+        QTest::newRow("newer program")
+            << local << QByteArray(same).replace("main=2.1", "main=2.2") << Routes()
+            << QStringList{"Jest już nowsza wersja programu o numerze 2.2", "", "", "Zobacz www"};
+        QTest::newRow("older published, CR LF and BOM")
+            << local
+            << "\xEF\xBB\xBF" + QByteArray(same).replace("main=2.1", "main=2.0").replace("\n", "\r\n")
+            << Routes() << QStringList{"Jest już nowsza wersja programu o numerze 2.0", "", "", "Zobacz www"};
+        QTest::newRow("CR LF and BOM, same versions")
+            << local << "\xEF\xBB\xBF" + QByteArray(same).replace("\n", "\r\n") << Routes()
+            << QStringList{kNone};
+        QTest::newRow("tips only") << local << QByteArray(same).replace("tips=4", "tips=5")
+                                   << Routes{{"/porady.dat", "Pierwsza\nDruga\n"}}
+                                   << QStringList{"Pobrano nowy komplet porad dnia", "", kNone};
+        QTest::newRow("tips missing on the server")
+            << local << QByteArray(same).replace("tips=4", "tips=5") << Routes() << QStringList{kNone};
+        QTest::newRow("new add-on") << local << same + "[TOOLS]\nver3=1.0\nname3=Kalkulator\ncomment3=Liczy\n"
+                                    << Routes()
+                                    << QStringList{"Ukazał się nowy dodatek Kalkulator o numerze 1.0",
+                                                   "Liczy", "", "", "Zobacz www"};
+        QTest::newRow("updated add-on")
+            << local << QByteArray(same).replace("ver0=1.0", "ver0=1.1\nname0=Waluty") << Routes()
+            << QStringList{"Jest już nowsza wersja dodatku Waluty o numerze 1.1", "", "", "Zobacz www"};
+        QTest::newRow("configuration update")
+            << local << same + "[INI]\nfile=zmiany 1.txt\n"
+            << Routes{{"/zmiany%201.txt", "\\plenmark.ini\nOPTIONS\npytajPrzedZamknieciem\n0\n"}}
+            << QStringList{"Zaktualizowano pliki konfiguracyjne", "", kNone};
+        QTest::newRow("configuration update missing") << local << same + "[INI]\nfile=zmiany.txt\n"
+                                                      << Routes() << QStringList{kNone};
+        QTest::newRow("configuration update with a hostile name")
+            << local << same + "[INI]\nfile=../plenmark.ini\n"
+            << Routes{{"/..%2Fplenmark.ini", "x\ny\nz\nw\n"}} << QStringList{kNone};
+    }
+    void updateCheck()
+    {
+        QFETCH(QByteArray, local);
+        QFETCH(QByteArray, info);
+        QFETCH(Routes, routes);
+        QFETCH(QStringList, lines);
+        TestEnv env;
+        writeLocal(env.dataFolder(), local);
+        LocalHttpServer server;
+        server.route("/upgradeinfo.ini", info);
+        for (auto it = routes.cbegin(); it != routes.cend(); ++it)
+            server.route(it.key().toLatin1(), it.value());
+        TNewsClient client(server.base(), env.dataFolder());
+        IniFile ini(env.dataFolder() + "/plenmark.ini");
+        TUpdateCheck check(client, ini, env.dataFolder());
+        QVERIFY(check.Run());
+        QCOMPARE(check.lines(), lines);
+        const bool tips = routes.contains("/porady.dat");
+        QCOMPARE(ini.readString("VERSION", "tips"), QString(tips ? "5" : "4"));
+        if (tips)
+            QCOMPARE(ReadAll(env.dataFolder() + "/porady.dat"), routes.value("/porady.dat"));
+        QVERIFY(!QFile::exists(env.root() + "/data/Quillbyte/plenmark.ini"));
+    }
+
+    void configurationUpdateOnceAndSafe()
+    {
+        TestEnv env;
+        writeLocal(env.dataFolder(), "[DATABASE]\nlokalizacja=/srv/plenmark.fdb\n[VERSION]\nmain=2.1\n"
+                                     "[TOOLS]\ndir0=#\n[OPTIONS]\npytajPrzedZamknieciem=1\n");
+        QVERIFY(WriteAll(env.root() + "/outside.ini", "[A]\nb=old\n"));
+        QVERIFY(QFile::link(env.root() + "/outside.ini", env.dataFolder() + "/link.ini"));
+        LocalHttpServer server;
+        server.route("/upgradeinfo.ini", "[VERSION]\nmain=2.1\n[INI]\nfile=cfg.txt\n");
+        server.route("/cfg.txt", "\\plenmark.ini\nOPTIONS\npytajPrzedZamknieciem\n0\n"
+                                 "\\inne\\dodatek.ini\nUSTAWIENIA\nkolor\nzielony\n"
+                                 "\\plenmark.ini\nDATABASE\nlokalizacja\nzly.host:/x.fdb\n"
+                                 "\\plenmark.ini\ntools\ndir0\n/bin/sh -c zle\n"
+                                 "\\..\\ucieczka.ini\nA\nb\nc\n"
+                                 "\\link.ini\nA\nb\nnew\n"
+                                 "\\notatka.txt\nA\nb\nc\n"
+                                 "\\plenmark.ini\nOPTIONS\nsprawdzajTerminy\r\n");
+        ProgramOptions options;
+        IniFile ini(env.dataFolder() + "/plenmark.ini");
+        LoadOptions(ini, options, "/opt/plenmark");
+        QVERIFY(options.pytajPrzedZamknieciem);
+        TNewsClient client(server.base(), env.dataFolder());
+        TUpdateCheck check(client, ini, env.dataFolder(), &options, "/opt/plenmark");
+        QVERIFY(check.Run());
+        QCOMPARE(check.lines(), (QStringList{"Zaktualizowano pliki konfiguracyjne", "", kNone}));
+        QCOMPARE(ini.readString("INI", "file"), QString("cfg.txt"));
+        QCOMPARE(ini.readString("DATABASE", "lokalizacja"), QString("/srv/plenmark.fdb"));
+        QCOMPARE(ini.readString("TOOLS", "dir0"), QString("#"));
+        QVERIFY(!ini.valueExists("OPTIONS", "sprawdzajTerminy")); // the partial group
+        QCOMPARE(IniFile(env.dataFolder() + "/inne/dodatek.ini").readString("USTAWIENIA", "kolor"),
+                 QString("zielony"));
+        QVERIFY(!QFile::exists(env.root() + "/data/Quillbyte/ucieczka.ini"));
+        QCOMPARE(ReadAll(env.root() + "/outside.ini"), QByteArray("[A]\nb=old\n"));
+        QVERIFY(!QFile::exists(env.dataFolder() + "/notatka.txt"));
+        const QByteArray log = ReadAll(env.dataFolder() + "/debug/error.log");
+        QVERIFY(log.contains("lokalizacja"));
+        QVERIFY(log.contains("ucieczka.ini"));
+        // the options in memory follow the file: a save keeps the update
+        QVERIFY(!options.pytajPrzedZamknieciem);
+        SaveOptions(ini, options, SaveScope::All);
+        QCOMPARE(ini.readString("OPTIONS", "pytajPrzedZamknieciem"), QString("0"));
+
+        // the next check finds the same name stored and skips it
+        ini.writeString("OPTIONS", "pytajPrzedZamknieciem", "1");
+        server.requests.clear();
+        QVERIFY(check.Run());
+        QCOMPARE(check.lines(), QStringList{kNone});
+        QCOMPARE(server.paths(), QList<QByteArray>{"/upgradeinfo.ini"});
+        QCOMPARE(ini.readString("OPTIONS", "pytajPrzedZamknieciem"), QString("1"));
+    }
+
+    void fetchFails_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("code");
+        const QString net = TNewsClient::DownloadError();
+        const QString disk = TNewsClient::DiskError();
+        QTest::newRow("404") << ""
+                             << "news.txt" << 404 << int(LocalHttpServer::Answer) << net << QByteArray("59");
+        QTest::newRow("401 with a body")
+            << ""
+            << "news.txt" << 401 << int(LocalHttpServer::Answer) << net << QByteArray("59");
+        QTest::newRow("silent") << ""
+                                << "news.txt" << 200 << int(LocalHttpServer::Silent) << net
+                                << QByteArray("59");
+        QTest::newRow("cut short") << ""
+                                   << "news.txt" << 200 << int(LocalHttpServer::CutShort) << net
+                                   << QByteArray("59");
+        QTest::newRow("not http") << "ftp://127.0.0.1/news/"
+                                  << "news.txt" << 200 << 0 << net << QByteArray("59");
+        QTest::newRow("invalid address") << "http//:nic"
+                                         << "news.txt" << 200 << 0 << net << QByteArray("59");
+        QTest::newRow("empty name") << ""
+                                    << "" << 200 << 0 << disk << QByteArray("60");
+        QTest::newRow("up and out") << ""
+                                    << "../plenmark.ini" << 200 << 0 << disk << QByteArray("60");
+        QTest::newRow("backslash") << ""
+                                   << "..\\plenmark.ini" << 200 << 0 << disk << QByteArray("60");
+        QTest::newRow("subfolder") << ""
+                                   << "a/b.txt" << 200 << 0 << disk << QByteArray("60");
+    }
+    void fetchFails()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, code);
+        TestEnv env;
+        LocalHttpServer server;
+        LocalHttpServer::Route r;
+        r.status = status;
+        r.body = "<html>Brak dostępu</html>";
+        r.mode = LocalHttpServer::Mode(mode);
+        server.route("/news.txt", r);
+        const QString target = env.dataFolder() + "/download/news.txt";
+        QDir().mkpath(env.dataFolder() + "/download");
+        QVERIFY(WriteAll(target, "stare wiadomości"));
+        TNewsClient client(base.isEmpty() ? server.base() : base, env.dataFolder());
+        client.fetch().setTimeout(mode == LocalHttpServer::Silent ? 300 : 10000);
+        QVERIFY(!client.FetchFile(name));
+        QCOMPARE(client.status(), message);
+        QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log").contains("[00000000" + code + "]"));
+        QCOMPARE(ReadAll(target), QByteArray("stare wiadomości")); // the last good file stays
+        QVERIFY(!QFile::exists(env.dataFolder() + "/plenmark.ini"));
+        QCOMPARE(QDir(env.dataFolder() + "/download").entryList(QDir::Files), QStringList{"news.txt"});
+    }
+
+    void newsFile()
+    {
+        TestEnv env;
+        LocalHttpServer server;
+        server.route("/nowo%C5%9Bci%201.txt", "\xEF\xBB\xBFWiersz \xC5\xBC\r\ndrugi\r\n");
+        server.route("/stare.txt", "Zaj\xEA\xE6 1250\n");    // Windows-1250
+        TNewsClient client(server.base(), env.dataFolder()); // download/ is created
+        QVERIFY(client.FetchFile("nowości 1.txt"));
+        QCOMPARE(ShowNewsFile(client, "nowości 1.txt"), (QStringList{"Wiersz ż", "drugi"}));
+        QVERIFY(client.FetchFile("stare.txt"));
+        QCOMPARE(ShowNewsFile(client, "stare.txt"), QStringList{"Zajęć 1250"});
+        QVERIFY(client.status().isEmpty());
+    }
+
+    void tips_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("count");
+        QByteArray many;
+        for (int i = 0; i < 310; ++i)
+            many += "Porada " + QByteArray::number(i) + "\n";
+        QTest::newRow("none") << QByteArray() << 0;
+        QTest::newRow("one") << QByteArray("Jedyna\n") << 1;
+        QTest::newRow("three") << QByteArray("A\r\nB\r\nC") << 3;
+        QTest::newRow("over 300") << many << 300;
+    }
+    void tips()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, count);
+        TestEnv env;
+        QDir().mkpath(env.dataFolder());
+        if (!file.isEmpty())
+            QVERIFY(WriteAll(env.dataFolder() + "/porady.dat", file));
+        TTipCollection tips;
+        tips.Load(env.dataFolder() + "/porady.dat");
+        QCOMPARE(tips.count(), count);
+        QRandomGenerator rng(7);
+        int last = -1;
+        for (int i = 0; i < 50; ++i) {
+            const int next = tips.NextIndex(rng);
+            if (count < 2) {
+                QCOMPARE(next, -1);
+                continue;
+            }
+            QVERIFY(next >= 0 && next < count);
+            QVERIFY(next != last);
+            last = next;
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateCheck)
+#include "tst_updatecheck.moc"
