@@ -58,6 +58,7 @@ void TDataSet::Open()
     Close();
     if (m_model)
         m_model->aboutToChange();
+    ++m_executions;
     try {
         if (!m_tr->isActive())
             m_tr->start();
@@ -96,6 +97,21 @@ void TDataSet::Open()
     }
     if (m_model)
         m_model->changed();
+}
+
+void TDataSet::ForEachRow(const std::function<void(const TDbStatement&)>& fn)
+{
+    Close();
+    ++m_executions;
+    if (!m_tr->isActive())
+        m_tr->start();
+    TDbStatement st(m_db, m_tr);
+    st.setSQL(SQLText());
+    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
+    while (st.fetch())
+        fn(st);
 }
 
 void TDataSet::Close()

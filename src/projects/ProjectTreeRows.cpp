@@ -1,0 +1,192 @@
+#include "ProjectTreeRows.h"
+#include "Clock.h"
+#include "DataBase.h"
+#include "ProjectTree.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <climits>
+
+namespace
+{
+const QString kTreeList = QStringLiteral("DBFProjectsTree");
+constexpr int kNameLine = 11;
+constexpr int kJoinLine = 18;
+
+QString employeeNameColumn()
+{
+    return QStringLiteral("(COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '')) AS ENAME,");
+}
+} // namespace
+
+QString TreeQueryText()
+{
+    QStringList l(31);
+    l[0] = QStringLiteral("SELECT");
+    l[1] = QStringLiteral("P.IDPROJECT AS PROJID,");
+    l[2] = QStringLiteral("P.DEATHLINE,");
+    l[3] = QStringLiteral("P.NAME AS PROJNAME,");
+    l[4] = QStringLiteral("P.STATUS AS PSTATUS,");
+    l[5] = QStringLiteral("M.IDMASTERTASK AS MTASKID,");
+    l[6] = QStringLiteral("COALESCE(M.NAME, '') AS MTASKNAME,");
+    l[7] = QStringLiteral("M.STATUS AS MSTATUS,");
+    l[8] = QStringLiteral("T.IDTASK AS TASKID,");
+    l[9] = QStringLiteral("COALESCE(T.NAME, '') AS TASKNAME,");
+    l[10] = QStringLiteral("T.STATUS AS TSTATUS,");
+    l[kNameLine] = employeeNameColumn();
+    l[12] = QStringLiteral("COALESCE(T.IDEMPLOYEE, '') AS TIDEMPLOYEE");
+    l[13] = QStringLiteral("FROM PROJECTS AS P");
+    l[14] = QStringLiteral("LEFT JOIN MASTERTASKS AS M");
+    l[15] = QStringLiteral("ON P.IDPROJECT=M.IDPROJECT");
+    l[16] = QStringLiteral("LEFT JOIN TASKS AS T");
+    l[17] = QStringLiteral("ON M.IDMASTERTASK=T.IDMASTERTASK");
+    l[kJoinLine] = QStringLiteral("LEFT JOIN EMPLOYEES AS E");
+    l[kJoinLine + 1] = QStringLiteral("ON T.IDEMPLOYEE=E.IDEMPLOYEE");
+    l[20] = QStringLiteral("WHERE COALESCE(ISARCHIVED, '')<>'T'");
+    return l.join(u'\n');
+}
+
+QString PrepareTreeQuery(TmyDataBase& db, bool withEmployeeNames)
+{
+    TSlottedList* s = db.slottedList(kTreeList);
+    if (!s || !s->dataSet)
+        return QString();
+    TDataSet* ds = s->dataSet;
+    ds->setLine(kNameLine, withEmployeeNames ? employeeNameColumn() : QString());
+    ds->setLine(kJoinLine, withEmployeeNames ? QStringLiteral("LEFT JOIN EMPLOYEES AS E") : QString());
+    ds->setLine(kJoinLine + 1,
+                withEmployeeNames ? QStringLiteral("ON T.IDEMPLOYEE=E.IDEMPLOYEE") : QString());
+    db.WriteSlots(*s);
+    return ds->SQLText();
+}
+
+void TProjectTreeRows::clear()
+{
+    m_projects.clear();
+    m_groups.clear();
+    m_tasks.clear();
+    m_rowCount = 0;
+}
+
+bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
+{
+    clear();
+    m_withNames = withEmployeeNames;
+    PrepareTreeQuery(db, withEmployeeNames);
+
+    struct {
+        int project, projectName, projectStatus, group, groupName, groupStatus, task, taskName, taskStatus,
+            employee, employeeName;
+    } c{};
+    bool resolved = false;
+    // The order of the query keeps a project's rows together, not always a group's: an
+    // element seen before is found again by its key instead of being added twice.
+    QHash<int, int> projectIndex;
+    QHash<int, int> groupIndex;
+    // Few employees carry many tasks: one copy of each key.
+    QHash<QString, QString> employees;
+    int prevProject = INT_MIN, prevProjectIndex = -1, prevGroup = INT_MIN, prevGroupIndex = -1;
+    const bool ok = db.ReadSlottedList(kTreeList, 202053, [&](const TDbStatement& st) {
+        if (!resolved) {
+            c = {st.columnIndex(QStringLiteral("PROJID")),    st.columnIndex(QStringLiteral("PROJNAME")),
+                 st.columnIndex(QStringLiteral("PSTATUS")),   st.columnIndex(QStringLiteral("MTASKID")),
+                 st.columnIndex(QStringLiteral("MTASKNAME")), st.columnIndex(QStringLiteral("MSTATUS")),
+                 st.columnIndex(QStringLiteral("TASKID")),    st.columnIndex(QStringLiteral("TASKNAME")),
+                 st.columnIndex(QStringLiteral("TSTATUS")),   st.columnIndex(QStringLiteral("TIDEMPLOYEE")),
+                 st.columnIndex(QStringLiteral("ENAME"))};
+            resolved = true;
+        }
+        ++m_rowCount;
+        const int projectKey = st.integer(c.project);
+        int project;
+        if (projectKey == prevProject) {
+            project = prevProjectIndex;
+        } else if (auto it = projectIndex.constFind(projectKey); it != projectIndex.constEnd()) {
+            project = *it;
+        } else {
+            project = int(m_projects.size());
+            m_projects.push_back({projectKey, st.integer(c.projectStatus), st.text(c.projectName)});
+            projectIndex.insert(projectKey, project);
+        }
+        prevProject = projectKey;
+        prevProjectIndex = project;
+
+        const int groupKey = st.integer(c.group);
+        if (groupKey == 0)
+            return;
+        int group;
+        if (groupKey == prevGroup) {
+            group = prevGroupIndex;
+        } else if (auto it = groupIndex.constFind(groupKey); it != groupIndex.constEnd()) {
+            group = *it;
+        } else {
+            group = int(m_groups.size());
+            m_groups.push_back({groupKey, project, st.integer(c.groupStatus), st.text(c.groupName)});
+            groupIndex.insert(groupKey, group);
+        }
+        prevGroup = groupKey;
+        prevGroupIndex = group;
+
+        const int taskKey = st.integer(c.task);
+        if (taskKey == 0)
+            return;
+        QString employee = st.text(c.employee);
+        if (!employee.isEmpty()) {
+            auto it = employees.constFind(employee);
+            if (it == employees.constEnd())
+                it = employees.insert(employee, employee);
+            employee = *it;
+        }
+        const QString name = st.text(c.taskName);
+        m_tasks.push_back({taskKey, group, st.integer(c.taskStatus),
+                           withEmployeeNames ? TaskNodeText(name, st.text(c.employeeName), true) : name,
+                           std::move(employee)});
+    });
+    if (!ok)
+        clear();
+    return ok;
+}
+
+bool TProjectTreeRowSource::Fetch(bool withEmployeeNames)
+{
+    m_query = PrepareTreeQuery(m_db, withEmployeeNames);
+    m_ok = m_rows.Fetch(m_db, withEmployeeNames);
+    m_valid = m_ok;
+    m_held = true;
+    ++m_generation;
+    m_fetchedAt = Clock::now();
+    m_writesAtFetch = m_db.DataBase.writeCount();
+    return m_ok;
+}
+
+bool TProjectTreeRowSource::IsFresh(bool withEmployeeNames)
+{
+    if (!m_valid)
+        return false;
+    const qint64 age = m_fetchedAt.msecsTo(Clock::now());
+    return age >= 0 && age <= qint64(kFreshSeconds) * 1000 && m_db.DataBase.writeCount() == m_writesAtFetch &&
+           PrepareTreeQuery(m_db, withEmployeeNames) == m_query;
+}
+
+bool TProjectTreeRowSource::FetchUnlessFresh(bool withEmployeeNames)
+{
+    return IsFresh(withEmployeeNames) || Fetch(withEmployeeNames);
+}
+
+bool TProjectTreeRowSource::Ensure(bool withEmployeeNames)
+{
+    if (m_held && m_rows.withEmployeeNames() == withEmployeeNames)
+        return m_ok;
+    return Fetch(withEmployeeNames);
+}
+
+void TProjectTreeRowSource::Drop()
+{
+    m_rows.clear();
+    m_ok = false;
+    m_valid = false;
+    m_held = false;
+    m_query.clear();
+    ++m_generation;
+}
