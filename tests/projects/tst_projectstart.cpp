@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -83,9 +84,9 @@ private:
 private slots:
     void initTestCase() { SetProgramFolder(TestEnv::binDir()); }
 
-    // Log-in, then "Zadania": the tree query runs once when the module opens right
-    // after the log-in; a later opening, or one after a write of this workstation,
-    // reads again and shows the change.
+    // The log-in reads no tree rows; the first opening of "Zadania" reads them once.
+    // Opening it again right after takes that reading; a later opening, or one after
+    // a write of this workstation, reads again and shows the changes.
     void treeQueryRunsOnceForLogInAndModule_data()
     {
         QTest::addColumn<int>("secondsLater");
@@ -119,15 +120,21 @@ private slots:
         TProjectsPage* page = organizer.projects();
         const TDataSet* query = organizer.db().dataSet(QStringLiteral("DBFProjectsTree"));
         const int before = query->Executions();
+        QSignalSpy rebuilt(page, &TProjectsPage::mainTreeRebuilt);
 
         QTimer admin;
         loginWhenAsked(&admin, "admin", InitialAdminPassword());
         QVERIFY(main.FormShow());
         main.show();
-        QCOMPARE(query->Executions() - before, 1);
-        // neither tree is on screen yet: nothing is built
+        QTRY_VERIFY(!main.firstPaintPending());
+        // neither tree is on screen yet: nothing is read or built
+        QCOMPARE(query->Executions() - before, 0);
         QVERIFY(page->treePanel()->waitsForShowing());
         QVERIFY(page->treeSelectPanel()->waitsForShowing());
+        main.moduleButton("SBZadania")->click();
+        QTRY_COMPARE(rebuilt.count(), 1);
+        QVERIFY(!page->treePanel()->waitsForShowing());
+        QCOMPARE(query->Executions() - before, 1);
 
         // another workstation's project, and maybe one change of this workstation
         QVERIFY(tdb.exec({"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE) "
@@ -136,9 +143,10 @@ private slots:
             QVERIFY(RunUnitOfWork(organizer.db(), TUnitRole::Write, 1, [](TUnit& u) {
                 u.execute(QStringLiteral("UPDATE PROJECTS SET NAME='Alfa 2' WHERE IDPROJECT=100"));
             }));
+        main.Startuj1Click();
         Clock::setFixed(start.addSecs(secondsLater));
         main.moduleButton("SBZadania")->click();
-        QTRY_VERIFY(!page->treePanel()->waitsForShowing());
+        QTRY_COMPARE(rebuilt.count(), 2);
         QCOMPARE(query->Executions() - before, runs);
         TProjectTree& tree = page->treePanel()->tree();
         QCOMPARE(tree.ContainsKey(300), runs == 2);
@@ -173,8 +181,9 @@ private slots:
         loginWhenAsked(&user, "jan", "haslo1");
         QVERIFY(main.FormShow());
         main.show();
+        QSignalSpy rebuilt(page, &TProjectsPage::mainTreeRebuilt);
         main.moduleButton("SBZadania")->click();
-        QTRY_VERIFY(!page->treePanel()->waitsForShowing());
+        QTRY_COMPARE(rebuilt.count(), 1);
         QVERIFY(page->treeSelectPanel()->waitsForShowing());
         const int runs = query->Executions();
 

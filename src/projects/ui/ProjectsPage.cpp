@@ -188,8 +188,10 @@ void TProjectsPage::buildMenu()
 
 void TProjectsPage::BuildTrees()
 {
-    m_details->reloadLists(); // the status and employee lists of the connected database
-    m_rows.Drop();            // read anew for the user who logged in
+    // The statuses of the connected database; the employees, a long list in a large
+    // office, are read when a task's tab loads.
+    m_details->reloadStatusList();
+    m_rows.Drop(); // read anew for the user who logged in, when a tree first shows
     for (TfProjectTreePanel* p : {m_treeSelect, m_tree}) {
         p->treeAsIs().Attach();
         p->treeAsIs().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
@@ -209,8 +211,8 @@ void TProjectsPage::RestoreFilters()
         m_tree->BuildWhenShown();
         m_treeSelect->BuildWhenShown();
     }
-    // The one reading of the log-in, in the order just restored.
-    m_rows.Ensure(m_options.dodajUseraDoNazwyTask);
+    // Nothing is read yet: the first tree that shows reads the rows (a large office
+    // takes a second for them), and the module's opening reads them anyway.
 }
 
 void TProjectsPage::ClearTreeFilters()
@@ -243,6 +245,7 @@ void TProjectsPage::RebuildAndSelect(int key, bool reuseFreshRows)
     } else if (m_tree->FindByKey(key) != m_currentNode) {
         TreeChanging(m_tree->currentNode());
     }
+    emit mainTreeRebuilt();
 }
 
 // ---------------------------------------------------------------- selection and tabs

@@ -101,6 +101,7 @@ signals:
     void nodeRightsApplied(const TRecordButtons& buttons);
     void recordTabShown(const QString& kind, int nodeKey, int level);
     void workTimeTabShown(int taskKey); // "Czas pracy" became the active tab
+    void mainTreeRebuilt();             // RebuildAndSelect ended
 
 private:
     void buildMenu();
