@@ -122,6 +122,8 @@ private:
     QVector<int> m_pairedIndex;
     TDataSetModel* m_model = nullptr;
     void resolveDisplays();
+    // Counts the run, starts the transaction when needed, gives st the text and the parameters.
+    void prepareRun(TDbStatement& st);
 };
 
 // The grid's view of a dataset: DisplayRole gives the converted text, EditRole and

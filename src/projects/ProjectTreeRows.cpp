@@ -14,6 +14,25 @@ const QString kTreeList = QStringLiteral("DBFProjectsTree");
 constexpr int kNameLine = 11;
 constexpr int kJoinLine = 18;
 
+// Projects or groups met so far in the rows: their index by key, the last one at hand.
+struct Seen {
+    int lastKey = INT_MIN;
+    int lastIndex = -1;
+    QHash<int, int> byKey;
+    // The index of the element with the key; add(key) appends a new one and gives its index.
+    template <class Add> int find(int key, Add add)
+    {
+        if (key != lastKey) {
+            auto it = byKey.constFind(key);
+            lastIndex = it != byKey.constEnd() ? *it : add(key);
+            if (it == byKey.constEnd())
+                byKey.insert(key, lastIndex);
+            lastKey = key;
+        }
+        return lastIndex;
+    }
+};
+
 QString employeeNameColumn()
 {
     return QStringLiteral("(COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '')) AS ENAME,");
@@ -82,11 +101,9 @@ bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
     bool resolved = false;
     // The order of the query keeps a project's rows together, not always a group's: an
     // element seen before is found again by its key instead of being added twice.
-    QHash<int, int> projectIndex;
-    QHash<int, int> groupIndex;
+    Seen projects, groups;
     // Few employees carry many tasks: one copy of each key.
     QHash<QString, QString> employees;
-    int prevProject = INT_MIN, prevProjectIndex = -1, prevGroup = INT_MIN, prevGroupIndex = -1;
     const bool ok = db.ReadSlottedList(kTreeList, 202053, [&](const TDbStatement& st) {
         if (!resolved) {
             c = {st.columnIndex(QStringLiteral("PROJID")),    st.columnIndex(QStringLiteral("PROJNAME")),
@@ -98,35 +115,17 @@ bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
             resolved = true;
         }
         ++m_rowCount;
-        const int projectKey = st.integer(c.project);
-        int project;
-        if (projectKey == prevProject) {
-            project = prevProjectIndex;
-        } else if (auto it = projectIndex.constFind(projectKey); it != projectIndex.constEnd()) {
-            project = *it;
-        } else {
-            project = int(m_projects.size());
-            m_projects.push_back({projectKey, st.integer(c.projectStatus), st.text(c.projectName)});
-            projectIndex.insert(projectKey, project);
-        }
-        prevProject = projectKey;
-        prevProjectIndex = project;
-
+        const int project = projects.find(st.integer(c.project), [&](int key) {
+            m_projects.push_back({key, st.integer(c.projectStatus), st.text(c.projectName)});
+            return int(m_projects.size()) - 1;
+        });
         const int groupKey = st.integer(c.group);
         if (groupKey == 0)
             return;
-        int group;
-        if (groupKey == prevGroup) {
-            group = prevGroupIndex;
-        } else if (auto it = groupIndex.constFind(groupKey); it != groupIndex.constEnd()) {
-            group = *it;
-        } else {
-            group = int(m_groups.size());
-            m_groups.push_back({groupKey, project, st.integer(c.groupStatus), st.text(c.groupName)});
-            groupIndex.insert(groupKey, group);
-        }
-        prevGroup = groupKey;
-        prevGroupIndex = group;
+        const int group = groups.find(groupKey, [&](int key) {
+            m_groups.push_back({key, project, st.integer(c.groupStatus), st.text(c.groupName)});
+            return int(m_groups.size()) - 1;
+        });
 
         const int taskKey = st.integer(c.task);
         if (taskKey == 0)
