@@ -891,29 +891,36 @@ int TDbStatement::integer(int i) const
     return value(i).toInt();
 }
 
-QString TDbStatement::text(int i) const
+QByteArrayView TDbStatement::textBytes(int i) const
 {
     if (!d->out || i < 0 || i >= d->out->sqld)
-        return QString();
+        return {};
     const XSQLVAR& v = d->out->sqlvar[i];
     if (*v.sqlind < 0)
-        return QString();
+        return {};
     const char* p = v.sqldata;
     switch (v.sqltype & ~1) {
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
-        return QString::fromUtf8(p + 2, len);
+        return QByteArrayView(p + 2, len);
     }
     case SQL_TEXT: {
-        int len = v.sqllen;
+        qsizetype len = v.sqllen;
         while (len > 0 && p[len - 1] == ' ')
-            --len;
-        return QString::fromUtf8(p, len);
+            --len; // CHAR columns come padded with blanks
+        return QByteArrayView(p, len);
     }
     default:
-        return value(i).toString();
+        return {};
     }
+}
+
+QString TDbStatement::text(int i) const
+{
+    if (columnKind(i) == TColumnKind::Text)
+        return QString::fromUtf8(textBytes(i));
+    return value(i).toString();
 }
 
 QVariant TDbStatement::value(const QString& name) const

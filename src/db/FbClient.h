@@ -177,6 +177,9 @@ public:
     // between. A null reads as 0 or as the empty text.
     int integer(int i) const;
     QString text(int i) const;
+    // The UTF-8 bytes of a text column as fetched (CHAR without its padding blanks),
+    // valid until the next fetch; empty for a null or another kind of column.
+    QByteArrayView textBytes(int i) const;
     int rowsAffected() const;
 
     // Translation of :NAME to ? (exposed for tests)

@@ -1,7 +1,6 @@
 #include "ProjectTreeRows.h"
 #include "Clock.h"
 #include "DataBase.h"
-#include "ProjectTree.h"
 
 #include <QHash>
 #include <QStringList>
@@ -103,7 +102,8 @@ bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
     // element seen before is found again by its key instead of being added twice.
     Seen projects, groups;
     // Few employees carry many tasks: one copy of each key.
-    QHash<QString, QString> employees;
+    QHash<QByteArray, QString> employees;
+    QByteArray line; // a task's text as it is put together
     const bool ok = db.ReadSlottedList(kTreeList, 202053, [&](const TDbStatement& st) {
         if (!resolved) {
             c = {st.columnIndex(QStringLiteral("PROJID")),    st.columnIndex(QStringLiteral("PROJNAME")),
@@ -130,17 +130,27 @@ bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
         const int taskKey = st.integer(c.task);
         if (taskKey == 0)
             return;
-        QString employee = st.text(c.employee);
-        if (!employee.isEmpty()) {
-            auto it = employees.constFind(employee);
+        // texts straight from the fetched bytes: one string per task for its text, one
+        // per employee for the keys
+        QString employee;
+        if (const QByteArrayView bytes = st.textBytes(c.employee); !bytes.isEmpty()) {
+            auto it = employees.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
             if (it == employees.constEnd())
-                it = employees.insert(employee, employee);
+                it = employees.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
             employee = *it;
         }
-        const QString name = st.text(c.taskName);
-        m_tasks.push_back({taskKey, group, st.integer(c.taskStatus),
-                           withEmployeeNames ? TaskNodeText(name, st.text(c.employeeName), true) : name,
-                           std::move(employee)});
+        QString text;
+        if (withEmployeeNames) { // what TaskNodeText makes of them
+            line.clear();
+            line.append(st.textBytes(c.taskName))
+                .append(" (")
+                .append(st.textBytes(c.employeeName))
+                .append(')');
+            text = QString::fromUtf8(line);
+        } else {
+            text = QString::fromUtf8(st.textBytes(c.taskName));
+        }
+        m_tasks.push_back({taskKey, group, st.integer(c.taskStatus), std::move(text), std::move(employee)});
     });
     if (!ok)
         clear();

@@ -41,7 +41,7 @@ constexpr double kLoginLimit = 1.0;
 // Opening the module: one reading, the nodes built from it and the first paint.
 constexpr double kModuleLimit = 1.2;
 constexpr double kPeakMemoryMb = 250;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 QElapsedTimer g_clock;
 qint64 g_okPressed = 0;
@@ -176,15 +176,23 @@ int main(int argc, char** argv)
     QDateTime now = QDateTime::currentDateTime();
     Clock::setFixed(now);
     const double firstMs = double(openModule()) / 1e6;
-    QList<qint64> module;
+    // each opening next to a bare reading, so that both meet the same load of the machine
+    QList<qint64> module, fetch, convert;
     for (int i = 0; i < kRuns; ++i) {
         now = now.addSecs(TProjectTreeRowSource::kFreshSeconds + 60);
         Clock::setFixed(now);
         module << openModule();
+        fetch << qint64(fetchRowsMs(organizer.db()) * 1e6);
+        QElapsedTimer c;
+        c.start();
+        TProjectTreeRows rows;
+        rows.Fetch(organizer.db(), true);
+        convert << c.nsecsElapsed();
     }
-    const int moduleRuns = query->Executions() - loginRuns;
+    const int moduleRuns = query->Executions() - loginRuns - kRuns;
+    const int beforeReuse = query->Executions();
     const double reusedMs = double(openModule()) / 1e6;
-    const int reusedRuns = query->Executions() - loginRuns - moduleRuns;
+    const int reusedRuns = query->Executions() - beforeReuse;
     Clock::reset();
     const int nodes = page->treePanel()->tree().nodeCount();
 
@@ -197,10 +205,6 @@ int main(int argc, char** argv)
     const int reportNodes = page->treeSelectPanel()->tree().nodeCount();
     const double peakMb = peakMemoryMb();
 
-    QList<qint64> fetch;
-    for (int i = 0; i < kRuns; ++i)
-        fetch << qint64(fetchRowsMs(organizer.db()) * 1e6);
-
     const int elements = shape.projects + shape.groups + shape.tasks;
     if (nodes != elements || reportNodes != elements) {
         std::fprintf(stderr, "the trees have %d and %d nodes, not %d\n", nodes, reportNodes, elements);
@@ -209,6 +213,7 @@ int main(int argc, char** argv)
     const double f = Bench::MedianMs(fetch), l = Bench::MedianMs(login), m = Bench::MedianMs(module);
     std::printf("elements %d, median of %d runs\n", elements, kRuns);
     std::printf("tree rows, bare fetch:       %.1f ms\n", f);
+    std::printf("tree rows, fetched and converted: %.1f ms\n", Bench::MedianMs(convert));
     std::printf("log-in to idle main window:  %.1f ms (%d readings of the tree query in %d log-ins)\n", l,
                 loginRuns, kRuns);
     std::printf("Zadania, first opening:      %.1f ms\n", firstMs);
