@@ -104,6 +104,7 @@ int TProjectTree::sortChoice() const
 
 void TProjectTree::Clear()
 {
+    m_builtGeneration = -1;
     m_nodes.clear();
     m_topLevel.clear();
     m_byKey.clear();
@@ -131,7 +132,6 @@ bool TProjectTree::Rebuild()
     if (!rows.Fetch(m_db, m_textOptions.addEmployeeToTaskName)) {
         m_pendingExpanded.clear();
         Clear();
-        m_builtGeneration = -1;
         return false;
     }
     Build(rows);

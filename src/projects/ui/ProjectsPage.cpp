@@ -232,7 +232,9 @@ void TProjectsPage::ClearMainTree()
 void TProjectsPage::RebuildAndSelect(int key, bool reuseFreshRows)
 {
     const bool names = m_options.dodajUseraDoNazwyTask;
-    m_tree->treeAsIs().textOptions().addEmployeeToTaskName = names;
+    // both trees take the texts of the rows they share
+    for (TfProjectTreePanel* p : {m_treeSelect, m_tree})
+        p->treeAsIs().textOptions().addEmployeeToTaskName = names;
     if (reuseFreshRows)
         m_rows.FetchUnlessFresh(names);
     else
@@ -457,7 +459,8 @@ void TProjectsPage::runFilterDialog(TfProjectTreePanel* reload)
 {
     m_filters->exec(); // "&Zastosuj" stores the choice; the window's close button does not
     applyFilters(m_filters->state());
-    reload->treeAsIs().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
+    for (TfProjectTreePanel* p : {m_treeSelect, m_tree})
+        p->treeAsIs().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
     m_rows.Fetch(m_options.dodajUseraDoNazwyTask);
     reload->BuildFromSource();
     if (reload == m_tree) {
