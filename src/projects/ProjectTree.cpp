@@ -106,6 +106,7 @@ void TProjectTree::Clear()
 {
     m_builtGeneration = -1;
     m_nodes.clear();
+    m_textStore.clear(); // no node refers to it any more
     m_topLevel.clear();
     m_byKey.clear();
     m_orderValid = false;
@@ -153,6 +154,7 @@ void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
     Clear();
 
     const TTreeViewer viewer = TTreeViewer::FromRights(m_rights);
+    m_textStore = rows.textStore(); // the task nodes' texts point into it
     m_builtGeneration = generation;
     m_builtViewer = viewer;
     m_builtFilter = m_filter;
@@ -196,7 +198,8 @@ void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
                 continue;
         }
         const TNodeData& g = m_nodes[size_t(parent)].data;
-        addNode({t.key, g.projectKey, g.key, t.key, t.status, kLevelTask}, t.text, parent);
+        addNode({t.key, g.projectKey, g.key, t.key, t.status, kLevelTask},
+                QString::fromRawData(m_textStore.constData() + t.textStart, t.textLength), parent);
     }
 
     if (!expanded.isEmpty())

@@ -142,6 +142,7 @@ private:
     TTreeStatusFilter m_filter;
     TTreeTextOptions m_textOptions;
     std::vector<TTreeNode> m_nodes;
+    QString m_textStore; // of the rows the nodes were built from: task texts refer to it
     QList<int> m_topLevel;
     QHash<int, int> m_byKey;
     QSet<int> m_pendingExpanded;

@@ -3,6 +3,7 @@
 #include "DataBase.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <climits>
@@ -84,6 +85,7 @@ void TProjectTreeRows::clear()
     m_projects.clear();
     m_groups.clear();
     m_tasks.clear();
+    m_texts.clear(); // the trees built from it keep theirs
     m_rowCount = 0;
 }
 
@@ -103,7 +105,16 @@ bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
     Seen projects, groups;
     // Few employees carry many tasks: one copy of each key.
     QHash<QByteArray, QString> employees;
-    QByteArray line; // a task's text as it is put together
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Decodes straight into the text store, which grows by doubling.
+    auto appendUtf8 = [this, &utf8](QByteArrayView bytes) {
+        const qsizetype start = m_texts.size();
+        if (m_texts.capacity() < start + bytes.size())
+            m_texts.reserve(qMax(2 * m_texts.capacity(), start + bytes.size() + 4096));
+        m_texts.resize(start + bytes.size()); // UTF-16 takes at most as many units as UTF-8 bytes
+        const QChar* end = utf8.appendToBuffer(m_texts.data() + start, bytes);
+        m_texts.resize(end - m_texts.constData());
+    };
     const bool ok = db.ReadSlottedList(kTreeList, 202053, [&](const TDbStatement& st) {
         if (!resolved) {
             c = {st.columnIndex(QStringLiteral("PROJID")),    st.columnIndex(QStringLiteral("PROJNAME")),
@@ -139,18 +150,15 @@ bool TProjectTreeRows::Fetch(TmyDataBase& db, bool withEmployeeNames)
                 it = employees.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
             employee = *it;
         }
-        QString text;
+        const qsizetype start = m_texts.size();
+        appendUtf8(st.textBytes(c.taskName));
         if (withEmployeeNames) { // what TaskNodeText makes of them
-            line.clear();
-            line.append(st.textBytes(c.taskName))
-                .append(" (")
-                .append(st.textBytes(c.employeeName))
-                .append(')');
-            text = QString::fromUtf8(line);
-        } else {
-            text = QString::fromUtf8(st.textBytes(c.taskName));
+            m_texts.append(QLatin1String(" ("));
+            appendUtf8(st.textBytes(c.employeeName));
+            m_texts.append(u')');
         }
-        m_tasks.push_back({taskKey, group, st.integer(c.taskStatus), std::move(text), std::move(employee)});
+        m_tasks.push_back({taskKey, group, st.integer(c.taskStatus), int(m_texts.size() - start), start,
+                           std::move(employee)});
     });
     if (!ok)
         clear();

@@ -25,7 +25,10 @@ struct TTreeRowTask {
     int key = 0;
     int group = 0; // index into groups
     int status = 0;
-    QString text;     // the node text: the name, with the employee when the rows carry names
+    // The node text (the name, with the employee when the rows carry names) as a
+    // piece of the rows' text store: no string of its own for each of many tasks.
+    int textLength = 0;
+    qsizetype textStart = 0;
     QString employee; // the responsible employee's key, empty for none
 };
 
@@ -42,12 +45,15 @@ public:
     const std::vector<TTreeRowGroup>& groups() const { return m_groups; }
     const std::vector<TTreeRowTask>& tasks() const { return m_tasks; }
     int rowCount() const { return m_rowCount; }
+    // The task texts one after another; a tree that refers to them keeps a copy of it.
+    const QString& textStore() const { return m_texts; }
     bool withEmployeeNames() const { return m_withNames; }
 
 private:
     std::vector<TTreeRowProject> m_projects;
     std::vector<TTreeRowGroup> m_groups;
     std::vector<TTreeRowTask> m_tasks;
+    QString m_texts;
     int m_rowCount = 0;
     bool m_withNames = false;
 };
