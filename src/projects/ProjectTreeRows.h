@@ -2,7 +2,7 @@
 // The rows of the tree query, read once and shared by every tree built from them: the
 // projects, groups and tasks in the order of the query, each converted once from the
 // fetched row. The trees keep their own nodes (visibility, filter, expansion) and take
-// the texts from here without copying them.
+// the texts from here without copying them (task nodes point into the text store).
 #include <QDateTime>
 #include <QString>
 

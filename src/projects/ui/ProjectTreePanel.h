@@ -45,9 +45,8 @@ public:
     void setRowSource(TProjectTreeRowSource* source) { m_source = source; }
     // Builds the nodes from the source's rows unless they are built from them already.
     bool BuildFromSource();
-    // Builds from the source when the panel is next shown or its nodes are asked for:
-    // a tree on a page nobody looks at costs nothing.
-    // A panel on screen builds at once.
+    // Builds from the source when the panel is next shown or its nodes are asked for
+    // (at once when it is on screen): a tree on a page nobody looks at costs nothing.
     void BuildWhenShown();
     // Off for a tree whose page rebuilds it as it opens: being shown alone builds nothing.
     void setBuildOnShow(bool on) { m_buildOnShow = on; }
