@@ -512,6 +512,22 @@ bool TmyDataBase::OpenSlottedList(const QString& list, qint64 errorCode)
     return OpenList(s->dataSet, errorCode);
 }
 
+bool TmyDataBase::ReadSlottedList(const QString& list, qint64 errorCode,
+                                  const std::function<void(const TDbStatement&)>& fn)
+{
+    TSlottedList* s = slottedList(list);
+    if (!s || !s->dataSet)
+        return false;
+    WriteSlots(*s);
+    try {
+        s->dataSet->ForEachRow(fn);
+        return true;
+    } catch (const TDbError& e) {
+        ReportError(e.message(), errorCode);
+        return false;
+    }
+}
+
 void TmyDataBase::ResetSortDefaults()
 {
     try {

@@ -105,6 +105,10 @@ public:
     // Closes the list, writes the slot lines from the sort state and opens it; the
     // caller set its parameters before. Errors reported with the list's code.
     bool OpenSlottedList(const QString& list, qint64 errorCode);
+    // The same query streamed: every row goes to fn as it is fetched and none is kept.
+    // False (reported with the code) when the query failed.
+    bool ReadSlottedList(const QString& list, qint64 errorCode,
+                         const std::function<void(const TDbStatement&)>& fn);
     // Writes the slot lines only (what OpenSlottedList does before opening).
     void WriteSlots(TSlottedList& list);
     void ResetSortDefaults();

@@ -59,12 +59,8 @@ void TDataSet::Open()
     if (m_model)
         m_model->aboutToChange();
     try {
-        if (!m_tr->isActive())
-            m_tr->start();
         TDbStatement st(m_db, m_tr);
-        st.setSQL(SQLText());
-        for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
-            st.setParam(it.key(), it.value());
+        prepareRun(st);
         st.prepare();
         const int n = st.columnCount();
         QStringList cols;
@@ -96,6 +92,26 @@ void TDataSet::Open()
     }
     if (m_model)
         m_model->changed();
+}
+
+void TDataSet::ForEachRow(const std::function<void(const TDbStatement&)>& fn)
+{
+    Close();
+    TDbStatement st(m_db, m_tr);
+    prepareRun(st);
+    st.execute();
+    while (st.fetch())
+        fn(st);
+}
+
+void TDataSet::prepareRun(TDbStatement& st)
+{
+    ++m_executions;
+    if (!m_tr->isActive())
+        m_tr->start();
+    st.setSQL(SQLText());
+    for (auto it = m_params.constBegin(); it != m_params.constEnd(); ++it)
+        st.setParam(it.key(), it.value());
 }
 
 void TDataSet::Close()

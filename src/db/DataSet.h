@@ -52,6 +52,12 @@ public:
     void Open();
     void Close();
     bool Active() const { return m_active; }
+    // Runs the query and hands every row to fn as it is fetched, keeping none (the
+    // dataset stays closed): for a caller that converts the rows into its own
+    // structures. Starts the transaction when it is not active.
+    void ForEachRow(const std::function<void(const TDbStatement&)>& fn);
+    // How many times the query ran (Open and ForEachRow), failed runs included.
+    int Executions() const { return m_executions; }
 
     int RecordCount() const { return m_rowCount; }
     bool IsEmpty() const { return m_rowCount == 0; }
@@ -109,12 +115,15 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     bool m_active = false;
+    int m_executions = 0;
     QHash<QString, Display> m_display;
     QHash<QString, QString> m_captions;
     QVector<Display> m_columnDisplay; // resolved at Open
     QVector<int> m_pairedIndex;
     TDataSetModel* m_model = nullptr;
     void resolveDisplays();
+    // Counts the run, starts the transaction when needed, gives st the text and the parameters.
+    void prepareRun(TDbStatement& st);
 };
 
 // The grid's view of a dataset: DisplayRole gives the converted text, EditRole and

@@ -282,6 +282,7 @@ void TDbConnection::executeImmediate(TDbTransaction& tr, const QString& sql)
     const QByteArray bytes = text.toUtf8();
     isc_db_handle db = m_handle;
     isc_tr_handle t = tr.m_handle;
+    ++m_writeCount;
     if (isc_dsql_execute_immediate(st, &db, &t, 0, bytes.constData(), kSqlDialect, nullptr) || failed(st))
         ThrowStatus(st);
 }
@@ -660,6 +661,8 @@ void TDbStatement::execute()
     isc_tr_handle tr = m_tr->m_handle;
     isc_stmt_handle h = d->stmt;
     XSQLDA* in = d->in && d->in->sqld > 0 ? d->in : nullptr;
+    if (!isSelect() && m_db)
+        ++m_db->m_writeCount;
     if (d->type == isc_info_sql_stmt_exec_procedure && d->out->sqld > 0) {
         if (isc_dsql_execute2(st, &tr, &h, 1, in, d->out) || failed(st))
             ThrowStatus(st);
@@ -860,6 +863,64 @@ QVariant TDbStatement::value(int i) const
     default:
         return QVariant();
     }
+}
+
+int TDbStatement::integer(int i) const
+{
+    if (!d->out || i < 0 || i >= d->out->sqld)
+        return 0;
+    const XSQLVAR& v = d->out->sqlvar[i];
+    if (*v.sqlind < 0)
+        return 0;
+    if (v.sqlscale == 0) {
+        switch (v.sqltype & ~1) {
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, v.sqldata, sizeof x);
+            return x;
+        }
+        case SQL_LONG: {
+            ISC_LONG x;
+            std::memcpy(&x, v.sqldata, sizeof x);
+            return int(x);
+        }
+        default:
+            break;
+        }
+    }
+    return value(i).toInt();
+}
+
+QByteArrayView TDbStatement::textBytes(int i) const
+{
+    if (!d->out || i < 0 || i >= d->out->sqld)
+        return {};
+    const XSQLVAR& v = d->out->sqlvar[i];
+    if (*v.sqlind < 0)
+        return {};
+    const char* p = v.sqldata;
+    switch (v.sqltype & ~1) {
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        return QByteArrayView(p + 2, len);
+    }
+    case SQL_TEXT: {
+        qsizetype len = v.sqllen;
+        while (len > 0 && p[len - 1] == ' ')
+            --len; // CHAR columns come padded with blanks
+        return QByteArrayView(p, len);
+    }
+    default:
+        return {};
+    }
+}
+
+QString TDbStatement::text(int i) const
+{
+    if (columnKind(i) == TColumnKind::Text)
+        return QString::fromUtf8(textBytes(i));
+    return value(i).toString();
 }
 
 QVariant TDbStatement::value(const QString& name) const

@@ -61,6 +61,11 @@ public:
 
     unsigned int* handlePtr() { return &m_handle; }
 
+    // Statements other than selects run on this attachment so far (inserts, updates,
+    // deletes, procedures, DDL), failed ones included: what was read before the count
+    // last moved may be out of date because of this workstation.
+    quint64 writeCount() const { return m_writeCount; }
+
 private:
     friend class TDbTransaction;
     friend class TDbStatement;
@@ -71,6 +76,7 @@ private:
     QString m_location;
     QList<TDbTransaction*> m_transactions;
     QList<TDbStatement*> m_statements;
+    quint64 m_writeCount = 0;
 };
 
 // Transaction parameter blocks of the data module's roles. Every read committed
@@ -167,6 +173,13 @@ public:
     TColumnKind columnKind(int i) const;
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
+    // Typed reads of the current row for callers that convert many rows: no variant in
+    // between. A null reads as 0 or as the empty text.
+    int integer(int i) const;
+    QString text(int i) const;
+    // The UTF-8 bytes of a text column as fetched (CHAR without its padding blanks),
+    // valid until the next fetch; empty for a null or another kind of column.
+    QByteArrayView textBytes(int i) const;
     int rowsAffected() const;
 
     // Translation of :NAME to ? (exposed for tests)

@@ -3,39 +3,9 @@
 #include "ErrorLog.h"
 #include "UserRightsFactory.h"
 
-#include <climits>
-
 namespace
 {
 const QString kTreeList = QStringLiteral("DBFProjectsTree");
-
-// The tree query as stored: lines 23 to 25 are the filter slots, line 30 the ORDER BY.
-QString treeQueryText()
-{
-    QStringList l(31);
-    l[0] = QStringLiteral("SELECT");
-    l[1] = QStringLiteral("P.IDPROJECT AS PROJID,");
-    l[2] = QStringLiteral("P.DEATHLINE,");
-    l[3] = QStringLiteral("P.NAME AS PROJNAME,");
-    l[4] = QStringLiteral("P.STATUS AS PSTATUS,");
-    l[5] = QStringLiteral("M.IDMASTERTASK AS MTASKID,");
-    l[6] = QStringLiteral("COALESCE(M.NAME, '') AS MTASKNAME,");
-    l[7] = QStringLiteral("M.STATUS AS MSTATUS,");
-    l[8] = QStringLiteral("T.IDTASK AS TASKID,");
-    l[9] = QStringLiteral("COALESCE(T.NAME, '') AS TASKNAME,");
-    l[10] = QStringLiteral("T.STATUS AS TSTATUS,");
-    l[11] = QStringLiteral("COALESCE(T.IDEMPLOYEE, '') AS TIDEMPLOYEE,");
-    l[12] = QStringLiteral("(COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '')) AS ENAME");
-    l[13] = QStringLiteral("FROM PROJECTS AS P");
-    l[14] = QStringLiteral("LEFT JOIN MASTERTASKS AS M");
-    l[15] = QStringLiteral("ON P.IDPROJECT=M.IDPROJECT");
-    l[16] = QStringLiteral("LEFT JOIN TASKS AS T");
-    l[17] = QStringLiteral("ON M.IDMASTERTASK=T.IDMASTERTASK");
-    l[18] = QStringLiteral("LEFT JOIN EMPLOYEES AS E");
-    l[19] = QStringLiteral("ON T.IDEMPLOYEE=E.IDEMPLOYEE");
-    l[20] = QStringLiteral("WHERE COALESCE(ISARCHIVED, '')<>'T'");
-    return l.join(u'\n');
-}
 } // namespace
 
 QString ProjectSortColumn(int choice)
@@ -91,7 +61,7 @@ int NodeIconIndex(int level, int status)
 
 void RegisterProjectQueries(TmyDataBase& db)
 {
-    db.RegisterListQuery(kTreeList, treeQueryText());
+    db.RegisterListQuery(kTreeList, TreeQueryText());
     db.RegisterListQuery(QStringLiteral("DBFProject"),
                          QStringLiteral("SELECT * FROM PROJECTS\nWHERE IDPROJECT=:KEYIDPROJECT"));
     db.RegisterListQuery(QStringLiteral("DBFMTask"),
@@ -134,7 +104,9 @@ int TProjectTree::sortChoice() const
 
 void TProjectTree::Clear()
 {
+    m_builtGeneration = -1;
     m_nodes.clear();
+    m_textStore.clear(); // no node refers to it any more
     m_topLevel.clear();
     m_byKey.clear();
     m_orderValid = false;
@@ -157,115 +129,84 @@ int TProjectTree::addNode(const TNodeData& d, const QString& text, int parent)
 
 bool TProjectTree::Rebuild()
 {
+    TProjectTreeRows rows;
+    if (!rows.Fetch(m_db, m_textOptions.addEmployeeToTaskName)) {
+        m_pendingExpanded.clear();
+        Clear();
+        return false;
+    }
+    Build(rows);
+    return true;
+}
+
+bool TProjectTree::IsBuiltFrom(int generation) const
+{
+    return generation >= 0 && generation == m_builtGeneration && m_filter == m_builtFilter &&
+           TTreeViewer::FromRights(m_rights) == m_builtViewer;
+}
+
+void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
+{
     m_rebuilding = true;
     QSet<int> expanded = expandedKeys();
     expanded.unite(m_pendingExpanded);
     m_pendingExpanded.clear();
     Clear();
 
-    TDataSet* ds = m_db.dataSet(kTreeList);
-    const bool opened = m_db.OpenSlottedList(kTreeList, 202053);
-    if (!opened || !ds) {
-        m_rebuilding = false;
-        return false;
-    }
-
     const TTreeViewer viewer = TTreeViewer::FromRights(m_rights);
-    const bool addEmployee = m_textOptions.addEmployeeToTaskName;
-    const int cProj = ds->FieldIndex(QStringLiteral("PROJID"));
-    const int cProjName = ds->FieldIndex(QStringLiteral("PROJNAME"));
-    const int cPStatus = ds->FieldIndex(QStringLiteral("PSTATUS"));
-    const int cGroup = ds->FieldIndex(QStringLiteral("MTASKID"));
-    const int cGroupName = ds->FieldIndex(QStringLiteral("MTASKNAME"));
-    const int cMStatus = ds->FieldIndex(QStringLiteral("MSTATUS"));
-    const int cTask = ds->FieldIndex(QStringLiteral("TASKID"));
-    const int cTaskName = ds->FieldIndex(QStringLiteral("TASKNAME"));
-    const int cTStatus = ds->FieldIndex(QStringLiteral("TSTATUS"));
-    const int cEmployee = ds->FieldIndex(QStringLiteral("TIDEMPLOYEE"));
-    const int cEName = ds->FieldIndex(QStringLiteral("ENAME"));
+    m_textStore = rows.textStore(); // the task nodes' texts point into it
+    m_builtGeneration = generation;
+    m_builtViewer = viewer;
+    m_builtFilter = m_filter;
+    const std::vector<TTreeRowProject>& projects = rows.projects();
+    const std::vector<TTreeRowGroup>& groups = rows.groups();
+    const std::vector<TTreeRowTask>& tasks = rows.tasks();
+    const size_t all = projects.size() + groups.size() + tasks.size();
+    m_nodes.reserve(all);
+    m_byKey.reserve(qsizetype(all));
 
-    const int rows = ds->RecordCount();
-    m_nodes.reserve(size_t(rows) + size_t(rows) / 8);
-    m_byKey.reserve(rows + rows / 8);
-    // Projects and groups by key: -1 when the element is not shown. The order of
-    // the query only keeps a project's rows together, not always a group's, so a
-    // group seen before is found again here instead of being added twice.
-    QHash<int, int> projectNodes;
-    QHash<int, int> groupNodes;
-    int prevProject = INT_MIN, prevProjectNode = -1, prevGroup = INT_MIN, prevGroupNode = -1;
-    for (int r = 0; r < rows; ++r) {
-        const int projectKey = ds->value(r, cProj).toInt();
-        int projectNode;
-        if (projectKey == prevProject) {
-            projectNode = prevProjectNode;
-        } else if (auto pit = projectNodes.constFind(projectKey); pit != projectNodes.constEnd()) {
-            projectNode = *pit;
-        } else {
-            const int pStatus = ds->value(r, cPStatus).toInt();
-            projectNode = -1;
-            if (!m_filter.hidden(kLevelProject, pStatus)) {
-                bool shown;
-                if (pStatus == TStatus::InPreparation && !viewer.showPrepared)
-                    shown = false;
-                else
-                    shown = viewer.adminOrManager || viewer.memberProjects.contains(projectKey);
-                if (shown)
-                    projectNode = addNode({projectKey, projectKey, 0, 0, pStatus, kLevelProject},
-                                          ds->value(r, cProjName).toString(), -1);
-            }
-            projectNodes.insert(projectKey, projectNode);
-        }
-        prevProject = projectKey;
-        prevProjectNode = projectNode;
-        if (projectNode < 0)
+    // Node of each project and group of the rows, -1 when it is not shown (a project
+    // not shown takes its groups and tasks with it).
+    std::vector<int> projectNodes(projects.size(), -1);
+    for (size_t i = 0; i < projects.size(); ++i) {
+        const TTreeRowProject& p = projects[i];
+        if (m_filter.hidden(kLevelProject, p.status))
             continue;
-
-        const int groupKey = ds->value(r, cGroup).toInt();
-        if (groupKey == 0)
+        if (p.status == TStatus::InPreparation && !viewer.showPrepared)
             continue;
-        int groupNode;
-        if (groupKey == prevGroup) {
-            groupNode = prevGroupNode;
-        } else if (auto git = groupNodes.constFind(groupKey); git != groupNodes.constEnd()) {
-            groupNode = *git;
-        } else {
-            const int mStatus = ds->value(r, cMStatus).toInt();
-            groupNode = -1;
-            if (!m_filter.hidden(kLevelGroup, mStatus))
-                groupNode = addNode({groupKey, projectKey, groupKey, 0, mStatus, kLevelGroup},
-                                    ds->value(r, cGroupName).toString(), projectNode);
-            groupNodes.insert(groupKey, groupNode);
-        }
-        prevGroup = groupKey;
-        prevGroupNode = groupNode;
-        if (groupNode < 0)
+        if (!viewer.adminOrManager && !viewer.memberProjects.contains(p.key))
             continue;
-
-        const int taskKey = ds->value(r, cTask).toInt();
-        if (taskKey == 0)
+        projectNodes[i] = addNode({p.key, p.key, 0, 0, p.status, kLevelProject}, p.name, -1);
+    }
+    std::vector<int> groupNodes(groups.size(), -1);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const TTreeRowGroup& g = groups[i];
+        const int parent = projectNodes[size_t(g.project)];
+        if (parent < 0 || m_filter.hidden(kLevelGroup, g.status))
             continue;
-        const int tStatus = ds->value(r, cTStatus).toInt();
-        if (m_filter.hidden(kLevelTask, tStatus))
+        groupNodes[i] = addNode({g.key, projects[size_t(g.project)].key, g.key, 0, g.status, kLevelGroup},
+                                g.name, parent);
+    }
+    for (const TTreeRowTask& t : tasks) {
+        const int parent = groupNodes[size_t(t.group)];
+        if (parent < 0 || m_filter.hidden(kLevelTask, t.status))
             continue;
         if (!viewer.adminOrManager) {
-            const QString employee = ds->value(r, cEmployee).toString();
-            const bool own = employee == viewer.employeeKey;
-            const bool unassigned = employee.isEmpty() && viewer.allowUnassigned;
+            const bool own = t.employee == viewer.employeeKey;
+            const bool unassigned = t.employee.isEmpty() && viewer.allowUnassigned;
             if (!own && !unassigned)
                 continue;
         }
-        const QString name = ds->value(r, cTaskName).toString();
-        addNode({taskKey, projectKey, groupKey, taskKey, tStatus, kLevelTask},
-                addEmployee ? TaskNodeText(name, ds->value(r, cEName).toString(), true) : name, groupNode);
+        const TNodeData& g = m_nodes[size_t(parent)].data;
+        addNode({t.key, g.projectKey, g.key, t.key, t.status, kLevelTask},
+                QString::fromRawData(m_textStore.constData() + t.textStart, t.textLength), parent);
     }
-    // The rows stay cached until the next opening of the query frees them.
 
     if (!expanded.isEmpty())
         for (TTreeNode& n : m_nodes)
             if (expanded.contains(n.data.key))
                 n.expanded = true;
     m_rebuilding = false;
-    return true;
 }
 
 const std::vector<int>& TProjectTree::treeOrder() const

@@ -3,6 +3,7 @@
 // rules, the status filter, the project order and the expansion memory. The
 // widgets of ui/ only show what this holds.
 #include "Domain.h"
+#include "ProjectTreeRows.h"
 
 #include <QHash>
 #include <QList>
@@ -68,6 +69,7 @@ struct TTreeViewer {
     QString employeeKey;
     QSet<int> memberProjects;
     static TTreeViewer FromRights(const TUserRightsFactory& rights);
+    bool operator==(const TTreeViewer&) const = default;
 };
 
 // Node texts and icons.
@@ -100,6 +102,11 @@ public:
     // Reads the tree query and builds the nodes. False when the query failed
     // (reported with 202053); the tree is then empty.
     bool Rebuild();
+    // Builds the nodes from rows read before (shared with other trees); generation
+    // names that reading for IsBuiltFrom.
+    void Build(const TProjectTreeRows& rows, int generation = -1);
+    // The nodes came from that reading, for the same viewer and status filter.
+    bool IsBuiltFrom(int generation) const;
     // Drops every node (log-out).
     void Clear();
 
@@ -135,6 +142,7 @@ private:
     TTreeStatusFilter m_filter;
     TTreeTextOptions m_textOptions;
     std::vector<TTreeNode> m_nodes;
+    QString m_textStore; // of the rows the nodes were built from: task texts refer to it
     QList<int> m_topLevel;
     QHash<int, int> m_byKey;
     QSet<int> m_pendingExpanded;
@@ -142,4 +150,7 @@ private:
     mutable std::vector<int> m_orderIndex;
     mutable bool m_orderValid = false;
     bool m_rebuilding = false;
+    int m_builtGeneration = -1;
+    TTreeViewer m_builtViewer;
+    TTreeStatusFilter m_builtFilter;
 };

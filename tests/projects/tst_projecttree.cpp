@@ -205,6 +205,25 @@ private slots:
         QCOMPARE(n.parent < 0 ? 0 : tree.node(n.parent).data.key, parentKey);
     }
 
+    // The employees' names are joined only when the task texts show them.
+    void employeesJoinedOnlyForNames_data()
+    {
+        QTest::addColumn<bool>("addEmployee");
+        QTest::newRow("names shown") << true;
+        QTest::newRow("names not shown") << false;
+    }
+    void employeesJoinedOnlyForNames()
+    {
+        QFETCH(bool, addEmployee);
+        TProjectTree tree(*m_db, *m_users.value("jan"));
+        tree.textOptions().addEmployeeToTaskName = addEmployee;
+        QVERIFY(tree.Rebuild());
+        QCOMPARE(m_db->dataSet("DBFProjectsTree")->SQLText().contains("EMPLOYEES"), addEmployee);
+        QCOMPARE(tree.node(tree.FindByKey(111)).text,
+                 addEmployee ? QString("T own (Kowalski Jan)") : "T own");
+        QVERIFY(!tree.ContainsKey(112)); // another's task, by its key alone
+    }
+
     void leaves()
     {
         TProjectTree tree(*m_db, *m_users.value("admin"));

@@ -207,17 +207,24 @@ void TfProjectDetailPages::reloadLists()
 {
     if (!m_db.Connected())
         return; // built before the connection; filled again after the login
+    reloadStatusList();
+    const QString current = taskIDEMPLOYEE->currentData().toString();
+    taskIDEMPLOYEE->clear();
+    for (const auto& [key, name] : LoadEmployeeChoices(m_db))
+        taskIDEMPLOYEE->addItem(name, key);
+    taskIDEMPLOYEE->setCurrentIndex(taskIDEMPLOYEE->findData(current));
+}
+
+void TfProjectDetailPages::reloadStatusList()
+{
+    if (!m_db.Connected())
+        return;
     const QList<QPair<int, QString>> statuses = LoadStatusNames(m_db);
     for (QComboBox* c : {projSTATUS, mtaskSTATUS, taskSTATUS}) {
         c->clear();
         for (const auto& [id, name] : statuses)
             c->addItem(name, id);
     }
-    const QString current = taskIDEMPLOYEE->currentData().toString();
-    taskIDEMPLOYEE->clear();
-    for (const auto& [key, name] : LoadEmployeeChoices(m_db))
-        taskIDEMPLOYEE->addItem(name, key);
-    taskIDEMPLOYEE->setCurrentIndex(taskIDEMPLOYEE->findData(current));
 }
 
 QString TfProjectDetailPages::employeeName(const QString& key) const

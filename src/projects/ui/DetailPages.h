@@ -53,6 +53,8 @@ public:
     bool statusEditable() const;
     bool employeeEditable() const;
     void reloadLists();
+    // The statuses only: the employees' list is read when a task's tab loads.
+    void reloadStatusList();
 
     // fields by their names
     QLineEdit *projNAME, *mtaskNAME, *taskNAME, *mtaskProject, *taskProject, *taskGroup;

@@ -80,15 +80,15 @@ TfProjectTreePanel::TfProjectTreePanel(TmyDataBase& db, TUserRightsFactory& righ
 
 TfProjectTreePanel::~TfProjectTreePanel() = default;
 
-bool TfProjectTreePanel::Rebuild()
+bool TfProjectTreePanel::replaceNodes(const std::function<bool()>& build)
 {
-    // No repainting while the nodes are replaced.
     m_rebuilding = true;
+    m_stale = false;
     m_view->setUpdatesEnabled(false);
     if (m_detail)
         m_detail->setUpdatesEnabled(false);
     m_model->beginRebuild();
-    const bool ok = m_tree.Rebuild();
+    const bool ok = build();
     m_model->endRebuild();
     for (int i = 0; i < m_tree.nodeCount(); ++i)
         if (m_tree.node(i).expanded)
@@ -100,8 +100,43 @@ bool TfProjectTreePanel::Rebuild()
     return ok;
 }
 
+bool TfProjectTreePanel::Rebuild()
+{
+    return replaceNodes([this] { return m_tree.Rebuild(); });
+}
+
+void TfProjectTreePanel::BuildWhenShown()
+{
+    m_stale = true;
+    if (isVisible())
+        ensureBuilt();
+}
+
+bool TfProjectTreePanel::BuildFromSource()
+{
+    if (!m_source)
+        return Rebuild();
+    m_source->Ensure(m_tree.textOptions().addEmployeeToTaskName);
+    if (m_tree.IsBuiltFrom(m_source->generation())) {
+        m_stale = false;
+        return m_source->ok();
+    }
+    return replaceNodes([this] {
+        m_tree.Build(m_source->rows(), m_source->generation());
+        return m_source->ok();
+    });
+}
+
+void TfProjectTreePanel::showEvent(QShowEvent* e)
+{
+    if (m_buildOnShow)
+        ensureBuilt();
+    QWidget::showEvent(e);
+}
+
 void TfProjectTreePanel::Clear()
 {
+    m_stale = false;
     m_rebuilding = true;
     m_model->beginRebuild();
     m_tree.Clear();
@@ -111,7 +146,7 @@ void TfProjectTreePanel::Clear()
 
 bool TfProjectTreePanel::SelectByKey(int key)
 {
-    const int n = m_tree.FindByKey(key);
+    const int n = tree().FindByKey(key);
     if (n < 0)
         return false;
     selectNode(n, false);

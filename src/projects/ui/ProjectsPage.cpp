@@ -65,7 +65,7 @@ const std::pair<const char*, const char*> kRecordTabs[] = {
 
 TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     : QObject(&ctx.shell), m_shell(ctx.shell), m_options(ctx.options), m_db(ctx.db), m_rights(ctx.rights),
-      m_ini(ctx.ini), m_commands(ctx.db, ctx.rights, ctx.options)
+      m_ini(ctx.ini), m_commands(ctx.db, ctx.rights, ctx.options), m_rows(ctx.db)
 {
     TmyDataBase& db = ctx.db;
     TUserRightsFactory& rights = ctx.rights;
@@ -78,6 +78,11 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     m_treeSelect = new TfProjectTreePanel(db, rights, QStringLiteral("TreeSelect"),
                                           m_shell.place(QStringLiteral("reports")));
     m_shell.setPlaceContent(QStringLiteral("reports"), m_treeSelect);
+    // One reading of the tree query feeds both trees; the main tree is rebuilt by the
+    // opening of its page, the reports tree is built when its page first shows.
+    m_tree->setRowSource(&m_rows);
+    m_tree->setBuildOnShow(false);
+    m_treeSelect->setRowSource(&m_rows);
 
     // the detail side: the tabs of the node (other subsystems add theirs) and the
     // buttons that save or drop the edits of the detail tabs
@@ -126,7 +131,7 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     connect(&m_shell, &TShell::pageChanged, this, [this](const QString& page) {
         if (page == QLatin1String("Zadania"))
             QTimer::singleShot(0, this, [this] {
-                RebuildAndSelect(m_currentKey);
+                RebuildAndSelect(m_currentKey, true);
                 ApplyNodeRights();
                 UpdateTreeMenu();
             });
@@ -183,26 +188,31 @@ void TProjectsPage::buildMenu()
 
 void TProjectsPage::BuildTrees()
 {
-    m_details->reloadLists(); // the status and employee lists of the connected database
+    // The statuses of the connected database; the employees, a long list in a large
+    // office, are read when a task's tab loads.
+    m_details->reloadStatusList();
+    m_rows.Drop(); // read anew for the user who logged in, when a tree first shows
     for (TfProjectTreePanel* p : {m_treeSelect, m_tree}) {
-        p->tree().Attach();
-        p->tree().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
+        p->treeAsIs().Attach();
+        p->treeAsIs().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
         p->setFilterActive(false);
-        p->Rebuild();
+        p->BuildWhenShown();
     }
     TreeChanging(-1);
 }
 
 void TProjectsPage::RestoreFilters()
 {
-    if (!m_options.zapamietajFilty || !m_ini)
-        return;
-    const TProjectFilterState s = ReadProjectFilters(*m_ini);
-    m_filters->setState(s);
-    m_filters->setRemember(true);
-    applyFilters(s);
-    m_treeSelect->Rebuild();
-    m_tree->Rebuild();
+    if (m_options.zapamietajFilty && m_ini) {
+        const TProjectFilterState s = ReadProjectFilters(*m_ini);
+        m_filters->setState(s);
+        m_filters->setRemember(true);
+        applyFilters(s);
+        m_tree->BuildWhenShown();
+        m_treeSelect->BuildWhenShown();
+    }
+    // Nothing is read yet: the first tree that shows reads the rows (a large office
+    // takes a second for them), and the module's opening reads them anyway.
 }
 
 void TProjectsPage::ClearTreeFilters()
@@ -213,15 +223,23 @@ void TProjectsPage::ClearTreeFilters()
 void TProjectsPage::ClearMainTree()
 {
     m_find->hide();
+    m_rows.Drop();
     m_tree->Clear();
     m_treeSelect->Clear();
     TreeChanging(-1);
 }
 
-void TProjectsPage::RebuildAndSelect(int key)
+void TProjectsPage::RebuildAndSelect(int key, bool reuseFreshRows)
 {
-    m_tree->tree().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
-    m_tree->Rebuild();
+    const bool names = m_options.dodajUseraDoNazwyTask;
+    // both trees take the texts of the rows they share
+    for (TfProjectTreePanel* p : {m_treeSelect, m_tree})
+        p->treeAsIs().textOptions().addEmployeeToTaskName = names;
+    if (reuseFreshRows)
+        m_rows.FetchUnlessFresh(names);
+    else
+        m_rows.Fetch(names);
+    m_tree->BuildFromSource();
     m_currentNode = -1;
     if (key == 0 || !m_tree->SelectByKey(key)) {
         m_tree->clearSelection();
@@ -229,12 +247,15 @@ void TProjectsPage::RebuildAndSelect(int key)
     } else if (m_tree->FindByKey(key) != m_currentNode) {
         TreeChanging(m_tree->currentNode());
     }
+    emit mainTreeRebuilt();
 }
 
 // ---------------------------------------------------------------- selection and tabs
 
 TNodeData TProjectsPage::currentData() const
 {
+    if (m_currentKey == 0)
+        return TNodeData();
     const int n = m_tree->FindByKey(m_currentKey);
     return n < 0 ? TNodeData() : m_tree->tree().node(n).data;
 }
@@ -437,8 +458,8 @@ void TProjectsPage::TreeMenuPopup(const QPoint& globalPos)
 
 void TProjectsPage::applyFilters(const TProjectFilterState& s)
 {
-    const bool active = ApplyTreeFilters(m_tree->tree(), s);
-    ApplyTreeFilters(m_treeSelect->tree(), s);
+    const bool active = ApplyTreeFilters(m_tree->treeAsIs(), s);
+    ApplyTreeFilters(m_treeSelect->treeAsIs(), s);
     m_tree->setFilterActive(active);
     m_treeSelect->setFilterActive(active);
 }
@@ -447,7 +468,10 @@ void TProjectsPage::runFilterDialog(TfProjectTreePanel* reload)
 {
     m_filters->exec(); // "&Zastosuj" stores the choice; the window's close button does not
     applyFilters(m_filters->state());
-    reload->Rebuild();
+    for (TfProjectTreePanel* p : {m_treeSelect, m_tree})
+        p->treeAsIs().textOptions().addEmployeeToTaskName = m_options.dodajUseraDoNazwyTask;
+    m_rows.Fetch(m_options.dodajUseraDoNazwyTask);
+    reload->BuildFromSource();
     if (reload == m_tree) {
         m_tree->clearSelection();
         TreeChanging(-1);

@@ -7,6 +7,7 @@
 // tabSpotkania, tabProblemy, tabPostep (all levels), tabCzasPracy (tasks).
 #include "ProjectCommands.h"
 #include "ProjectFilters.h"
+#include "ProjectTreeRows.h"
 #include "TreeMenuRules.h"
 #include "UserRightsFactory.h"
 
@@ -59,8 +60,11 @@ public:
     void RestoreFilters();
     void ClearTreeFilters();
     void ClearMainTree();
-    // Rebuilds the main tree, selects the key again or runs the empty selection.
-    void RebuildAndSelect(int key);
+    // Rebuilds the main tree, selects the key again or runs the empty selection. The
+    // tree query runs again unless reuseFreshRows and its last reading is still fresh.
+    void RebuildAndSelect(int key, bool reuseFreshRows = false);
+    // The one reading of the tree query that both trees are built from.
+    const TProjectTreeRowSource& treeRows() const { return m_rows; }
 
 public slots:
     void TreeChanging(int nodeIndex);
@@ -99,6 +103,7 @@ signals:
     void nodeRightsApplied(const TRecordButtons& buttons);
     void recordTabShown(const QString& kind, int nodeKey, int level);
     void workTimeTabShown(int taskKey); // "Czas pracy" became the active tab
+    void mainTreeRebuilt();             // RebuildAndSelect ended
 
 private:
     void buildMenu();
@@ -118,6 +123,7 @@ private:
     TUserRightsFactory& m_rights;
     IniFile* m_ini;
     TProjectCommands m_commands;
+    TProjectTreeRowSource m_rows;
     TfProjectTreePanel* m_tree = nullptr;
     TfProjectTreePanel* m_treeSelect = nullptr;
     TfProjectDetailPages* m_details = nullptr;
