@@ -33,14 +33,15 @@
 
 namespace
 {
-// Runs fn on the first modal dialog of type T once it is shown.
+// Runs fn on the first modal dialog of type T once it is shown and active (the
+// application's focus reaches it only then).
 template <typename T> void onDialog(std::function<void(T*)> fn)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+            if (auto* d = qobject_cast<T*>(w); d && d->isVisible() && d->isActiveWindow()) {
                 timer->stop();
                 timer->deleteLater();
                 fn(d);
