@@ -18,9 +18,7 @@ public:
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             QWidget* w = QApplication::activeModalWidget();
-            // Wait for the window's activation too: focus checks of a step read the
-            // application's focus, which moves to the window only once it is active.
-            if (!w || !w->isVisible() || !w->isActiveWindow() || steps.isEmpty() || m_pending)
+            if (!w || !w->isVisible() || steps.isEmpty() || m_pending)
                 return;
             // Run outside this timer's call: a step may open the next modal window.
             m_pending = true;
