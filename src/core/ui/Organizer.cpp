@@ -1,5 +1,6 @@
 #include "Organizer.h"
 #include "DataBase.h"
+#include "EmployeeImportModule.h"
 #include "IniFile.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -32,6 +33,7 @@ struct TOrganizer::Members {
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
+    TEmployeeImportModule* employeeImport = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -51,7 +53,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     TShell& shell = w.shell();
     d->tablePages = new TTablePages(shell, w.options(), &w);
     d->context.reset(new TOrganizerContext{d->db, d->rights, w.options(), &d->ini, shell, &w,
-                                           d->tablePages->dispatcher(), d->tablePages->grids()});
+                                           d->tablePages->dispatcher(), d->tablePages->grids(),
+                                           programFolder});
 
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
@@ -66,6 +69,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
                      &TRecordsModule::clearKindCode);
     d->resources = InstallResources(*d->context, d->people->biblioteka());
+    d->employeeImport = InstallEmployeeImport(*d->context, d->people);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
