@@ -280,6 +280,15 @@ QString TEmployeeImport::cellOf(int row, int list) const
     return column > 0 ? m_sheet.cell(row, column) : QString();
 }
 
+QStringView TEmployeeImport::viewOf(int row, int list) const
+{
+    const int column = m_mapping.at(list);
+    if (column <= 0)
+        return {};
+    const QStringList& r = m_sheet.rows.at(row - 1);
+    return column <= r.size() ? QStringView(r.at(column - 1)).trimmed() : QStringView();
+}
+
 bool TEmployeeImport::Verify()
 {
     if (!m_sheet.prepared)
@@ -296,17 +305,35 @@ bool TEmployeeImport::Verify()
         m_sheet.remarks[0].clear();
     }
 
-    // Every number and the three dictionaries are read once, in one transaction.
-    QSet<QString> employees;
+    // The sheet's numbers, each with the first row that holds it: the database's numbers
+    // are matched against these while they are read, so they need not be kept.
+    struct Number {
+        int firstRow = 0;
+        bool taken = false; // an employee has it
+    };
+    QHash<QString, Number> numbers;
+    if (m_mapping[kIdEmployee] != 0) {
+        numbers.reserve(rows);
+        for (int row = firstDataRow(); row <= rows; ++row) {
+            Number& n = numbers[valueOf(row, kIdEmployee)];
+            if (n.firstRow == 0)
+                n.firstRow = row;
+        }
+    }
+    // The numbers and the three dictionaries are read once, in one transaction.
     std::array<QHash<QString, int>, 3> dictionaries;
     const TWorkResult read = RunUnitOfWork(
         m_db, {.role = TUnitRole::AdHoc, .siteCode = kFormatSite, .report = false}, [&](TUnit& u) {
-            employees.clear();
+            for (Number& n : numbers)
+                n.taken = false;
             for (auto& d : dictionaries)
                 d.clear();
             TDbStatement& q = u.execute(QStringLiteral("SELECT IDEMPLOYEE FROM EMPLOYEES"));
-            while (q.fetch())
-                employees.insert(comparable(q.value(0).toString()));
+            while (q.fetch()) {
+                const auto it = numbers.find(comparable(q.value(0).toString()));
+                if (it != numbers.end())
+                    it->taken = true;
+            }
             TDbStatement& d = u.execute(
                 QStringLiteral("SELECT IDTYPE, DESCRIPTION, IDDICTIONARY FROM DICTIONARY "
                                "WHERE IDTYPE IN ('UNITN', 'POSIT', 'LOCAL') AND DESCRIPTION IS NOT NULL"));
@@ -331,48 +358,40 @@ bool TEmployeeImport::Verify()
         ReportError(read.error.message(), kFormatSite);
     }
 
-    QHash<QString, int> firstRowOfNumber;
     auto check = [&](int row, Verified& v) -> QString {
         if (!readFailure.isEmpty())
             return readFailure;
         if (m_mapping[kIdEmployee] == 0)
             return kNoNumber;
-        const QString number = cellOf(row, kIdEmployee).trimmed();
-        if (employees.contains(number))
+        const QString number = valueOf(row, kIdEmployee);
+        const Number n = numbers.value(number);
+        if (n.taken)
             return QStringLiteral("Pracownik o podanym numerze ewidencyjnym już istnieje");
         if (number.contains(u'"'))
             return QStringLiteral("Numer ewidencyjny nie może zawierać znaku cudzysłowia: \"");
         if (number.isEmpty())
             return kNoNumber;
-        const auto earlier = firstRowOfNumber.constFind(number);
-        if (earlier != firstRowOfNumber.constEnd())
-            return QStringLiteral("Numer ewidencyjny powtarza się w arkuszu (wiersz %1)").arg(*earlier);
-        firstRowOfNumber.insert(number, row);
+        // the first row with the number may pass, the later ones repeat it
+        if (n.firstRow != row)
+            return QStringLiteral("Numer ewidencyjny powtarza się w arkuszu (wiersz %1)").arg(n.firstRow);
         if (number.size() > FieldLimit(kIdEmployee))
             return tooLong(kIdEmployee);
-        v.text[kIdEmployee] = number;
 
-        auto keep = [&](int list) {
-            v.text[list] = cellOf(row, list).trimmed();
-            return v.text[list].size() <= FieldLimit(list);
-        };
-        if (!keep(kName))
+        // most cells are only measured: no copy of them is made
+        auto fits = [&](int list) { return viewOf(row, list).size() <= FieldLimit(list); };
+        if (!fits(kName))
             return tooLong(kName);
-        if (m_mapping[kSurname] == 0)
+        if (m_mapping[kSurname] == 0 || viewOf(row, kSurname).isEmpty())
             return kNoSurname;
-        keep(kSurname);
-        if (v.text[kSurname].isEmpty())
-            return kNoSurname;
-        if (v.text[kSurname].size() > FieldLimit(kSurname))
+        if (!fits(kSurname))
             return tooLong(kSurname);
         for (int list : {kNip, kEmail})
-            if (!keep(list))
+            if (!fits(list))
                 return tooLong(list);
         for (int k = 0; k < 3; ++k) {
-            const QString text = cellOf(row, kDictionaries[k].list).trimmed();
             int key = -1;
-            if (!text.isEmpty()) {
-                const auto it = dictionaries[k].constFind(text);
+            if (!viewOf(row, kDictionaries[k].list).isEmpty()) {
+                const auto it = dictionaries[k].constFind(valueOf(row, kDictionaries[k].list));
                 if (it == dictionaries[k].constEnd())
                     return QString::fromUtf8(kDictionaries[k].missing);
                 key = *it;
@@ -380,7 +399,7 @@ bool TEmployeeImport::Verify()
             (k == 0 ? v.unit : k == 1 ? v.workPos : v.localization) = key;
         }
         for (int list = kAddress; list < kImportFieldCount; ++list)
-            if (!keep(list))
+            if (!fits(list))
                 return tooLong(list);
         return QString();
     };
@@ -414,7 +433,8 @@ int TEmployeeImport::Import()
              ? QStringLiteral("W zweryfikowanym arkuszu wykryto błędy. Czy kontynuować import danych z "
                               "pominięciem usterek?")
              : QStringLiteral("Czy kontynuować import danych?"));
-    if (!Ask(question, QStringLiteral("Uwaga")))
+    // the rows are taken as verified: with the same sheet, mapping and skip box
+    if (!m_buttons.import || !Ask(question, QStringLiteral("Uwaga")))
         return -1;
     QList<int> rows;
     for (int row = firstDataRow(); row <= m_passed.size(); ++row)
@@ -438,7 +458,7 @@ int TEmployeeImport::Import()
             const Verified& v = m_verified.at(row - 1);
             for (int list = 0; list < kImportFieldCount; ++list)
                 if (list != kUnit && list != kWorkPos && list != kLocalization)
-                    q.setString(QLatin1String(kParams[list]), v.text[list]);
+                    q.setString(QLatin1String(kParams[list]), valueOf(row, list));
             q.setInteger(QStringLiteral("UNIT"), v.unit);
             q.setInteger(QStringLiteral("WORKPOS"), v.workPos);
             q.setInteger(QStringLiteral("LOCALIZATION"), v.localization);

@@ -102,7 +102,8 @@ public:
     bool errorFlag() const { return m_errorFlag; }
     bool rowPassed(int row) const { return row >= 1 && row <= m_passed.size() && m_passed.at(row - 1); }
     // Asks, then adds the rows that passed in one transaction. Returns the rows added
-    // (0 after a refusal or a "no"); -1 when the user declined.
+    // (0 after a refusal); -1 when the user declined or the mapping has changed since
+    // the verification.
     int Import();
 
     // --- the log and the profile
@@ -120,14 +121,18 @@ public:
     static int FieldLimit(int list);     // the EMPLOYEES column's length in characters
 
 private:
+    // The dictionary keys verification found; the texts are the trimmed cells.
     struct Verified {
-        std::array<QString, kImportFieldCount> text;
         int unit = -1, workPos = -1, localization = -1;
     };
     int firstDataRow() const { return m_skipFirst ? 2 : 1; }
     void prepareStatusColumns();
     void mappingChanged();
     QString cellOf(int row, int list) const;
+    // The trimmed cell of a list's column, as verified and imported; the view is the
+    // same without a copy, for the checks that only measure it.
+    QString valueOf(int row, int list) const { return cellOf(row, list).trimmed(); }
+    QStringView viewOf(int row, int list) const;
 
     TmyDataBase& m_db;
     QString m_programFolder;

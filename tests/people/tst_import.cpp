@@ -115,6 +115,7 @@ private slots:
     void importCleanSheet();
     void importSkipsFaultyRows();
     void importRolledBackAsAWhole();
+    void databaseGone();
     void logBytes();
     void profileRoundTrip();
     void profileNotWritable();
@@ -441,6 +442,28 @@ void TestImport::importRolledBackAsAWhole()
                                                "Import wycofany (błąd w wierszu 3)"}));
     QCOMPARE(employees(), 1);
     QCOMPARE(row("P002", QStringLiteral("SURNAME")), QStringLiteral("Inny"));
+}
+
+void TestImport::databaseGone()
+{
+    addDictionaries();
+    TEmployeeImport imp(*m_db, m_program->path());
+    load(imp, QStringLiteral("import/czysty.csv"));
+    mapClean(imp);
+    QVERIFY(imp.Verify());
+    m_db->CloseDatabase();
+    // the import cannot start: no row reads as imported
+    m_msg->answerAsk(true);
+    QCOMPARE(imp.Import(), 0);
+    QCOMPARE(imp.sheet().status, (QStringList{"", "Nie", "Nie", "Nie"}));
+    QVERIFY(imp.sheet().remarks.at(1).startsWith(QStringLiteral("Import wycofany (Błąd bazy danych ")));
+    QVERIFY(m_msg->calls.last().text.endsWith(QStringLiteral("Dodano wierszy: 0.")));
+    // the look-ups fail: every row says why, the error log has the site
+    QVERIFY(!imp.Verify());
+    QCOMPARE(imp.sheet().status, (QStringList{"", "Błędy", "Błędy", "Błędy"}));
+    QVERIFY(imp.sheet().remarks.at(3).startsWith(QStringLiteral("Błąd bazy danych ")));
+    QVERIFY(ReadAll(m_env->dataFolder() + QStringLiteral("/debug/error.log")).contains("[0000000802]  "));
+    QCOMPARE(m_msg->calls.last().caption, QStringLiteral("Uwaga"));
 }
 
 void TestImport::logBytes()
