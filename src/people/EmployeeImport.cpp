@@ -306,33 +306,42 @@ bool TEmployeeImport::Verify()
     }
 
     // The sheet's numbers, each with the first row that holds it: the database's numbers
-    // are matched against these while they are read, so they need not be kept.
+    // are matched against these while they are read, so they need not be kept. Keys
+    // and look-ups use the cells' own text, uncopied; the sheet outlives this function.
+    auto key = [](QStringView v) { return QString::fromRawData(v.data(), v.size()); };
     struct Number {
         int firstRow = 0;
         bool taken = false; // an employee has it
     };
-    QHash<QString, Number> numbers;
+    QHash<QString, int> numbers; // the number -> its entry in `found`
+    QList<Number> found;
+    QList<int> numberOfRow(rows, -1);
     if (m_mapping[kIdEmployee] != 0) {
         numbers.reserve(rows);
+        found.reserve(rows);
         for (int row = firstDataRow(); row <= rows; ++row) {
-            Number& n = numbers[valueOf(row, kIdEmployee)];
-            if (n.firstRow == 0)
-                n.firstRow = row;
+            const qsizetype known = numbers.size();
+            int& entry = numbers[key(viewOf(row, kIdEmployee))];
+            if (numbers.size() != known) {
+                entry = int(found.size());
+                found.append({row, false});
+            }
+            numberOfRow[row - 1] = entry;
         }
     }
     // The numbers and the three dictionaries are read once, in one transaction.
     std::array<QHash<QString, int>, 3> dictionaries;
     const TWorkResult read = RunUnitOfWork(
         m_db, {.role = TUnitRole::AdHoc, .siteCode = kFormatSite, .report = false}, [&](TUnit& u) {
-            for (Number& n : numbers)
+            for (Number& n : found)
                 n.taken = false;
             for (auto& d : dictionaries)
                 d.clear();
             TDbStatement& q = u.execute(QStringLiteral("SELECT IDEMPLOYEE FROM EMPLOYEES"));
             while (q.fetch()) {
-                const auto it = numbers.find(comparable(q.value(0).toString()));
-                if (it != numbers.end())
-                    it->taken = true;
+                const auto it = numbers.constFind(comparable(q.value(0).toString()));
+                if (it != numbers.constEnd())
+                    found[*it].taken = true;
             }
             TDbStatement& d = u.execute(
                 QStringLiteral("SELECT IDTYPE, DESCRIPTION, IDDICTIONARY FROM DICTIONARY "
@@ -363,8 +372,8 @@ bool TEmployeeImport::Verify()
             return readFailure;
         if (m_mapping[kIdEmployee] == 0)
             return kNoNumber;
-        const QString number = valueOf(row, kIdEmployee);
-        const Number n = numbers.value(number);
+        const QStringView number = viewOf(row, kIdEmployee);
+        const Number& n = found.at(numberOfRow.at(row - 1));
         if (n.taken)
             return QStringLiteral("Pracownik o podanym numerze ewidencyjnym już istnieje");
         if (number.contains(u'"'))
@@ -377,7 +386,7 @@ bool TEmployeeImport::Verify()
         if (number.size() > FieldLimit(kIdEmployee))
             return tooLong(kIdEmployee);
 
-        // most cells are only measured: no copy of them is made
+        // the cells are only measured: no copy of them is made
         auto fits = [&](int list) { return viewOf(row, list).size() <= FieldLimit(list); };
         if (!fits(kName))
             return tooLong(kName);
@@ -389,14 +398,15 @@ bool TEmployeeImport::Verify()
             if (!fits(list))
                 return tooLong(list);
         for (int k = 0; k < 3; ++k) {
-            int key = -1;
-            if (!viewOf(row, kDictionaries[k].list).isEmpty()) {
-                const auto it = dictionaries[k].constFind(valueOf(row, kDictionaries[k].list));
+            int entry = -1;
+            const QStringView text = viewOf(row, kDictionaries[k].list);
+            if (!text.isEmpty()) {
+                const auto it = dictionaries[k].constFind(key(text));
                 if (it == dictionaries[k].constEnd())
                     return QString::fromUtf8(kDictionaries[k].missing);
-                key = *it;
+                entry = *it;
             }
-            (k == 0 ? v.unit : k == 1 ? v.workPos : v.localization) = key;
+            (k == 0 ? v.unit : k == 1 ? v.workPos : v.localization) = entry;
         }
         for (int list = kAddress; list < kImportFieldCount; ++list)
             if (!fits(list))

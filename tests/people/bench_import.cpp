@@ -24,7 +24,8 @@ namespace
 constexpr double kLoadLimit = 2.0;
 constexpr double kVerifyLimit = 1.5;
 constexpr double kImportLimit = 1.3;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;       // loading and verification: short, so more runs against the noise
+constexpr int kInsertRuns = 3; // each run adds and removes every line's person
 constexpr int kColumns = 20;
 
 // A sheet of new people: numbers "N0000001".., Polish letters, dictionary texts that exist.
@@ -168,23 +169,30 @@ int main(int argc, char** argv)
         verified << t.nsecsElapsed();
     }
 
-    const qint64 bare = bareInserts(db, imp, lines);
-    if (!removeNewPeople(db))
-        return 1;
-    messenger.answerAsk(true);
-    QElapsedTimer t;
-    t.start();
-    const int added = imp.Import();
-    const qint64 imported = t.nsecsElapsed();
-    if (added != lines) {
-        std::fprintf(stderr, "the import added %d rows, not %d\n", added, lines);
-        return 1;
+    // Bare inserts and the import take turns, each on a table just emptied of the new
+    // people, so both meet the same table and the same disk.
+    QList<qint64> bare, imported;
+    for (int run = 0; run < kInsertRuns; ++run) {
+        bare << bareInserts(db, imp, lines);
+        if (!removeNewPeople(db))
+            return 1;
+        messenger.answerAsk(true);
+        QElapsedTimer t;
+        t.start();
+        const int added = imp.Import();
+        imported << t.nsecsElapsed();
+        if (added != lines) {
+            std::fprintf(stderr, "the import added %d rows, not %d\n", added, lines);
+            return 1;
+        }
+        if (!removeNewPeople(db))
+            return 1;
     }
 
     const double r = Bench::MedianMs(read), l = Bench::MedianMs(loaded), q = Bench::MedianMs(lookups),
-                 v = Bench::MedianMs(verified), b = Bench::MedianMs({bare}), i = Bench::MedianMs({imported});
-    std::printf("lines %d of %d columns, file %lld bytes, median of %d runs (inserts: one run)\n", lines,
-                kColumns, QFile(sheetFile).size(), kRuns);
+                 v = Bench::MedianMs(verified), b = Bench::MedianMs(bare), i = Bench::MedianMs(imported);
+    std::printf("lines %d of %d columns, file %lld bytes, median of %d runs (inserts %d)\n", lines, kColumns,
+                QFile(sheetFile).size(), kRuns, kInsertRuns);
     std::printf("read+decode+split  %.1f ms\nload               %.1f ms\n", r, l);
     std::printf("bare look-ups      %.1f ms\nverification       %.1f ms\n", q, v);
     std::printf("bare inserts       %.1f ms\nimport             %.1f ms\n", b, i);

@@ -179,7 +179,7 @@ TfImportPracownik::TfImportPracownik(TmyDataBase& db, const QString& programFold
     layout->addLayout(options);
     layout->addLayout(lists);
     layout->addLayout(buttons);
-    setFixedSize(980, 680);
+    setFixedSize(sizeHint().expandedTo(QSize(980, 680)));
 
     m_chooseFile = [this](bool save) { return chooseFile(save); };
     showState();
