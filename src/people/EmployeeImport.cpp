@@ -386,8 +386,14 @@ bool TEmployeeImport::Verify()
         if (number.size() > FieldLimit(kIdEmployee))
             return tooLong(kIdEmployee);
 
-        // the cells are only measured: no copy of them is made
-        auto fits = [&](int list) { return viewOf(row, list).size() <= FieldLimit(list); };
+        // The cells are only measured, uncopied; one no longer than its column fits
+        // whatever its blanks, so its text need not even be read.
+        const QStringList& cells = m_sheet.rows.at(row - 1);
+        auto fits = [&](int list) {
+            const int column = m_mapping[list];
+            return column <= 0 || column > cells.size() || cells.at(column - 1).size() <= FieldLimit(list) ||
+                   viewOf(row, list).size() <= FieldLimit(list);
+        };
         if (!fits(kName))
             return tooLong(kName);
         if (m_mapping[kSurname] == 0 || viewOf(row, kSurname).isEmpty())
