@@ -675,7 +675,7 @@ private slots:
             QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
         for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia"})
             QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1"})
+        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1"})
             QVERIFY2(o.main.action(QLatin1String(a))->isEnabled(), a);
         QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
         QVERIFY(o.main.action("Raporty1")->isEnabled());
@@ -859,9 +859,23 @@ private slots:
         QVERIFY(!o.main.bottomEditPanel()->isVisible());
         QVERIFY(o.pages.dispatcher().currentPage() == nullptr);
 
+        // the employee import opens modally; once it is closed the personnel file shows
+        QAction* importEntry = o.main.action("Importujpracownikw1");
+        QVERIFY(importEntry->isEnabled());
+        ModalScript closer;
+        closer.add("fImportPracownik",
+                   [](QWidget* w) { w->findChild<QPushButton*>("SpeedButton6")->click(); });
+        closer.start();
+        importEntry->trigger();
+        QVERIFY(closer.done());
+        QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QString("Slowniki"));
+        QVERIFY(o.people.personnelPage()->isVisible());
+        o.main.moduleButton("SBZadania")->click();
+
         o.main.Wyloguj1Click(); // an ordinary user without the switches
         QVERIFY(!o.main.findChild<QPushButton*>("SBOsobowa")->isEnabled());
         QVERIFY(!o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
+        QVERIFY(!o.main.action("Importujpracownikw1")->isEnabled());
     }
 
     // "Uprawnienia": the administrator, and managers while switch 8 allows it.

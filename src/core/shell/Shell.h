@@ -123,4 +123,5 @@ struct TOrganizerContext {
     QWidget* window;                  // the main window: parent of the subsystems' dialogs
     TTablePageDispatcher& dispatcher; // the command bar and the table pages
     TQBGridStorage& grids;            // register grids in the RegisterGrids hook
+    QString programFolder = {};       // the folder of the program's executable
 };

@@ -1,6 +1,7 @@
 #include "Organizer.h"
 #include "CommModule.h"
 #include "DataBase.h"
+#include "EmployeeImportModule.h"
 #include "IniFile.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -38,6 +39,7 @@ struct TOrganizer::Members {
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
     TCommModule* comm = nullptr;
+    TEmployeeImportModule* employeeImport = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -57,7 +59,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     TShell& shell = w.shell();
     d->tablePages = new TTablePages(shell, w.options(), &w);
     d->context.reset(new TOrganizerContext{d->db, d->rights, w.options(), &d->ini, shell, &w,
-                                           d->tablePages->dispatcher(), d->tablePages->grids()});
+                                           d->tablePages->dispatcher(), d->tablePages->grids(),
+                                           programFolder});
 
     // The subsystems, in the order their pages and grids are registered.
     d->projects = InstallProjectTree(*d->context);
@@ -75,6 +78,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
                      &TRecordsModule::clearKindCode);
     d->resources = InstallResources(*d->context, d->people->biblioteka());
     d->comm = InstallComm(*d->context, d->projects, d->people->biblioteka(), programFolder);
+    d->employeeImport = InstallEmployeeImport(*d->context, d->people);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
