@@ -7,6 +7,7 @@
 // tabSpotkania, tabProblemy, tabPostep (all levels), tabCzasPracy (tasks).
 #include "ProjectCommands.h"
 #include "ProjectFilters.h"
+#include "SubtreeCopy.h"
 #include "TreeMenuRules.h"
 #include "UserRightsFactory.h"
 
@@ -19,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class TfChangeStatus;
+class TfCopyExtra;
 class TfFindItem;
 struct ProgramOptions;
 class TShell;
@@ -39,6 +41,7 @@ public:
     TfProjectDetailPages* details() const { return m_details; }
     TfProjectFilters* filterDialog() const { return m_filters; }
     TfChangeStatus* changeStatusDialog() const { return m_changeStatus; }
+    TfCopyExtra* copyExtraDialog() const { return m_copyExtra; }
     TfFindItem* findItem() const { return m_find; }
     QMenu* treeMenu() const { return m_menu; }
     QTabWidget* tabs() const { return m_tabs; }
@@ -49,8 +52,9 @@ public:
     int currentKey() const { return m_currentKey; }
     int currentLevel() const { return m_currentLevel; }
 
-    // What the tree clipboard holds (the subtree copy sets it): level or -1.
-    void setClipboardLevel(int level) { m_clipboardLevel = level; }
+    // What "Kopiuj" remembered; nothing after a log-out.
+    const TCopySource& copySource() const { return m_copySource; }
+    void setCopySource(const TCopySource& source) { m_copySource = source; }
 
     // Start sequence pieces.
     void BuildTrees();
@@ -84,6 +88,9 @@ public slots:
     void delProjClick();
     void delMTaskClick();
     void delTaskClick();
+    void copyTreeClick();
+    void PasteTreeClick();
+    void WklejSpecjalnieClick();
     void SaveDetails();   // the save button: the tab of the current node
     void CancelDetails(); // the cancel button and Escape: reload the tab
     // Leaving a detail tab: asks to save unsaved edits (option pytajGdyBylaZmiana).
@@ -105,6 +112,9 @@ private:
     void showTabsFor(int level);
     void loadDetailsTab(bool select);
     void afterCommand(TCommandResult r, int key);
+    // The paste entries are offered for this node now (a shortcut asks as well).
+    bool pasteOffered(int entry);
+    void paste(TPasteMode mode);
     bool saveCurrent(bool leavingTab);
     void setTabVisible(const QString& name, bool on);
     QWidget* detailTabOf(int level) const;
@@ -116,12 +126,14 @@ private:
     TUserRightsFactory& m_rights;
     IniFile* m_ini;
     TProjectCommands m_commands;
+    TSubtreeCopy m_copy;
     TfProjectTreePanel* m_tree = nullptr;
     TfProjectTreePanel* m_treeSelect = nullptr;
     TfProjectDetailPages* m_details = nullptr;
     QTabWidget* m_tabs = nullptr;
     TfProjectFilters* m_filters = nullptr;
     TfChangeStatus* m_changeStatus = nullptr;
+    TfCopyExtra* m_copyExtra = nullptr;
     TfFindItem* m_find = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_actions[kMenuEntryCount] = {};
@@ -132,7 +144,7 @@ private:
     int m_currentKey = 0;
     int m_currentLevel = -1;
     QPointer<QWidget> m_lastTab;
-    int m_clipboardLevel = -1;
+    TCopySource m_copySource;
     bool m_changingTabs = false;
     bool m_detailsLoadFailed = false;
 };
