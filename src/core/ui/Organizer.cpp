@@ -1,4 +1,5 @@
 #include "Organizer.h"
+#include "ArchivePage.h"
 #include "DataBase.h"
 #include "IniFile.h"
 #include "LoginDialog.h"
@@ -32,6 +33,7 @@ struct TOrganizer::Members {
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
+    TArchiveModule* archive = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -66,6 +68,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
                      &TRecordsModule::clearKindCode);
     d->resources = InstallResources(*d->context, d->people->biblioteka());
+    d->archive = InstallArchive(*d->context, d->projects, d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -132,4 +135,9 @@ TWorkTimeModule* TOrganizer::worktime() const
 TResourcesModule* TOrganizer::resources() const
 {
     return d->resources;
+}
+
+TArchiveModule* TOrganizer::archive() const
+{
+    return d->archive;
 }

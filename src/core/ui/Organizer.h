@@ -8,6 +8,7 @@
 #include <memory>
 
 class IniFile;
+class TArchiveModule;
 class TfLogin;
 class TfMain;
 class TfManageDB;
@@ -47,6 +48,7 @@ public:
     TRecordsModule* records() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
+    TArchiveModule* archive() const;
 
 private:
     struct Members;
