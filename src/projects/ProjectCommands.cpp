@@ -404,6 +404,28 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
 
 // ---------------------------------------------------------------- deletion
 
+void TProjectCommands::DeleteStatements(TUnit& u, const TNodeData& n)
+{
+    auto run = [&](const char* templateName, const char* keyParam, int key) {
+        u.execute(m_db.statementTemplate(QLatin1String(templateName))->DeleteSQL,
+                  {{QLatin1String(keyParam), key}});
+    };
+    switch (n.level) {
+    case kLevelTask:
+        run("DBFUTasks", "KEYIDTASK", n.taskKey);
+        break;
+    case kLevelGroup:
+        run("DBFUMTasks", "KEYIDMASTERTASK", n.groupKey);
+        run("DBFUTasks2", "KEYIDMASTERTASK", n.groupKey);
+        break;
+    default:
+        run("DBFUProjects", "KEYIDPROJECT", n.projectKey);
+        run("DBFUMTasks2", "KEYIDPROJECT", n.projectKey);
+        run("DBFUTasks3", "KEYIDPROJECT", n.projectKey);
+        break;
+    }
+}
+
 TCommandResult TProjectCommands::Delete(const TNodeData& n)
 {
     static const char* const questions[] = {"Czy na pewno usunąć wskazany projekt?",
@@ -416,26 +438,8 @@ TCommandResult TProjectCommands::Delete(const TNodeData& n)
     if (m_options.pytajPrzedKasowaniemWDrzewie && !Ask(QString::fromUtf8(questions[n.level]), kConfirmDelete))
         return TCommandResult::Cancelled;
     // reported below: a project whose transaction cannot even start has a code of its own
-    const TWorkResult r = RunUnitOfWork(m_db, {.role = TUnitRole::Write, .report = false}, [&](TUnit& u) {
-        auto run = [&](const char* templateName, const char* keyParam, int key) {
-            u.execute(m_db.statementTemplate(QLatin1String(templateName))->DeleteSQL,
-                      {{QLatin1String(keyParam), key}});
-        };
-        switch (n.level) {
-        case kLevelTask:
-            run("DBFUTasks", "KEYIDTASK", n.taskKey);
-            break;
-        case kLevelGroup:
-            run("DBFUMTasks", "KEYIDMASTERTASK", n.groupKey);
-            run("DBFUTasks2", "KEYIDMASTERTASK", n.groupKey);
-            break;
-        default:
-            run("DBFUProjects", "KEYIDPROJECT", n.projectKey);
-            run("DBFUMTasks2", "KEYIDPROJECT", n.projectKey);
-            run("DBFUTasks3", "KEYIDPROJECT", n.projectKey);
-            break;
-        }
-    });
+    const TWorkResult r = RunUnitOfWork(m_db, {.role = TUnitRole::Write, .report = false},
+                                        [&](TUnit& u) { DeleteStatements(u, n); });
     if (r)
         return TCommandResult::Done;
     ReportError(r.error.message(),

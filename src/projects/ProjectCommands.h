@@ -62,6 +62,8 @@ public:
     TCommandResult ChangeSubtreeStatus(const TNodeData& node, int status, bool onlyChildren);
     // Deletes the element of the node's level, with its children.
     TCommandResult Delete(const TNodeData& node);
+    // The statements of that delete, inside the unit of work the caller runs (records stay).
+    void DeleteStatements(TUnit& u, const TNodeData& node);
 
     // The two side effects, inside the unit of work the caller runs.
     // Return false with the error text set; the caller then fails its unit, which rolls back.

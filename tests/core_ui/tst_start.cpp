@@ -669,13 +669,14 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
-        for (const char* b : {"SBTerminarz", "SBArchiwum", "SBTodo"})
+        for (const char* b : {"SBTerminarz", "SBTodo"})
             QVERIFY2(!o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Terminarz1", "Archiwum1", "Sprawy1"})
+        for (const char* a : {"Terminarz1", "Sprawy1"})
             QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
-        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia"})
+        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia", "SBArchiwum"})
             QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1"})
+        for (const char* a :
+             {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1", "Archiwum1"})
             QVERIFY2(o.main.action(QLatin1String(a))->isEnabled(), a);
         QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
         QVERIFY(o.main.action("Raporty1")->isEnabled());

@@ -1,4 +1,5 @@
 #include "Organizer.h"
+#include "ArchivePage.h"
 #include "CommModule.h"
 #include "DataBase.h"
 #include "EmployeeImportModule.h"
@@ -40,6 +41,7 @@ struct TOrganizer::Members {
     TResourcesModule* resources = nullptr;
     TCommModule* comm = nullptr;
     TEmployeeImportModule* employeeImport = nullptr;
+    TArchiveModule* archive = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -79,6 +81,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     d->resources = InstallResources(*d->context, d->people->biblioteka());
     d->comm = InstallComm(*d->context, d->projects, d->people->biblioteka(), programFolder);
     d->employeeImport = InstallEmployeeImport(*d->context, d->people);
+    d->archive = InstallArchive(*d->context, d->projects, d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -157,4 +160,8 @@ TResourcesModule* TOrganizer::resources() const
 TCommModule* TOrganizer::comm() const
 {
     return d->comm;
+}
+TArchiveModule* TOrganizer::archive() const
+{
+    return d->archive;
 }

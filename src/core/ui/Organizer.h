@@ -9,6 +9,7 @@
 
 class IniFile;
 class TCommModule;
+class TArchiveModule;
 class TfLogin;
 class TfMain;
 class TfManageDB;
@@ -53,6 +54,7 @@ public:
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
     TCommModule* comm() const;
+    TArchiveModule* archive() const;
 
 private:
     struct Members;

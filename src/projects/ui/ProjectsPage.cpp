@@ -1,5 +1,6 @@
 #include "ProjectsPage.h"
 #include "ChangeStatusDialog.h"
+#include "CopyExtraDialog.h"
 #include "DataBase.h"
 #include "DetailPages.h"
 #include "FindItem.h"
@@ -65,7 +66,7 @@ const std::pair<const char*, const char*> kRecordTabs[] = {
 
 TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     : QObject(&ctx.shell), m_shell(ctx.shell), m_options(ctx.options), m_db(ctx.db), m_rights(ctx.rights),
-      m_ini(ctx.ini), m_commands(ctx.db, ctx.rights, ctx.options), m_rows(ctx.db)
+      m_ini(ctx.ini), m_commands(ctx.db, ctx.rights, ctx.options), m_rows(ctx.db), m_copy(ctx.db, ctx.options)
 {
     TmyDataBase& db = ctx.db;
     TUserRightsFactory& rights = ctx.rights;
@@ -110,6 +111,7 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     m_tree->setDetailControl(m_tabs);
     m_filters = new TfProjectFilters(ctx.options, ctx.ini, window);
     m_changeStatus = new TfChangeStatus(window);
+    m_copyExtra = new TfCopyExtra(window);
     m_find = new TfFindItem(window);
     buildMenu();
 
@@ -148,6 +150,10 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     m_shell.addHook(TStartHook::BuildTrees, [this] { BuildTrees(); });
     m_shell.addHook(TStartHook::RestoreFilters, [this] { RestoreFilters(); });
     m_shell.addHook(TStartHook::ClearMainTree, [this] { ClearMainTree(); });
+    m_shell.addHook(TStartHook::PasteSpecialDefaults, [this] {
+        m_copyExtra->setStatuses(LoadStatusNames(m_db));
+        m_copyExtra->load(m_options);
+    });
     showTabsFor(-1);
 }
 
@@ -181,6 +187,9 @@ void TProjectsPage::buildMenu()
     connect(m_actions[kMenuChangeStatusChildren], &QAction::triggered, this,
             &TProjectsPage::changeStatusRecurencyClick);
     connect(m_actions[kMenuSearch], &QAction::triggered, this, &TProjectsPage::Szukaj1Click);
+    connect(m_actions[kMenuCopy], &QAction::triggered, this, &TProjectsPage::copyTreeClick);
+    connect(m_actions[kMenuPaste], &QAction::triggered, this, &TProjectsPage::PasteTreeClick);
+    connect(m_actions[kMenuPasteSpecial], &QAction::triggered, this, &TProjectsPage::WklejSpecjalnieClick);
     UpdateTreeMenu();
 }
 
@@ -222,6 +231,7 @@ void TProjectsPage::ClearTreeFilters()
 
 void TProjectsPage::ClearMainTree()
 {
+    m_copySource = {}; // the next user starts with nothing copied
     m_find->hide();
     m_rows.Drop();
     m_tree->Clear();
@@ -433,7 +443,7 @@ void TProjectsPage::UpdateTreeMenu()
         const int parent = n < 0 ? -1 : m_tree->tree().node(n).parent;
         in.parentStatus = parent < 0 ? 0 : m_tree->tree().node(parent).data.status;
     }
-    in.clipboardLevel = m_clipboardLevel;
+    in.clipboardLevel = m_copySource.isSet() ? m_copySource.level : -1;
     in.adminOrManager = m_rights.IsAdminOrManager();
     in.allowed = [this](TGlobalSwitch n) { return m_rights.IsAllowed(n); };
     const int project = in.node.projectKey;
@@ -608,6 +618,53 @@ void TProjectsPage::delMTaskClick()
 void TProjectsPage::delTaskClick()
 {
     delProjClick();
+}
+
+// ---------------------------------------------------------------- subtree copy
+
+bool TProjectsPage::pasteOffered(int entry)
+{
+    UpdateTreeMenu();
+    const QAction* a = m_actions[entry];
+    return m_currentKey != 0 && m_copySource.isSet() && a->isVisible() && a->isEnabled();
+}
+
+void TProjectsPage::copyTreeClick()
+{
+    UpdateTreeMenu();
+    if (!m_currentKey || !m_actions[kMenuCopy]->isVisible() || !m_actions[kMenuCopy]->isEnabled())
+        return;
+    m_copySource = {m_currentKey, m_currentLevel};
+    UpdateTreeMenu(); // Ctrl+V works at once
+}
+
+void TProjectsPage::paste(TPasteMode mode)
+{
+    projektDetaleExit();
+    const TPasteResult r = m_copy.Paste(m_copySource, currentData(), mode);
+    if (r.result == TCommandResult::Done)
+        RebuildAndSelect(r.selectKey);
+    else if (r.result == TCommandResult::Failed)
+        RebuildAndSelect(m_currentKey); // shows what another workstation changed meanwhile
+    UpdateTreeMenu();
+}
+
+void TProjectsPage::PasteTreeClick()
+{
+    if (pasteOffered(kMenuPaste))
+        paste(TPasteMode::Plain);
+}
+
+void TProjectsPage::WklejSpecjalnieClick()
+{
+    if (!pasteOffered(kMenuPasteSpecial))
+        return;
+    if (m_copyExtra->exec() != QDialog::Accepted)
+        return;
+    m_copyExtra->store(m_options);
+    if (m_ini)
+        SaveOptions(*m_ini, m_options, SaveScope::All);
+    paste(TPasteMode::Special);
 }
 
 // ---------------------------------------------------------------- details

@@ -8,6 +8,7 @@
 #include "ProjectCommands.h"
 #include "ProjectFilters.h"
 #include "ProjectTreeRows.h"
+#include "SubtreeCopy.h"
 #include "TreeMenuRules.h"
 #include "UserRightsFactory.h"
 
@@ -20,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class TfChangeStatus;
+class TfCopyExtra;
 class TfFindItem;
 struct ProgramOptions;
 class TShell;
@@ -40,6 +42,7 @@ public:
     TfProjectDetailPages* details() const { return m_details; }
     TfProjectFilters* filterDialog() const { return m_filters; }
     TfChangeStatus* changeStatusDialog() const { return m_changeStatus; }
+    TfCopyExtra* copyExtraDialog() const { return m_copyExtra; }
     TfFindItem* findItem() const { return m_find; }
     QMenu* treeMenu() const { return m_menu; }
     QTabWidget* tabs() const { return m_tabs; }
@@ -52,8 +55,9 @@ public:
     // The selected node of the main tree; false when none is selected.
     bool selectedNode(TNodeData* out) const;
 
-    // What the tree clipboard holds (the subtree copy sets it): level or -1.
-    void setClipboardLevel(int level) { m_clipboardLevel = level; }
+    // What "Kopiuj" remembered; nothing after a log-out.
+    const TCopySource& copySource() const { return m_copySource; }
+    void setCopySource(const TCopySource& source) { m_copySource = source; }
 
     // Start sequence pieces.
     void BuildTrees();
@@ -90,6 +94,9 @@ public slots:
     void delProjClick();
     void delMTaskClick();
     void delTaskClick();
+    void copyTreeClick();
+    void PasteTreeClick();
+    void WklejSpecjalnieClick();
     void SaveDetails();   // the save button: the tab of the current node
     void CancelDetails(); // the cancel button and Escape: reload the tab
     // Leaving a detail tab: asks to save unsaved edits (option pytajGdyBylaZmiana).
@@ -112,6 +119,9 @@ private:
     void showTabsFor(int level);
     void loadDetailsTab(bool select);
     void afterCommand(TCommandResult r, int key);
+    // The paste entries are offered for this node now (a shortcut asks as well).
+    bool pasteOffered(int entry);
+    void paste(TPasteMode mode);
     bool saveCurrent(bool leavingTab);
     void setTabVisible(const QString& name, bool on);
     QWidget* detailTabOf(int level) const;
@@ -124,12 +134,14 @@ private:
     IniFile* m_ini;
     TProjectCommands m_commands;
     TProjectTreeRowSource m_rows;
+    TSubtreeCopy m_copy;
     TfProjectTreePanel* m_tree = nullptr;
     TfProjectTreePanel* m_treeSelect = nullptr;
     TfProjectDetailPages* m_details = nullptr;
     QTabWidget* m_tabs = nullptr;
     TfProjectFilters* m_filters = nullptr;
     TfChangeStatus* m_changeStatus = nullptr;
+    TfCopyExtra* m_copyExtra = nullptr;
     TfFindItem* m_find = nullptr;
     QMenu* m_menu = nullptr;
     QAction* m_actions[kMenuEntryCount] = {};
@@ -140,7 +152,7 @@ private:
     int m_currentKey = 0;
     int m_currentLevel = -1;
     QPointer<QWidget> m_lastTab;
-    int m_clipboardLevel = -1;
+    TCopySource m_copySource;
     bool m_changingTabs = false;
     bool m_detailsLoadFailed = false;
 };
