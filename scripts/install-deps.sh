@@ -10,7 +10,7 @@ set -e
 PKGS="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev \
  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils libsodium-dev xdg-utils python3 libnotify-bin"
 if [ "${1:-}" = "--test" ]; then
-    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2"
+    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 poppler-utils"
 fi
 MISSING=""
 for p in $PKGS; do
