@@ -200,8 +200,11 @@ private slots:
             QCOMPARE(text.first(), QStringLiteral("H%1").arg(p + 1));
             QCOMPARE(text.last(), QStringLiteral("Strona %1").arg(p + 1));
             for (const ReportItem& item : doc->pages[p].items)
-                QVERIFY2(item.rect.bottom() <= 277.01 || item.lines.first().startsWith(u"Strona"),
-                         qPrintable(QStringLiteral("page %1 overflows").arg(p + 1)));
+                QVERIFY2(item.rect.bottom() <= 277.01 || item.lines.value(0).startsWith(u"Strona"),
+                         qPrintable(QStringLiteral("page %1 overflows: %2 %3")
+                                        .arg(p + 1)
+                                        .arg(item.rect.bottom())
+                                        .arg(item.lines.join(u' '))));
             text = text.mid(1, text.size() - 2);
             text.removeAll(QStringLiteral("side"));
             text.removeAll(QStringLiteral("S"));
@@ -211,6 +214,24 @@ private slots:
         QVERIFY(doc->pageText(0).contains(u"side"));
         QVERIFY(doc->pageText(doc->pageCount() - 1)
                     .endsWith(QStringLiteral("S\nStrona ") + QString::number(doc->pageCount())));
+    }
+
+    // The framed cells of a table row follow a memo that stretched the row.
+    void rowCellsFollowStretchedMemo()
+    {
+        Report report;
+        QString error;
+        QVERIFY(report.loadData(wrapReport("<title height='5'><text x='0' y='0' w='12' h='5' frame='all' "
+                                           "stretch='true'>aaa bbb ccc</text><text x='12' y='0' w='30' h='5' "
+                                           "frame='all'>x</text><text x='42' y='0' w='30' h='3'>top</text>"
+                                           "</title>"),
+                                &error));
+        auto doc = report.run(&error);
+        QVERIFY(doc);
+        const auto& items = doc->pages[0].items;
+        QVERIFY(items[1].rect.height() > 10);
+        QCOMPARE(items[2].rect.bottom(), items[1].rect.bottom());
+        QCOMPARE(items[3].rect.height(), 3.0); // ends above the row's foot: keeps its height
     }
 
     void longWordIsCut()

@@ -40,8 +40,11 @@ QString ReportDocument::pageText(int page, const QString& separator) const
         return {};
     const ReportPage& p = pages[page];
     QStringList parts;
-    for (int i : readingOrder(p))
-        parts.append(p.items[i].lines.join(separator));
+    for (int i : readingOrder(p)) {
+        const QString text = p.items[i].lines.join(separator);
+        if (!text.trimmed().isEmpty())
+            parts.append(text);
+    }
     return parts.join(separator);
 }
 
@@ -85,6 +88,7 @@ void ReportDocument::paintPage(QPainter& painter, int page, double pxPerMm, cons
         const double left = r.left() + kPadding * pxPerMm;
         const double width = r.width() - 2 * kPadding * pxPerMm;
         const QFontMetricsF fm(font, painter.device());
+        painter.setClipRect(r.adjusted(0, 0, 1, 1)); // text stays inside its object, as on paper forms
         for (int l = 0; l < item.lines.size(); ++l) {
             const QString& line = item.lines[l];
             const double baseline = r.top() + (kPadding + l * item.lineHeight + item.ascent) * pxPerMm;
@@ -95,6 +99,7 @@ void ReportDocument::paintPage(QPainter& painter, int page, double pxPerMm, cons
             }
             painter.drawText(QPointF(x, baseline), line);
         }
+        painter.setClipping(false);
     }
     painter.restore();
 }

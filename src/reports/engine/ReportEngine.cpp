@@ -192,6 +192,15 @@ private:
             lb.height = qMax(lb.height, o.y + h);
             lb.items.append(item);
         }
+        // Objects that reach the band's foot follow it when a memo stretched the band,
+        // so the cells of a table row keep one height.
+        if (lb.height > band.height + kEps) {
+            for (int i = 0; i < lb.items.size(); ++i) {
+                const ReportText& o = band.objects[i];
+                if (o.y + o.h >= band.height - kEps)
+                    lb.items[i].rect.setBottom(lb.height);
+            }
+        }
         return lb;
     }
 
@@ -216,15 +225,18 @@ private:
                 continue;
             }
             ReportItem tail = item;
-            if (item.rect.top() < cut - kEps && item.lines.size() > 1) {
-                const int fit = int((cut - item.rect.top() - kPadding) / item.lineHeight + kEps);
-                if (fit >= 1) {
+            if (item.rect.top() < cut - kEps) {
+                // The lines above the cut stay; the object's frame goes on below it.
+                const int fit = qMin(int(item.lines.size()),
+                                     int((cut - item.rect.top() - kPadding) / item.lineHeight + kEps));
+                if (fit >= 1 || item.lines.isEmpty()) {
                     ReportItem head = item;
                     head.lines = item.lines.mid(0, fit);
-                    head.rect.setHeight(qMin(item.rect.height(), fit * item.lineHeight + 2 * kPadding));
+                    head.rect.setBottom(cut);
                     part.items.append(head);
                     tail.lines = item.lines.mid(fit);
-                    tail.rect.setHeight(tail.lines.size() * item.lineHeight + 2 * kPadding);
+                    tail.rect.setHeight(
+                        qMax(item.rect.bottom() - cut, tail.lines.size() * item.lineHeight + 2 * kPadding));
                 }
             }
             tail.rect.moveTop(qMax(0.0, item.rect.top() - cut));
