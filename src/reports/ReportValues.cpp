@@ -2,6 +2,10 @@
 
 #include "Clock.h"
 #include "DateUtils.h"
+#include "ErrorLog.h"
+#include "Messenger.h"
+
+#include <QCoreApplication>
 
 namespace reports
 {
@@ -51,6 +55,32 @@ QString AssignedText(int assignedTo, const QString& displayName)
     if (assignedTo < 0 || assignedTo > 2)
         return displayName;
     return QString::fromUtf8(kinds[assignedTo]) + QStringLiteral(": ") + displayName;
+}
+
+QString ReportTemplatePath(const QString& file)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/raporty/") + file;
+}
+
+std::optional<ReportDocument> BuildReport(const QString& path, const QString& title,
+                                          const QHash<QString, ReportDataSource*>& sources,
+                                          const Report::ValueCallback& values)
+{
+    Report report;
+    QString error;
+    std::optional<ReportDocument> doc;
+    if (report.load(path, &error)) {
+        report.setTitle(title);
+        for (auto it = sources.begin(); it != sources.end(); ++it)
+            report.setSource(it.key(), it.value());
+        report.setValues(values);
+        doc = report.run(&error);
+    }
+    if (!doc) {
+        WriteErrorLog(path + QStringLiteral(": ") + error);
+        ShowInfo(QStringLiteral("Błąd"), QStringLiteral("Nie można wczytać szablonu raportu: %1").arg(path));
+    }
+    return doc;
 }
 
 } // namespace reports

@@ -49,3 +49,22 @@ private:
 };
 
 } // namespace reports
+
+#include "ReportEngine.h"
+
+#include <optional>
+
+namespace reports
+{
+
+// <folder of the program>/raporty/<file>
+QString ReportTemplatePath(const QString& file);
+
+// Loads the template at path, binds the sources and the values and lays the report
+// out. A missing or malformed template, or a source it names that is not given,
+// shows "Nie można wczytać szablonu raportu: <path>" and gives nothing.
+std::optional<ReportDocument> BuildReport(const QString& path, const QString& title,
+                                          const QHash<QString, ReportDataSource*>& sources,
+                                          const Report::ValueCallback& values);
+
+} // namespace reports

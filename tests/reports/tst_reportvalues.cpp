@@ -2,6 +2,7 @@
 #include "DateUtils.h"
 #include "ReportEngine.h"
 #include "ReportValues.h"
+#include "ScriptedMessenger.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -96,6 +97,26 @@ private slots:
         sum.reset();
         sum.add("1", 7);
         QCOMPARE(sum.total(), 7);
+    }
+
+    void buildReportFailures()
+    {
+        ScriptedMessenger messenger;
+        ReportListSource one(1);
+        const QString path = TestEnv::sourceDir() + QStringLiteral("/raporty/teammembers.frf");
+        auto doc =
+            BuildReport(path, QStringLiteral("Członkowie zespołu"), {{QStringLiteral("dsTeamMembers"), &one}},
+                        [](const QString&) { return QString(); });
+        QVERIFY(doc);
+        QCOMPARE(doc->title, QStringLiteral("Członkowie zespołu"));
+        QVERIFY(messenger.calls.isEmpty());
+
+        QVERIFY(!BuildReport(path, QString(), {}, {})); // its source is not given
+        const QString missing = TestEnv::sourceDir() + QStringLiteral("/raporty/brak.frf");
+        QVERIFY(!BuildReport(missing, QString(), {}, {}));
+        QCOMPARE(messenger.calls.size(), 2);
+        QCOMPARE(messenger.calls[0].text, QStringLiteral("Nie można wczytać szablonu raportu: ") + path);
+        QCOMPARE(messenger.calls[1].text, QStringLiteral("Nie można wczytać szablonu raportu: ") + missing);
     }
 
     // Every template beside the program loads and lays out with one row in each of

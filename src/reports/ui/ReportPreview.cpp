@@ -313,4 +313,15 @@ void ShowReportPreview(const ReportDocument& doc, QWidget* parent)
     preview.exec();
 }
 
+bool PreviewReport(const QString& path, const QString& title,
+                   const QHash<QString, ReportDataSource*>& sources, const Report::ValueCallback& values,
+                   QWidget* parent)
+{
+    const auto doc = BuildReport(path, title, sources, values);
+    if (!doc)
+        return false;
+    ShowReportPreview(*doc, parent);
+    return true;
+}
+
 } // namespace reports

@@ -5,6 +5,7 @@
 // asks the report's data again.
 
 #include "ReportDocument.h"
+#include "ReportValues.h"
 
 #include <QDialog>
 
@@ -62,5 +63,11 @@ private:
 
 // Shows doc modally, titled by its title.
 void ShowReportPreview(const ReportDocument& doc, QWidget* parent = nullptr);
+
+// Lays out the template at path (BuildReport) and previews it; false, after the
+// message, when the template could not be used.
+bool PreviewReport(const QString& path, const QString& title,
+                   const QHash<QString, ReportDataSource*>& sources, const Report::ValueCallback& values,
+                   QWidget* parent = nullptr);
 
 } // namespace reports
