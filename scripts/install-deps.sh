@@ -11,8 +11,9 @@ PKGS="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-
  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils libsodium-dev xdg-utils python3 libnotify-bin"
 if [ "${1:-}" = "--test" ]; then
     # desktop-file-utils, appstream: the package test validates the desktop entries and
-    # the AppStream metadata; librsvg2-bin renders the icons (scripts/render-icons.sh)
-    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 desktop-file-utils appstream librsvg2-bin"
+    # the AppStream metadata; librsvg2-bin renders the icons (scripts/render-icons.sh);
+    # poppler-utils reads produced PDFs back
+    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 desktop-file-utils appstream librsvg2-bin poppler-utils"
 fi
 MISSING=""
 for p in $PKGS; do

@@ -1,0 +1,55 @@
+#pragma once
+
+// A laid-out report: pages of positioned, already evaluated text. Preview,
+// print and PDF paint this and never ask the data for a value again.
+
+#include "ReportTemplate.h"
+
+#include <QList>
+#include <QRectF>
+#include <QStringList>
+
+class QPainter;
+
+namespace reports
+{
+
+struct ReportItem {
+    QRectF rect; // mm on the page
+    QStringList lines;
+    double lineHeight = 0; // mm
+    double ascent = 0;     // mm, baseline below the top of a line
+    ReportFont font;
+    TextAlign align = TextAlign::Left;
+    int frame = FrameNone;
+};
+
+struct ReportPage {
+    QList<ReportItem> items;
+};
+
+class ReportDocument
+{
+public:
+    QString title;
+    bool landscape = false;
+    QList<ReportPage> pages;
+
+    double pageWidth() const { return landscape ? 297.0 : 210.0; }
+    double pageHeight() const { return landscape ? 210.0 : 297.0; }
+    int pageCount() const { return int(pages.size()); }
+
+    // The page's text, item by item from the top left, the lines of an item and the
+    // items separated by separator.
+    QString pageText(int page, const QString& separator = QStringLiteral("\n")) const;
+
+    // Paints one page on painter, pxPerMm device pixels to the millimetre, the page's
+    // top left at the painter's origin. highlight marks items (by index) found by a search.
+    void paintPage(QPainter& painter, int page, double pxPerMm, const QList<int>& highlight = {}) const;
+
+    // Writes every page to a PDF file with its fonts embedded. False with a reason
+    // when the file cannot be written.
+    bool savePdf(const QString& fileName, QString* error) const;
+};
+
+} // namespace reports

@@ -1,0 +1,367 @@
+#include "ReportEngine.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <memory>
+
+namespace reports
+{
+
+namespace
+{
+
+constexpr double kPadding = 0.5; // mm between a frame and its text, as painted
+constexpr double kEps = 0.001;
+constexpr double kDotsPerMm = 10.0; // resolution the text is measured at
+
+// A band evaluated for one row: its items relative to the band's top.
+struct LaidBand {
+    double height = 0;
+    QList<ReportItem> items;
+};
+
+// Text measured once per font on a device of known resolution, so that line
+// breaks do not depend on the screen.
+class Measurer
+{
+public:
+    Measurer() : m_device(1, 1, QImage::Format_ARGB32)
+    {
+        m_device.setDotsPerMeterX(int(kDotsPerMm * 1000));
+        m_device.setDotsPerMeterY(int(kDotsPerMm * 1000));
+    }
+
+    const QFontMetricsF& metrics(const ReportFont& f)
+    {
+        const QString key =
+            QStringLiteral("%1|%2|%3|%4").arg(f.family).arg(f.size).arg(int(f.bold)).arg(int(f.italic));
+        auto it = m_metrics.find(key);
+        if (it == m_metrics.end()) {
+            QFont font(f.family);
+            font.setPointSizeF(f.size);
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(font, &m_device));
+        }
+        return **it;
+    }
+
+private:
+    QImage m_device;
+    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+};
+
+// Greedy word wrap at width (in measuring dots); a word wider than a line is cut.
+QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (fm.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(line);
+            while (word.size() > 1 && fm.horizontalAdvance(word) > width) {
+                qsizetype lo = 1, hi = word.size() - 1; // longest head that fits, at least one letter
+                while (lo < hi) {
+                    const qsizetype mid = (lo + hi + 1) / 2;
+                    if (fm.horizontalAdvance(word.left(mid)) <= width)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                lines.append(word.left(lo));
+                word = word.mid(lo);
+            }
+            line = word;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+class Layouter
+{
+public:
+    Layouter(const ReportTemplate& t, const QString& title, const QHash<QString, ReportDataSource*>& sources,
+             const Report::ValueCallback& values, const Report::PageBegin& pageBegin)
+        : m_t(t), m_sources(sources), m_values(values), m_pageBegin(pageBegin)
+    {
+        m_doc.title = title;
+        m_doc.landscape = t.landscape;
+        m_bodyBottom = t.pageHeight() - t.marginBottom - (t.pageFooter ? t.pageFooter->height : 0);
+    }
+
+    std::optional<ReportDocument> run(QString* error)
+    {
+        newPage();
+        if (m_t.title)
+            place(evaluate(*m_t.title));
+        for (const auto& g : m_t.groups)
+            runGroup(*g);
+        if (m_t.summary && !m_stopped)
+            place(evaluate(*m_t.summary));
+        finishPage();
+        if (m_stopped) {
+            if (error)
+                *error = QStringLiteral("the report exceeds %1 pages").arg(Report::kMaxPages);
+            return std::nullopt;
+        }
+        return std::move(m_doc);
+    }
+
+private:
+    const ReportTemplate& m_t;
+    const QHash<QString, ReportDataSource*>& m_sources;
+    const Report::ValueCallback& m_values;
+    const Report::PageBegin& m_pageBegin;
+    Measurer m_measure;
+    ReportDocument m_doc;
+    int m_page = 0;
+    double m_y = 0;
+    double m_freshY = 0; // where the body of the current page starts
+    double m_bodyBottom = 0;
+    bool m_stopped = false;
+    QList<const ReportBand*> m_repeatHeaders;
+
+    bool pageIsFresh() const { return m_y <= m_freshY + kEps; }
+
+    QString value(const QString& name)
+    {
+        if (name == u"PAGE")
+            return QString::number(m_page);
+        return m_values ? m_values(name) : QString();
+    }
+
+    // Replaces every [NAME] (letters, digits, underscore) by its value, left to right.
+    QString substitute(const QString& text)
+    {
+        QString out;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const qsizetype open = text.indexOf(u'[', i);
+            if (open < 0)
+                break;
+            qsizetype close = open + 1;
+            while (close < text.size() && (text[close].isLetterOrNumber() || text[close] == u'_') &&
+                   text[close].unicode() < 128)
+                ++close;
+            if (close < text.size() && text[close] == u']' && close > open + 1) {
+                out += QStringView(text).mid(i, open - i);
+                out += value(text.mid(open + 1, close - open - 1));
+                i = close + 1;
+            } else {
+                out += QStringView(text).mid(i, open + 1 - i);
+                i = open + 1;
+            }
+        }
+        out += QStringView(text).mid(i);
+        return out;
+    }
+
+    LaidBand evaluate(const ReportBand& band)
+    {
+        LaidBand lb;
+        lb.height = band.height;
+        for (const ReportText& o : band.objects) {
+            ReportItem item;
+            item.font = o.font;
+            item.align = o.align;
+            item.frame = o.frame;
+            const QFontMetricsF& fm = m_measure.metrics(o.font);
+            item.lineHeight = fm.height() / kDotsPerMm;
+            item.ascent = fm.ascent() / kDotsPerMm;
+            QString text = substitute(o.text);
+            text.remove(u'\r');
+            item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : text.split(u'\n');
+            double h = o.h;
+            const double textHeight = item.lines.size() * item.lineHeight + 2 * kPadding;
+            if (o.stretch)
+                h = qMax(h, textHeight);
+            else if (textHeight > h + kEps) {
+                const int fit = qMax(1, int((h - 2 * kPadding) / item.lineHeight + kEps));
+                item.lines = item.lines.mid(0, fit);
+            }
+            item.rect = QRectF(m_t.marginLeft + o.x, o.y, o.w, h);
+            lb.height = qMax(lb.height, o.y + h);
+            lb.items.append(item);
+        }
+        // Objects that reach the band's foot follow it when a memo stretched the band,
+        // so the cells of a table row keep one height.
+        if (lb.height > band.height + kEps) {
+            for (int i = 0; i < lb.items.size(); ++i) {
+                const ReportText& o = band.objects[i];
+                if (o.y + o.h >= band.height - kEps)
+                    lb.items[i].rect.setBottom(lb.height);
+            }
+        }
+        return lb;
+    }
+
+    void put(const LaidBand& lb, double y)
+    {
+        ReportPage& page = m_doc.pages.last();
+        for (ReportItem item : lb.items) {
+            item.rect.translate(0, y);
+            page.items.append(item);
+        }
+    }
+
+    // Cuts a band at height cut: what fits above it and the rest, moved to the top.
+    static std::pair<LaidBand, LaidBand> split(const LaidBand& lb, double cut)
+    {
+        LaidBand part, rest;
+        part.height = cut;
+        rest.height = qMax(0.0, lb.height - cut);
+        for (const ReportItem& item : lb.items) {
+            if (item.rect.bottom() <= cut + kEps) {
+                part.items.append(item);
+                continue;
+            }
+            ReportItem tail = item;
+            if (item.rect.top() < cut - kEps) {
+                // The lines above the cut stay; the object's frame goes on below it.
+                const int fit = qMin(int(item.lines.size()),
+                                     int((cut - item.rect.top() - kPadding) / item.lineHeight + kEps));
+                if (fit >= 1 || item.lines.isEmpty()) {
+                    ReportItem head = item;
+                    head.lines = item.lines.mid(0, fit);
+                    head.rect.setBottom(cut);
+                    part.items.append(head);
+                    tail.lines = item.lines.mid(fit);
+                    tail.rect.setHeight(
+                        qMax(item.rect.bottom() - cut, tail.lines.size() * item.lineHeight + 2 * kPadding));
+                }
+            }
+            tail.rect.moveTop(qMax(0.0, item.rect.top() - cut));
+            rest.height = qMax(rest.height, tail.rect.bottom());
+            rest.items.append(tail);
+        }
+        return {part, rest};
+    }
+
+    void place(LaidBand lb)
+    {
+        if (m_stopped)
+            return;
+        if (m_y + lb.height > m_bodyBottom + kEps && !pageIsFresh())
+            newPage();
+        // A band taller than the page goes on in pieces; every pass fills a fresh page.
+        while (!m_stopped && m_y + lb.height > m_bodyBottom + kEps) {
+            auto [part, rest] = split(lb, m_bodyBottom - m_y);
+            if (part.items.isEmpty() && rest.items.size() == lb.items.size() && pageIsFresh()) {
+                put(lb, m_y); // nothing can be cut off: print as it is rather than loop
+                m_y = m_bodyBottom;
+                return;
+            }
+            put(part, m_y);
+            newPage();
+            lb = rest;
+        }
+        if (m_stopped)
+            return;
+        put(lb, m_y);
+        m_y += lb.height;
+    }
+
+    void finishPage()
+    {
+        if (m_t.pageFooter) {
+            const LaidBand lb = evaluate(*m_t.pageFooter);
+            put(lb, m_t.pageHeight() - m_t.marginBottom - m_t.pageFooter->height);
+        }
+    }
+
+    void newPage()
+    {
+        if (!m_doc.pages.isEmpty())
+            finishPage();
+        if (m_page >= Report::kMaxPages) {
+            m_stopped = true;
+            return;
+        }
+        m_doc.pages.append(ReportPage());
+        ++m_page;
+        if (m_pageBegin)
+            m_pageBegin(m_page);
+        m_y = m_t.marginTop;
+        if (m_t.pageHeader) {
+            const LaidBand lb = evaluate(*m_t.pageHeader);
+            put(lb, m_y);
+            m_y += lb.height;
+        }
+        for (const ReportBand* header : m_repeatHeaders) {
+            const LaidBand lb = evaluate(*header);
+            put(lb, m_y);
+            m_y += lb.height;
+        }
+        m_freshY = m_y;
+    }
+
+    void runGroup(const ReportDataGroup& g)
+    {
+        ReportDataSource* source = m_sources.value(g.source);
+        bool any = false;
+        source->first();
+        while (!m_stopped && !source->eof()) {
+            if (!any) {
+                if (g.header) {
+                    place(evaluate(*g.header));
+                    if (g.header->repeat)
+                        m_repeatHeaders.append(g.header.get());
+                }
+            } else if (g.newPagePerRow && !pageIsFresh()) {
+                newPage();
+            }
+            any = true;
+            place(evaluate(*g.row));
+            for (const auto& child : g.children)
+                runGroup(*child);
+            source->next();
+        }
+        if (any && g.header && g.header->repeat)
+            m_repeatHeaders.removeLast();
+        if (any && g.footer)
+            place(evaluate(*g.footer));
+    }
+};
+
+} // namespace
+
+bool Report::load(const QString& fileName, QString* error)
+{
+    m_template = loadReportTemplate(fileName, error);
+    return m_template != nullptr;
+}
+
+bool Report::loadData(const QByteArray& xml, QString* error)
+{
+    m_template = parseReportTemplate(xml, error);
+    return m_template != nullptr;
+}
+
+std::optional<ReportDocument> Report::run(QString* error)
+{
+    if (!m_template) {
+        if (error)
+            *error = QStringLiteral("no template is loaded");
+        return std::nullopt;
+    }
+    for (const QString& name : m_template->sourceNames()) {
+        if (!m_sources.value(name)) {
+            if (error)
+                *error = QStringLiteral("unknown data source %1").arg(name);
+            return std::nullopt;
+        }
+    }
+    Layouter layouter(*m_template, m_title, m_sources, m_values, m_pageBegin);
+    return layouter.run(error);
+}
+
+} // namespace reports
