@@ -6,6 +6,7 @@
 #include "ManageDB.h"
 #include "Options.h"
 #include "OptionsDialog.h"
+#include "OrganizerModule.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
 #include "RecordClipboardMenu.h"
@@ -36,6 +37,7 @@ struct TOrganizer::Members {
     TfUprawnienia* rightsAdmin = nullptr;
     TWorkTimeModule* worktime = nullptr;
     TResourcesModule* resources = nullptr;
+    TOrganizerModule* organizer = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -72,6 +74,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
                      &TRecordsModule::clearKindCode);
     d->resources = InstallResources(*d->context, d->people->biblioteka());
+    d->organizer = InstallOrganizerPages(*d->context, d->projects, d->records, d->recordFilters->dialog());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -146,4 +149,8 @@ TWorkTimeModule* TOrganizer::worktime() const
 TResourcesModule* TOrganizer::resources() const
 {
     return d->resources;
+}
+TOrganizerModule* TOrganizer::organizer() const
+{
+    return d->organizer;
 }

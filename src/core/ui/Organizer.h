@@ -13,6 +13,7 @@ class TfMain;
 class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
+class TOrganizerModule;
 class TPeopleModule;
 class TRecordClipboardMenu;
 class TRecordFilters;
@@ -51,6 +52,7 @@ public:
     TRecordClipboardMenu* recordClipboard() const;
     TWorkTimeModule* worktime() const;
     TResourcesModule* resources() const;
+    TOrganizerModule* organizer() const;
 
 private:
     struct Members;
