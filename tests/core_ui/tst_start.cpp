@@ -170,7 +170,8 @@ private slots:
         QVERIFY(o.main.action("Otwrzlogbdwerrorlog1")->isEnabled());
         QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
         QCOMPARE(o.main.action("Zczymzalegam1")->shortcut(), QKeySequence("Ctrl+Shift+F1"));
-        QVERIFY(!o.main.action("Sprawdzterminy1")->isEnabled());
+        QVERIFY(!o.main.action("Zczymzalegam1")->isEnabled());
+        QVERIFY(o.main.action("Sprawdzterminy1")->isEnabled());
         QCOMPARE(o.main.action("Tool15")->text(), QString("Archiwizacja bazy danych"));
         QVERIFY(o.main.action("Tool15")->isVisible());
         QVERIFY(!o.main.action("Tool0")->isVisible());
@@ -611,13 +612,14 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
-        for (const char* b : {"SBTerminarz", "SBArchiwum", "SBTodo"})
+        for (const char* b : {"SBArchiwum", "SBTodo"})
             QVERIFY2(!o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Terminarz1", "Archiwum1", "Sprawy1"})
+        for (const char* a : {"Archiwum1", "Sprawy1"})
             QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
-        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia"})
+        for (const char* b :
+             {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia", "SBTerminarz"})
             QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1"})
+        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Terminarz1"})
             QVERIFY2(o.main.action(QLatin1String(a))->isEnabled(), a);
         QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
         QVERIFY(o.main.action("Raporty1")->isEnabled());
