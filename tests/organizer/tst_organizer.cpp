@@ -7,6 +7,7 @@
 #include "ErrorLog.h"
 #include "GlobalSchedule.h"
 #include "Notepad.h"
+#include "QuickReports.h"
 #include "RecordFilters.h"
 #include "RecordList.h"
 #include "ScriptedMessenger.h"
@@ -452,6 +453,39 @@ private slots:
         notes[3] = {"01-03-2024", "   ", ""};
         notes[4] = {"01-03-2024", "dawno", ""};
         QCOMPARE(TDeadlineCheck::DueNotes(notes, 5, DueWindow(20240310, 7, 0)), (QList<int>{0, 4}));
+    }
+
+    void employeeTasks()
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        exec({"UPDATE TASKS SET IDEMPLOYEE=NULL",
+              "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, ISARCHIVED) VALUES (400, 'Archiwalny', 2, 'T')",
+              "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (410, 400, 'G', 2)",
+              "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) "
+              "VALUES "
+              "(411, 410, 400, 'Stare', 2, 20240301, 'E1')",
+              "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) "
+              "VALUES "
+              "(112, 110, 100, 'Bez terminu', 1, 0, 'E1')",
+              "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) "
+              "VALUES "
+              "(113, 110, 100, 'Zaległe', 2, 20240309, 'E1')",
+              "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) "
+              "VALUES "
+              "(114, 110, 100, 'Zakończone', 3, 20240309, 'E1')"});
+        auto names = [](const QList<TEmployeeTask>& rows) {
+            QStringList r;
+            for (const TEmployeeTask& t : rows)
+                r << t.NAME;
+            return r;
+        };
+        bool ok = false;
+        QCOMPARE(names(LoadEmployeeTasks(*m_db, QStringLiteral("E1"), true, &ok)), QStringList{"Zaległe"});
+        QVERIFY(ok);
+        QCOMPARE(names(LoadEmployeeTasks(*m_db, QStringLiteral("E1"), false)),
+                 (QStringList{"Bez terminu", "Zaległe"}));
+        exec({"DELETE FROM TASKS WHERE IDTASK IN (112, 113, 114, 411)",
+              "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=410", "DELETE FROM PROJECTS WHERE IDPROJECT=400"});
     }
 
     // ------------------------------------------------------------ notepad
