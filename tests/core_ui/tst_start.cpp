@@ -175,7 +175,8 @@ private slots:
         QVERIFY(o.main.action("Otwrzlogbdwerrorlog1")->isEnabled());
         QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
         QCOMPARE(o.main.action("Zczymzalegam1")->shortcut(), QKeySequence("Ctrl+Shift+F1"));
-        QVERIFY(!o.main.action("Sprawdzterminy1")->isEnabled());
+        QVERIFY(!o.main.action("Zczymzalegam1")->isEnabled());
+        QVERIFY(o.main.action("Sprawdzterminy1")->isEnabled());
         QCOMPARE(o.main.action("tool15")->text(), QString("Archiwizacja bazy danych"));
         QVERIFY(o.main.action("tool15")->isVisible());
         QVERIFY(!o.main.action("tool0")->isVisible());
@@ -669,14 +670,15 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
-        for (const char* b : {"SBTerminarz", "SBTodo"})
+        for (const char* b : {"SBTodo"})
             QVERIFY2(!o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Terminarz1", "Sprawy1"})
+        for (const char* a : {"Sprawy1"})
             QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
-        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia", "SBArchiwum"})
+        for (const char* b :
+             {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia", "SBArchiwum", "SBTerminarz"})
             QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
         for (const char* a :
-             {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1", "Archiwum1"})
+             {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1", "Archiwum1", "Terminarz1"})
             QVERIFY2(o.main.action(QLatin1String(a))->isEnabled(), a);
         QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
         QVERIFY(o.main.action("Raporty1")->isEnabled());

@@ -9,6 +9,7 @@
 #include "ManageDB.h"
 #include "Options.h"
 #include "OptionsDialog.h"
+#include "OrganizerModule.h"
 #include "PeopleModule.h"
 #include "ProjectsPage.h"
 #include "RecordClipboardMenu.h"
@@ -42,6 +43,7 @@ struct TOrganizer::Members {
     TCommModule* comm = nullptr;
     TEmployeeImportModule* employeeImport = nullptr;
     TArchiveModule* archive = nullptr;
+    TOrganizerModule* organizer = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -82,6 +84,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     d->comm = InstallComm(*d->context, d->projects, d->people->biblioteka(), programFolder);
     d->employeeImport = InstallEmployeeImport(*d->context, d->people);
     d->archive = InstallArchive(*d->context, d->projects, d->people->biblioteka());
+    d->organizer = InstallOrganizerPages(*d->context, d->projects, d->records, d->recordFilters->dialog());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -164,4 +167,8 @@ TCommModule* TOrganizer::comm() const
 TArchiveModule* TOrganizer::archive() const
 {
     return d->archive;
+}
+TOrganizerModule* TOrganizer::organizer() const
+{
+    return d->organizer;
 }

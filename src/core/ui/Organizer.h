@@ -15,6 +15,7 @@ class TfMain;
 class TfManageDB;
 class TfOpcjeProgramu;
 class TmyDataBase;
+class TOrganizerModule;
 class TPeopleModule;
 class TRecordClipboardMenu;
 class TRecordFilters;
@@ -55,6 +56,7 @@ public:
     TResourcesModule* resources() const;
     TCommModule* comm() const;
     TArchiveModule* archive() const;
+    TOrganizerModule* organizer() const;
 
 private:
     struct Members;

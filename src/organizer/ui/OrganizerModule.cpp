@@ -1,0 +1,151 @@
+#include "OrganizerModule.h"
+
+#include "Clock.h"
+#include "DataBase.h"
+#include "GlobalSchedulePage.h"
+#include "GridStorage.h"
+#include "GridWidgets.h"
+#include "Messenger.h"
+#include "Options.h"
+#include "OrganizerWindows.h"
+#include "ProjectTreePanel.h"
+#include "ProjectsPage.h"
+#include "RecordEditors.h"
+#include "RecordTabs.h"
+#include "Shell.h"
+#include "TablePageDispatcher.h"
+#include "UserRightsFactory.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QWidget>
+
+namespace
+{
+const QString kPage = QStringLiteral("terminarz");
+
+void connectAction(TShell& shell, const char* name, QObject* receiver, const std::function<void()>& fn)
+{
+    if (QAction* a = shell.action(QLatin1String(name))) {
+        a->setEnabled(true);
+        QObject::connect(a, &QAction::triggered, receiver, fn);
+    }
+}
+} // namespace
+
+TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
+                                   TfFilters* filters)
+    : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_check(ctx.db), m_notepad(ctx.db)
+{
+    TGlobalSchedule::RegisterLists(ctx.db);
+    TShell& shell = ctx.shell;
+    m_schedule = new TGlobalSchedulePage(&ctx.db, &ctx.rights, &ctx.dispatcher, filters, shell.place(kPage));
+    shell.setPlaceContent(kPage, m_schedule);
+    if (records) {
+        TRecordTab* terms = records->tab(TRecordKind::Terms);
+        m_schedule->setTermEditor(terms->editor(), [terms] { terms->Refresh(); });
+    }
+    m_checkWindow = new TfSprawdzenieDat(ctx.window);
+    m_noteWindow = new TfShowNotatka(ctx.window);
+    m_notepadWindow = new TfNotatki(&ctx.db, ctx.window);
+    m_indexCard = new TfFiszka(ctx.window);
+
+    connect(&shell, &TShell::pageShown, this, [this](const QString& name) {
+        if (name == kPage)
+            openSchedule();
+    });
+    connectAction(shell, "Sprawdzterminy1", this, [this] { Sprawdterminy1Click(); });
+    connectAction(shell, "Notatnik1", this, [this] { Notatnik1Click(); });
+    connectAction(shell, "Fiszka1", this, [this] { Fiszka1Click(); });
+    shell.addHook(TStartHook::ClearIndexCard, [this] { m_indexCard->Clear(); });
+    shell.addHook(TStartHook::DeadlineCheck, [this] { RunDeadlineCheck(true); });
+    shell.addHook(TStartHook::NoteReminders, [this] { ShowDueNotes(); });
+    shell.addHook(TStartHook::RegisterGrids, [this] {
+        if (m_gridsRegistered)
+            return;
+        m_ctx.grids.Register(QStringLiteral("globalSchedulerGrid"), GridColumnsOf(m_schedule->grid()));
+        m_gridsRegistered = true;
+    });
+}
+
+void TOrganizerModule::openSchedule()
+{
+    m_ctx.shell.place(QStringLiteral("bottomEditPanel"))->show();
+    m_schedule->setFullNames(m_ctx.options.pelnaNazwaElementuTerminu);
+    m_ctx.dispatcher.setCurrentPage(m_schedule);
+    m_schedule->OpenPage();
+    m_ctx.dispatcher.updateBar();
+}
+
+TDeadlineSettings TOrganizerModule::settings() const
+{
+    const ProgramOptions& o = m_ctx.options;
+    TDeadlineSettings s;
+    s.daysAhead = o.dataWsteczna;
+    s.daysAfter = o.dataWstecznaMin;
+    s.categories = {o.cbProjects, o.cbTasks, o.cbNotes, o.cbScheduler, o.cbTodo, o.cbMeetings, o.cbProgress};
+    s.fullNames = o.pelnaNazwaElementuTerminu;
+    return s;
+}
+
+void TOrganizerModule::RunDeadlineCheck(bool silent)
+{
+    m_check.setSettings(settings());
+    if (m_projects) {
+        TProjectsPage* p = m_projects;
+        m_check.setTree([p] { p->RebuildAndSelect(p->currentKey()); },
+                        [p](int key) { return p->treePanel()->ContainsKey(key); });
+    }
+    const QStringList lines =
+        m_check.Run(m_ctx.rights.IsBuiltInAdmin() ? QString() : m_ctx.rights.EmployeeKey());
+    if (!lines.isEmpty()) {
+        m_checkWindow->setLines(lines);
+        m_checkWindow->exec();
+    } else if (!silent) {
+        ShowInfo(QStringLiteral("Informacja"), QStringLiteral("Nie znaleziono żadnych terminów."));
+    }
+}
+
+void TOrganizerModule::ShowDueNotes()
+{
+    // the slots as the database holds them now; a failed read leaves nothing to delete
+    const bool canSave = m_notepad.Load();
+    const TDueWindow w =
+        DueWindow(Clock::todayCode(), m_ctx.options.dataWsteczna, m_ctx.options.dataWstecznaMin);
+    const QList<int> due = TDeadlineCheck::DueNotes(m_ctx.db.GlobalNotes.data(), TNotepad::kCount, w);
+    for (int i : due) {
+        TGlobalNote& n = m_ctx.db.GlobalNotes[size_t(i)];
+        m_noteWindow->askBeforeDelete = m_ctx.options.pytajPrzedKasowaniem;
+        m_noteWindow->setNote(n.note);
+        m_noteWindow->deleteButton()->setEnabled(canSave);
+        m_noteWindow->exec();
+        if (m_noteWindow->deleteChosen() && canSave) {
+            n.note.clear();
+            n.date.clear();
+            m_notepad.Save();
+        }
+    }
+}
+
+void TOrganizerModule::Notatnik1Click()
+{
+    if (!m_notepad.Load())
+        return; // reported; nothing shown, so nothing is saved over the table
+    m_notepadWindow->askBeforeClear = m_ctx.options.pytajPrzedKasowaniem;
+    m_notepadWindow->ShowNotes();
+    m_notepadWindow->exec();
+    m_notepad.Save();
+}
+
+void TOrganizerModule::Fiszka1Click()
+{
+    m_indexCard->show();
+    m_indexCard->raise();
+    m_indexCard->activateWindow();
+}
+
+TOrganizerModule* InstallOrganizerPages(TOrganizerContext& ctx, TProjectsPage* projects,
+                                        TRecordsModule* records, TfFilters* filters)
+{
+    return new TOrganizerModule(ctx, projects, records, filters);
+}

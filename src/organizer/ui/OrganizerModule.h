@@ -1,0 +1,61 @@
+#pragma once
+// The personal organizer in the main window: the page "Terminarz", the deadline check
+// ("Narzędzia → Sprawdź terminy" and at start), the due-note reminders, the notepad
+// ("Narzędzia → Notatnik") and the index card ("Widok → Fiszka").
+#include "DeadlineCheck.h"
+#include "Notepad.h"
+
+#include <QObject>
+
+class TfFiszka;
+class TfFilters;
+class TfNotatki;
+class TfShowNotatka;
+class TfSprawdzenieDat;
+class TGlobalSchedulePage;
+class TProjectsPage;
+class TRecordsModule;
+struct TOrganizerContext;
+
+class TOrganizerModule : public QObject
+{
+    Q_OBJECT
+public:
+    // filters: the shared "Ustawienia filtra"; projects and records give the tree and
+    // the term editor (either may be null in a reduced wiring).
+    TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
+                     TfFilters* filters);
+
+    TGlobalSchedulePage* schedulePage() const { return m_schedule; }
+    TfSprawdzenieDat* checkWindow() const { return m_checkWindow; }
+    TfShowNotatka* noteWindow() const { return m_noteWindow; }
+    TfNotatki* notepadWindow() const { return m_notepadWindow; }
+    TfFiszka* indexCard() const { return m_indexCard; }
+    TNotepad& notepad() { return m_notepad; }
+
+    // silent: nothing is said when nothing is due.
+    void RunDeadlineCheck(bool silent);
+    void ShowDueNotes();
+
+public slots:
+    void Sprawdterminy1Click() { RunDeadlineCheck(false); }
+    void Notatnik1Click();
+    void Fiszka1Click();
+
+private:
+    void openSchedule();
+    TDeadlineSettings settings() const;
+    TOrganizerContext& m_ctx;
+    TProjectsPage* m_projects;
+    TDeadlineCheck m_check;
+    TNotepad m_notepad;
+    TGlobalSchedulePage* m_schedule = nullptr;
+    TfSprawdzenieDat* m_checkWindow = nullptr;
+    TfShowNotatka* m_noteWindow = nullptr;
+    TfNotatki* m_notepadWindow = nullptr;
+    TfFiszka* m_indexCard = nullptr;
+    bool m_gridsRegistered = false;
+};
+
+TOrganizerModule* InstallOrganizerPages(TOrganizerContext& ctx, TProjectsPage* projects,
+                                        TRecordsModule* records, TfFilters* filters);

@@ -1,0 +1,229 @@
+// The organizer's windows in the real main window: the page "Terminarz" with its
+// filter and editor, the deadline check's window and its file, the notepad and the
+// index card.
+#include "Clock.h"
+#include "DataBase.h"
+#include "DateUtils.h"
+#include "GlobalSchedulePage.h"
+#include "InstallationSettings.h"
+#include "MainWindow.h"
+#include "ModalDriver.h"
+#include "Organizer.h"
+#include "OrganizerModule.h"
+#include "OrganizerWindows.h"
+#include "ProjectsPage.h"
+#include "RecordEditors.h"
+#include "ScriptedMessenger.h"
+#include "Shell.h"
+#include "TablePageDispatcher.h"
+#include "TestDatabase.h"
+#include "TestEnv.h"
+#include "TfFilters.h"
+#include "UserRightsFactory.h"
+#include "ui/DateFields.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+class TestOrganizerWindows : public QObject
+{
+    Q_OBJECT
+    TestEnv* m_env = nullptr;
+    TestDatabase* m_tdb = nullptr;
+    ScriptedMessenger* m_msg = nullptr;
+    TOrganizer* m_organizer = nullptr;
+    TOrganizerModule* m_module = nullptr;
+
+    QVariant db(const QString& sql) { return m_tdb->scalar(sql); }
+
+private slots:
+    void initTestCase()
+    {
+        SetDateSeparator(u'-');
+        m_env = new TestEnv;
+        m_msg = new ScriptedMessenger;
+        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        m_tdb = new TestDatabase;
+        QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
+             "VALUES (100, 'Budowa', 2, 0, 0, 0, '')",
+             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)",
+             "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE) "
+             "VALUES (111, 110, 100, 'Fundamenty', 2, 0)",
+             "INSERT INTO DICTIONARY VALUES (502, 'TERMT', 'Odbiór', '', '')",
+             "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, NAME, TERMDATE, IDDICTERMTYPE, BODY, DONE, "
+             "ASSIGNEDTO) "
+             "VALUES (1, 100, 'Start', 20240405, 502, '', 'T', 0)",
+             "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, NAME, TERMDATE, IDDICTERMTYPE, BODY, DONE, "
+             "ASSIGNEDTO) "
+             "VALUES (3, 111, 'Koniec', 20240325, 502, '', 'T', 2)"}));
+        m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));
+        m_module = m_organizer->organizer();
+        QVERIFY(m_module);
+        QVERIFY(m_organizer->db().OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+        QVERIFY(m_organizer->rights().LogIn("admin", InitialAdminPassword()));
+        m_organizer->rights().LoadGlobalParams();
+        m_organizer->main().resize(1000, 700);
+        m_organizer->main().show();
+        m_organizer->projects()->BuildTrees();
+        QCoreApplication::processEvents();
+    }
+    void cleanupTestCase()
+    {
+        delete m_organizer;
+        delete m_tdb;
+        delete m_msg;
+        Clock::reset();
+        delete m_env;
+    }
+
+    void schedulePage()
+    {
+        m_organizer->context().shell.showPage(QStringLiteral("terminarz"), QStringLiteral("SBTerminarz"));
+        TGlobalSchedulePage* page = m_module->schedulePage();
+        QTableView* grid = page->grid();
+        QCOMPARE(grid->objectName(), QStringLiteral("globalSchedulerGrid"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(),
+                 QStringLiteral("Nazwa elementu, którego dotyczy:"));
+        QCOMPARE(grid->model()->index(0, 4).data().toString(),
+                 QStringLiteral("Budowa -> Etap -> Fundamenty"));
+        TTablePageDispatcher& d = m_organizer->context().dispatcher;
+        QVERIFY(!d.barLayout().isVisible(TCommand::Add));
+        QVERIFY(d.barLayout().isEnabled(TCommand::Edit));
+
+        // "Tylko zadania" through the filter page, closed by "&Zastosuj"
+        ModalDriver driver;
+        driver.steps << [&](QWidget* w) {
+            auto* f = qobject_cast<TfFilters*>(w);
+            QVERIFY(f);
+            page->filterPage()->level()->setCurrentIndex(3);
+            f->applyButton()->click();
+        };
+        d.sbFilterClick();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("Koniec"));
+        QVERIFY(d.barLayout().filterActive);
+
+        // edit the term: the term editor opens on it; a new name is saved
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfRecordEditor*>(w);
+            QVERIFY(ed);
+            ed->nameEdit()->setText(QStringLiteral("Koniec prac"));
+            QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
+        };
+        d.SBEdytujClick();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(db("SELECT NAME FROM SCHEDULER WHERE IDTERM=3").toString(), QStringLiteral("Koniec prac"));
+        QCOMPARE(grid->model()->index(0, 5).data().toString(), QStringLiteral("Koniec prac"));
+
+        // the filter cleared again
+        driver.steps << [&](QWidget* w) {
+            page->filterPage()->level()->setCurrentIndex(0);
+            w->close();
+        };
+        d.sbFilterClick();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QVERIFY(!d.barLayout().filterActive);
+    }
+
+    void deadlineCheck()
+    {
+        m_msg->clear();
+        // nothing due: silent says nothing, the menu says so
+        m_module->RunDeadlineCheck(true);
+        QVERIFY(m_msg->calls.isEmpty());
+        m_organizer->context().shell.action(QStringLiteral("Sprawdzterminy1"))->trigger();
+        QCOMPARE(m_msg->texts(), QStringList{QStringLiteral("Nie znaleziono żadnych terminów.")});
+
+        QVERIFY(m_tdb->exec({"UPDATE TASKS SET DEATHLINE=20240313 WHERE IDTASK=111"}));
+        TfSprawdzenieDat* w = m_module->checkWindow();
+        const QString file = m_env->root() + QStringLiteral("/SprawdzoneTerminy.txt");
+        const QString lockedDir = m_env->root() + QStringLiteral("/zamkniety");
+        // a folder that cannot be written: its name is taken by a file
+        QVERIFY(WriteAll(lockedDir, "x"));
+        QStringList answers{file, lockedDir + QStringLiteral("/wynik.txt")};
+        w->askFileName = [&] { return answers.takeFirst(); };
+        QString shown;
+        ModalDriver driver;
+        driver.steps << [&](QWidget* dlg) {
+            QCOMPARE(dlg, static_cast<QWidget*>(w));
+            shown = w->output()->toPlainText();
+            w->saveButton()->click();
+            w->saveButton()->click();
+            QTest::keyClick(w->output(), Qt::Key_Escape);
+        };
+        m_msg->clear();
+        m_module->RunDeadlineCheck(true);
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(shown.startsWith(
+            QStringLiteral("Termin zadania na dzień: 13-03-2024\nNazwa zadania: Fundamenty")));
+        QCOMPARE(m_msg->texts(), (QStringList{QStringLiteral("Dane zostały zapisane w pliku: ") + file,
+                                              QStringLiteral("Zapisywanie danych nie powiodło się")}));
+        QCOMPARE(QString::fromUtf8(ReadAll(file)), shown + u'\n');
+        QVERIFY(!QFile::exists(lockedDir + QStringLiteral("/wynik.txt")));
+    }
+
+    void notepadAndReminder()
+    {
+        ModalDriver driver;
+        driver.steps << [&](QWidget* w) {
+            auto* n = qobject_cast<TfNotatki*>(w);
+            QVERIFY(n);
+            QCOMPARE(n->ilosc_n()->text(), QStringLiteral("1"));
+            n->prevButton()->click();
+            QCOMPARE(n->ilosc_n()->text(), QStringLiteral("30"));
+            n->nextButton()->click();
+            n->notatka()->insertPlainText(QStringLiteral("Zadzwonić"));
+            n->termin()->setText(QStringLiteral("10-03-2024"));
+            QTest::keyClick(n->notatka(), Qt::Key_Escape);
+        };
+        m_organizer->context().shell.action(QStringLiteral("Notatnik1"))->trigger();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(db("SELECT DESCRIPTION FROM GLOBALNOTES WHERE IDNOTE=1").toString(),
+                 QStringLiteral("Zadzwonić"));
+        QCOMPARE(db("SELECT COUNT(*) FROM GLOBALNOTES").toInt(), 30);
+
+        // the note is due today: "Usuń" with the question answered yes removes and saves it
+        m_msg->answerAsk(true);
+        QString text;
+        driver.steps << [&](QWidget* w) {
+            auto* s = qobject_cast<TfShowNotatka*>(w);
+            QVERIFY(s);
+            text = s->notatka()->toPlainText();
+            s->deleteButton()->click();
+        };
+        m_module->ShowDueNotes();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(text, QStringLiteral("Zadzwonić"));
+        QCOMPARE(m_msg->calls.last().text, QStringLiteral("Czy usunąć notatkę?"));
+        QCOMPARE(db("SELECT DESCRIPTION FROM GLOBALNOTES WHERE IDNOTE=1").toString(), QString());
+    }
+
+    void indexCard()
+    {
+        m_organizer->context().shell.action(QStringLiteral("Fiszka1"))->trigger();
+        TfFiszka* f = m_module->indexCard();
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->isModal());
+        f->memo()->setPlainText(QStringLiteral("coś"));
+        QTest::keyClick(f->memo(), Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->memo()->toPlainText(), QStringLiteral("coś"));
+        m_organizer->context().shell.runHook(TStartHook::ClearIndexCard);
+        QVERIFY(f->memo()->toPlainText().startsWith(QStringLiteral("To jest notatnik")));
+    }
+};
+
+QTEST_MAIN(TestOrganizerWindows)
+#include "tst_organizerwindows.moc"
