@@ -124,6 +124,9 @@ int main(int argc, char** argv)
         IniFile ini(PlenmarkIniPath());
         SaveConnectionConfig(ini, {file, QStringLiteral("SYSDBA"), QStringLiteral("x")});
         ini.writeBool("OPTIONS", "pokazujPoradeDnia", false);
+        // the first-paint deadline check rebuilds the tree for its own test of the nodes
+        // (and may show its window): this measures the trees' own reading
+        ini.writeBool("OPTIONS", "sprawdzajTerminy", false);
         ini.writeInteger("OPTIONS", "mainWinWidth", 1000);
         ini.writeInteger("OPTIONS", "mainWinHeight", 700);
     }

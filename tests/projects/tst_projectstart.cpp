@@ -111,6 +111,9 @@ private slots:
             IniFile ini(PlenmarkIniPath());
             SaveConnectionConfig(ini, {tdb.location(), tdb.user(), tdb.password()});
             ini.writeBool("OPTIONS", "pokazujPoradeDnia", false);
+            // the first-paint deadline check rebuilds the tree for its own test of the nodes
+            // (and may show its window): this measures the trees' own reading
+            ini.writeBool("OPTIONS", "sprawdzajTerminy", false);
         }
         SetNoMoreSettingsWrites(false);
         const QDateTime start(QDate(2026, 12, 16), QTime(9, 15));
@@ -170,6 +173,9 @@ private slots:
             IniFile ini(PlenmarkIniPath());
             SaveConnectionConfig(ini, {tdb.location(), tdb.user(), tdb.password()});
             ini.writeBool("OPTIONS", "pokazujPoradeDnia", false);
+            // the first-paint deadline check rebuilds the tree for its own test of the nodes
+            // (and may show its window): this measures the trees' own reading
+            ini.writeBool("OPTIONS", "sprawdzajTerminy", false);
         }
         SetNoMoreSettingsWrites(false);
         TOrganizer organizer(QStringLiteral("/opt/plenmark"));
