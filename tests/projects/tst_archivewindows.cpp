@@ -167,6 +167,54 @@ private slots:
         QCOMPARE(db("SELECT COUNT(*) FROM NOTES").toInt(), 1);
         QCOMPARE(grid->model()->rowCount(), 0);
     }
+
+    // "Filtr" on the page: the archive name chosen in the shared dialog keeps only its
+    // entries, the mark follows; closing with nothing chosen shows all again.
+    void archiveNameFilter()
+    {
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO DICTIONARY VALUES (12, 'NARCH', 'Segregator B', '', '')",
+             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, ISARCHIVED) VALUES (200, 'Alfa', 3, 'T')",
+             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, ISARCHIVED) VALUES (300, 'Beta', 3, 'T')",
+             "INSERT INTO ARCHIVE (IDPROJECT, NAME, IDDICARCHIVE, ARCHIVEDATE, COMMENTS) "
+             "VALUES (200, 'Alfa', 11, 20261201, '')",
+             "INSERT INTO ARCHIVE (IDPROJECT, NAME, IDDICARCHIVE, ARCHIVEDATE, COMMENTS) "
+             "VALUES (300, 'Beta', 12, 20261202, '')"}));
+        m_main->ShowPage("Archiwum");
+        TTablePageDispatcher& d = m_organizer->context().dispatcher;
+        QTableView* grid = m_page->grid();
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QVERIFY(d.barLayout().isEnabled(TCommand::Filter));
+        QVERIFY(!d.barLayout().filterActive);
+
+        struct Case {
+            int key; // the name to choose, -1 none
+            bool byButton;
+            QStringList names;
+        };
+        const QList<Case> cases{{12, true, {"Beta"}}, {11, false, {"Alfa"}}, {-1, true, {"Alfa", "Beta"}}};
+        for (const Case& c : cases) {
+            ModalDriver driver;
+            driver.steps << [&](QWidget* w) {
+                auto* box = m_page->filterArchiveName();
+                QVERIFY(box && w->isAncestorOf(box));
+                QVERIFY(box->findData(11) >= 0 && box->findData(12) >= 0);
+                box->setCurrentIndex(c.key < 0 ? -1 : box->findData(c.key));
+                if (c.byButton)
+                    w->findChild<QPushButton*>("SBZastosuj")->click();
+                else
+                    QTest::keyClick(w, Qt::Key_Escape); // no cancel: closing applies too
+            };
+            d.sbFilterClick();
+            QTRY_VERIFY(driver.steps.isEmpty());
+            QStringList names;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                names << grid->model()->index(r, 2).data().toString();
+            names.sort();
+            QCOMPARE(names, c.names);
+            QCOMPARE(d.barLayout().filterActive, c.key >= 0);
+        }
+    }
 };
 
 QTEST_MAIN(TestArchiveWindows)

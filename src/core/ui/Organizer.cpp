@@ -83,7 +83,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     d->resources = InstallResources(*d->context, d->people->biblioteka());
     d->comm = InstallComm(*d->context, d->projects, d->people->biblioteka(), programFolder);
     d->employeeImport = InstallEmployeeImport(*d->context, d->people);
-    d->archive = InstallArchive(*d->context, d->projects, d->people->biblioteka());
+    d->archive =
+        InstallArchive(*d->context, d->projects, d->people->biblioteka(), d->recordFilters->dialog());
     d->organizer = InstallOrganizerPages(*d->context, d->projects, d->records, d->recordFilters->dialog());
 
     // Every grid is registered by now: their stored layouts load after them.

@@ -12,6 +12,7 @@
 #include "Shell.h"
 #include "TablePageDispatcher.h"
 #include "TfBiblioteka.h"
+#include "TfFilters.h"
 #include "UserRightsFactory.h"
 #include "ui/DateFields.h"
 #include "ui/TextLimits.h"
@@ -36,6 +37,7 @@ namespace
 {
 const QString kPage = QStringLiteral("Archiwum");
 const QString kArchiveNames = QStringLiteral("NARCH");
+const QString kFilterPage = QStringLiteral("archiveFilter");
 
 QToolButton* toolButton(const QString& name, const QString& text, const QString& hint, QWidget* parent)
 {
@@ -169,8 +171,10 @@ void TfArchive::SBZapiszClick()
 // ---------------------------------------------------------------- page
 
 TArchivePage::TArchivePage(TmyDataBase* db, TProjectCommands& commands, const ProgramOptions& options,
-                           TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries, QWidget* parent)
-    : QWidget(parent), m_archive(*db, commands, options), m_cursor(m_archive.list())
+                           TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries, TfFilters* filters,
+                           QWidget* parent)
+    : QWidget(parent), m_archive(*db, commands, options), m_cursor(m_archive.list()), m_db(db),
+      m_filters(filters)
 {
     setObjectName(QStringLiteral("archiwumPage"));
     m_grid = new QTableView(this);
@@ -214,6 +218,38 @@ TArchivePage::TArchivePage(TmyDataBase* db, TProjectCommands& commands, const Pr
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
+
+    if (m_filters) {
+        auto* page = new QWidget;
+        page->setObjectName(kFilterPage);
+        m_filterName = new QComboBox(page);
+        m_filterName->setObjectName(QStringLiteral("archiveFilterName"));
+        auto* clear = toolButton(QStringLiteral("SBClearArchiveFilterName"), QStringLiteral("X"),
+                                 QStringLiteral("Nie wskazuj żadnego rodzaju"), page);
+        connect(clear, &QToolButton::clicked, m_filterName, [this] { m_filterName->setCurrentIndex(-1); });
+        auto* label = new QLabel(QStringLiteral("Nazwa archiwum"), page);
+        label->setBuddy(m_filterName);
+        auto* g = new QGridLayout(page);
+        g->addWidget(label, 0, 0);
+        g->addWidget(m_filterName, 0, 1);
+        g->addWidget(clear, 0, 2);
+        g->setRowStretch(1, 1);
+        m_filters->addPage(kFilterPage, page);
+    }
+}
+
+void TArchivePage::Filter()
+{
+    if (!m_filters || !m_filterName)
+        return;
+    // the names as they are now, the current filter's name chosen
+    m_db->OpenList(m_db->dictionaryList(kArchiveNames), 36);
+    FillDictionaryLookup(m_filterName, m_db, kArchiveNames, m_archive.filter().archiveKey);
+    m_filters->ShowPage(kFilterPage);
+    // no cancel: the box as the dialog leaves it is the filter
+    m_archive.setFilter(TArchiveFilter::FromItem(
+        m_filterName->currentIndex() < 0 ? QString() : m_filterName->currentData().toString()));
+    Refresh();
 }
 
 void TArchivePage::OpenPage(bool restoreAllowed)
@@ -282,13 +318,14 @@ void TArchivePage::archMenuPrzywrocClick()
 
 // ---------------------------------------------------------------- module
 
-TArchiveModule::TArchiveModule(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries)
+TArchiveModule::TArchiveModule(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries,
+                               TfFilters* filters)
     : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_commands(ctx.db, ctx.rights, ctx.options)
 {
     TProjectArchive::RegisterLists(ctx.db);
     TShell& shell = ctx.shell;
-    m_page =
-        new TArchivePage(&ctx.db, m_commands, ctx.options, &ctx.dispatcher, dictionaries, shell.place(kPage));
+    m_page = new TArchivePage(&ctx.db, m_commands, ctx.options, &ctx.dispatcher, dictionaries, filters,
+                              shell.place(kPage));
     shell.setPlaceContent(kPage, m_page);
     connect(&shell, &TShell::pageShown, this, [this](const QString& name) {
         if (name != kPage)
@@ -329,7 +366,8 @@ void TArchiveModule::moveToArchiveClick()
     m_projects->RebuildAndSelect(0); // the archived project leaves the tree; nothing is selected
 }
 
-TArchiveModule* InstallArchive(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries)
+TArchiveModule* InstallArchive(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries,
+                               TfFilters* filters)
 {
-    return new TArchiveModule(ctx, projects, dictionaries);
+    return new TArchiveModule(ctx, projects, dictionaries, filters);
 }

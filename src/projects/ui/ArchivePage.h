@@ -18,6 +18,7 @@ class QTableView;
 class QToolButton;
 class TDateField;
 class TfBiblioteka;
+class TfFilters;
 class TListGridLink;
 class TProjectsPage;
 class TTablePageDispatcher;
@@ -65,7 +66,8 @@ class TArchivePage : public QWidget, public TTablePage
     Q_OBJECT
 public:
     TArchivePage(TmyDataBase* db, TProjectCommands& commands, const ProgramOptions& options,
-                 TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries, QWidget* parent = nullptr);
+                 TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries, TfFilters* filters,
+                 QWidget* parent = nullptr);
 
     void OpenPage(bool restoreAllowed);
     QTableView* grid() const { return m_grid; }
@@ -86,6 +88,10 @@ public:
     void DeleteCurrent() override;
     TDeleteQuestion deleteQuestion() const override;
     bool filterActive() const override { return m_archive.filter().active(); }
+    // "Filtr": the archive-name page of the shared filter dialog; however it closes,
+    // the chosen name (or none) is the filter.
+    void Filter() override;
+    QComboBox* filterArchiveName() const { return m_filterName; }
 
 public slots:
     void archiwumGridTitleClick(int column);
@@ -99,6 +105,9 @@ private:
     TListGridLink* m_link;
     TfArchive* m_editor;
     QAction* m_restore;
+    TmyDataBase* m_db;
+    TfFilters* m_filters;
+    QComboBox* m_filterName = nullptr;
 };
 
 // The page, the tree's "Przenieś do archiwum" and the grid's layout store entry.
@@ -106,7 +115,8 @@ class TArchiveModule : public QObject
 {
     Q_OBJECT
 public:
-    TArchiveModule(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries);
+    TArchiveModule(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries,
+                   TfFilters* filters);
     TArchivePage* page() const { return m_page; }
 
 public slots:
@@ -120,4 +130,5 @@ private:
     bool m_gridRegistered = false;
 };
 
-TArchiveModule* InstallArchive(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries);
+TArchiveModule* InstallArchive(TOrganizerContext& ctx, TProjectsPage* projects, TfBiblioteka* dictionaries,
+                               TfFilters* filters);
