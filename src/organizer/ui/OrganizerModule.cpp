@@ -14,6 +14,7 @@
 #include "RecordTabs.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
+#include "TodoPage.h"
 #include "UserRightsFactory.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 namespace
 {
 const QString kPage = QStringLiteral("terminarz");
+const QString kTodoPage = QStringLiteral("todo");
 
 void connectAction(TShell& shell, const char* name, QObject* receiver, const std::function<void()>& fn)
 {
@@ -34,13 +36,16 @@ void connectAction(TShell& shell, const char* name, QObject* receiver, const std
 } // namespace
 
 TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
-                                   TfFilters* filters)
+                                   TfFilters* filters, TfBiblioteka* dictionaries)
     : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_check(ctx.db), m_notepad(ctx.db)
 {
     TGlobalSchedule::RegisterLists(ctx.db);
+    TTodoPage::RegisterLists(ctx.db);
     TShell& shell = ctx.shell;
     m_schedule = new TGlobalSchedulePage(&ctx.db, &ctx.rights, &ctx.dispatcher, filters, shell.place(kPage));
     shell.setPlaceContent(kPage, m_schedule);
+    m_todo = new TTodoPage(&ctx.db, &ctx.rights, &ctx.dispatcher, dictionaries, shell.place(kTodoPage));
+    shell.setPlaceContent(kTodoPage, m_todo);
     if (records) {
         TRecordTab* terms = records->tab(TRecordKind::Terms);
         m_schedule->setTermEditor(terms->editor(), [terms] { terms->Refresh(); });
@@ -53,6 +58,11 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
     connect(&shell, &TShell::pageShown, this, [this](const QString& name) {
         if (name == kPage)
             openSchedule();
+        else if (name == kTodoPage)
+            openTodo();
+    });
+    connect(&shell, &TShell::programRightsApplied, this, [this] {
+        m_todo->setDictionaryRight(m_ctx.rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
     });
     connectAction(shell, "Sprawdzterminy1", this, [this] { Sprawdterminy1Click(); });
     connectAction(shell, "Notatnik1", this, [this] { Notatnik1Click(); });
@@ -64,6 +74,7 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
         if (m_gridsRegistered)
             return;
         m_ctx.grids.Register(QStringLiteral("globalSchedulerGrid"), GridColumnsOf(m_schedule->grid()));
+        m_ctx.grids.Register(QStringLiteral("todoGrid"), GridColumnsOf(m_todo->grid()));
         m_gridsRegistered = true;
     });
 }
@@ -74,6 +85,17 @@ void TOrganizerModule::openSchedule()
     m_schedule->setFullNames(m_ctx.options.pelnaNazwaElementuTerminu);
     m_ctx.dispatcher.setCurrentPage(m_schedule);
     m_schedule->OpenPage();
+    m_ctx.dispatcher.updateBar();
+}
+
+void TOrganizerModule::openTodo()
+{
+    QWidget* bar = m_ctx.shell.place(QStringLiteral("bottomEditPanel"));
+    bar->show();
+    m_ctx.dispatcher.setCurrentPage(m_todo);
+    // an empty personnel file leaves only the message: no selector, grid or bar
+    if (!m_todo->OpenPage())
+        bar->hide();
     m_ctx.dispatcher.updateBar();
 }
 
@@ -145,7 +167,8 @@ void TOrganizerModule::Fiszka1Click()
 }
 
 TOrganizerModule* InstallOrganizerPages(TOrganizerContext& ctx, TProjectsPage* projects,
-                                        TRecordsModule* records, TfFilters* filters)
+                                        TRecordsModule* records, TfFilters* filters,
+                                        TfBiblioteka* dictionaries)
 {
-    return new TOrganizerModule(ctx, projects, records, filters);
+    return new TOrganizerModule(ctx, projects, records, filters, dictionaries);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The personal organizer in the main window: the page "Terminarz", the deadline check
+// The personal organizer in the main window: the pages "Terminarz" and "Sprawy", the deadline check
 // ("Narzędzia → Sprawdź terminy" and at start), the due-note reminders, the notepad
 // ("Narzędzia → Notatnik") and the index card ("Widok → Fiszka").
 #include "DeadlineCheck.h"
@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class TfBiblioteka;
 class TfFiszka;
 class TfFilters;
 class TfNotatki;
@@ -15,6 +16,7 @@ class TfSprawdzenieDat;
 class TGlobalSchedulePage;
 class TProjectsPage;
 class TRecordsModule;
+class TTodoPage;
 struct TOrganizerContext;
 
 class TOrganizerModule : public QObject
@@ -22,11 +24,13 @@ class TOrganizerModule : public QObject
     Q_OBJECT
 public:
     // filters: the shared "Ustawienia filtra"; projects and records give the tree and
-    // the term editor (either may be null in a reduced wiring).
+    // the term editor, dictionaries the "[...]" of the to-do editor (any may be null in
+    // a reduced wiring).
     TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
-                     TfFilters* filters);
+                     TfFilters* filters, TfBiblioteka* dictionaries);
 
     TGlobalSchedulePage* schedulePage() const { return m_schedule; }
+    TTodoPage* todoPage() const { return m_todo; }
     TfSprawdzenieDat* checkWindow() const { return m_checkWindow; }
     TfShowNotatka* noteWindow() const { return m_noteWindow; }
     TfNotatki* notepadWindow() const { return m_notepadWindow; }
@@ -44,12 +48,14 @@ public slots:
 
 private:
     void openSchedule();
+    void openTodo();
     TDeadlineSettings settings() const;
     TOrganizerContext& m_ctx;
     TProjectsPage* m_projects;
     TDeadlineCheck m_check;
     TNotepad m_notepad;
     TGlobalSchedulePage* m_schedule = nullptr;
+    TTodoPage* m_todo = nullptr;
     TfSprawdzenieDat* m_checkWindow = nullptr;
     TfShowNotatka* m_noteWindow = nullptr;
     TfNotatki* m_notepadWindow = nullptr;
@@ -58,4 +64,5 @@ private:
 };
 
 TOrganizerModule* InstallOrganizerPages(TOrganizerContext& ctx, TProjectsPage* projects,
-                                        TRecordsModule* records, TfFilters* filters);
+                                        TRecordsModule* records, TfFilters* filters,
+                                        TfBiblioteka* dictionaries = nullptr);
