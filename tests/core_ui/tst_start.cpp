@@ -175,7 +175,8 @@ private slots:
         QVERIFY(o.main.action("Otwrzlogbdwerrorlog1")->isEnabled());
         QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
         QCOMPARE(o.main.action("Zczymzalegam1")->shortcut(), QKeySequence("Ctrl+Shift+F1"));
-        QVERIFY(!o.main.action("Zczymzalegam1")->isEnabled());
+        QVERIFY(o.main.action("Zczymzalegam1")->isEnabled());
+        QVERIFY(o.main.action("Nadczymterazpracuje1")->isEnabled());
         QVERIFY(o.main.action("Sprawdzterminy1")->isEnabled());
         QCOMPARE(o.main.action("tool15")->text(), QString("Archiwizacja bazy danych"));
         QVERIFY(o.main.action("tool15")->isVisible());

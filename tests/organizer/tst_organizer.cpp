@@ -502,6 +502,11 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(names(LoadEmployeeTasks(*m_db, QStringLiteral("E1"), false)),
                  (QStringList{"Bez terminu", "Zaległe"}));
+        // the report names the chosen employee as the log-in names its user
+        QCOMPARE(EmployeeTasksOwnerName(*m_db, QStringLiteral("E1"), &ok),
+                 QStringLiteral("Jan Kowalski (nr ewid. E1 )"));
+        QVERIFY(ok);
+        QCOMPARE(EmployeeTasksOwnerName(*m_db, QStringLiteral("X9")), QStringLiteral("X9"));
         exec({"DELETE FROM TASKS WHERE IDTASK IN (112, 113, 114, 411)",
               "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=410", "DELETE FROM PROJECTS WHERE IDPROJECT=400"});
     }

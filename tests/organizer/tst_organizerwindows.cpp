@@ -13,17 +13,20 @@
 #include "OrganizerWindows.h"
 #include "ProjectsPage.h"
 #include "RecordEditors.h"
+#include "ReportPreview.h"
 #include "ScriptedMessenger.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "TfFilters.h"
+#include "TfSelectEmployee.h"
 #include "TodoPage.h"
 #include "UserRightsFactory.h"
 #include "ui/DateFields.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -71,6 +74,7 @@ private slots:
         m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));
         m_module = m_organizer->organizer();
         QVERIFY(m_module);
+        m_module->setTemplateFolder(TestEnv::sourceDir() + QStringLiteral("/raporty"));
         QVERIFY(m_organizer->db().OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         QVERIFY(m_organizer->rights().LogIn("admin", InitialAdminPassword()));
         m_organizer->rights().LoadGlobalParams();
@@ -304,6 +308,64 @@ private slots:
         QTRY_VERIFY(driver.steps.isEmpty());
         QCOMPARE(db(added.arg("TODONAME")).toString(), QStringLiteral("Zamówić tonery"));
         QVERIFY(m_tdb->exec({"DELETE FROM TODO", "DELETE FROM EMPLOYEES"}));
+    }
+
+    // The quick reports: the administrator picks the employee, whose name (in the
+    // log-in's form) and tasks the report shows; no choice, no report. The to-do
+    // list prints as the page shows it.
+    void quickReportsAndTodoPrint()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', "
+                             "'Jan', 'Kowalski', 'N')",
+                             "UPDATE TASKS SET IDEMPLOYEE='E1', DEATHLINE=20240305 WHERE IDTASK=111",
+                             "INSERT INTO TODO (IDTODO, IDEMPLOYEE, LP, TODONAME, DEADLINE, DONE) VALUES "
+                             "(95, 'E1', 7, 'Oddać klucze', 20240320, 'T')"}));
+        TShell& shell = m_organizer->context().shell;
+        QVERIFY(shell.action(QStringLiteral("Zczymzalegam1"))->isEnabled());
+        QString text;
+        ModalDriver driver;
+        auto pick = [&](QWidget* w) {
+            auto* p = qobject_cast<TfSelectEmployee*>(w);
+            QVERIFY(p);
+            p->fWHO()->setCurrentIndex(p->fWHO()->findData(QStringLiteral("E1")));
+            p->okButton()->click();
+        };
+        auto read = [&](QWidget* w) {
+            auto* v = qobject_cast<reports::TfReportPreview*>(w);
+            QVERIFY(v);
+            text = v->document().pageText(0);
+            v->close();
+        };
+        driver.steps << pick << read;
+        shell.action(QStringLiteral("Zczymzalegam1"))->trigger();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY2(text.contains(QStringLiteral("Z jakimi zadaniami zalegam")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Jan Kowalski (nr ewid. E1 )")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Administrator")));
+        QVERIFY(text.contains(QStringLiteral("Fundamenty")));
+
+        // nothing chosen: no report
+        driver.steps << [&](QWidget* w) {
+            auto* p = qobject_cast<TfSelectEmployee*>(w);
+            QVERIFY(p);
+            p->cancelButton()->click();
+        };
+        shell.action(QStringLiteral("Nadczymterazpracuje1"))->trigger();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(!qobject_cast<reports::TfReportPreview*>(QApplication::activeModalWidget()));
+
+        // "Drukuj" of the to-do page: Jan's list as shown
+        shell.showPage(QStringLiteral("todo"), QStringLiteral("SBTodo"));
+        TTodoPage* page = m_module->todoPage();
+        QCOMPARE(page->todo().employee(), QStringLiteral("E1"));
+        QVERIFY(page->printButton()->isEnabled());
+        driver.steps << read;
+        page->printButton()->click();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY2(text.contains(QStringLiteral("Oddać klucze")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("20-03-2024")));
+        QVERIFY(m_tdb->exec({"DELETE FROM TODO", "DELETE FROM EMPLOYEES",
+                             "UPDATE TASKS SET IDEMPLOYEE=NULL, DEATHLINE=0 WHERE IDTASK=111"}));
     }
 
     void indexCard()

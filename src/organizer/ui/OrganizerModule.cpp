@@ -10,10 +10,14 @@
 #include "OrganizerWindows.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
+#include "QuickReports.h"
 #include "RecordEditors.h"
 #include "RecordTabs.h"
+#include "ReportPreview.h"
+#include "ReportsData.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
+#include "TfSelectEmployee.h"
 #include "TodoPage.h"
 #include "UserRightsFactory.h"
 
@@ -37,7 +41,8 @@ void connectAction(TShell& shell, const char* name, QObject* receiver, const std
 
 TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
                                    TfFilters* filters, TfBiblioteka* dictionaries)
-    : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_check(ctx.db), m_notepad(ctx.db)
+    : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_check(ctx.db), m_notepad(ctx.db),
+      m_reports(std::make_unique<reports::TDMRaporty>(ctx.db, ctx.options, ctx.rights))
 {
     TGlobalSchedule::RegisterLists(ctx.db);
     TTodoPage::RegisterLists(ctx.db);
@@ -67,6 +72,10 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
     connectAction(shell, "Sprawdzterminy1", this, [this] { Sprawdterminy1Click(); });
     connectAction(shell, "Notatnik1", this, [this] { Notatnik1Click(); });
     connectAction(shell, "Fiszka1", this, [this] { Fiszka1Click(); });
+    connectAction(shell, "Zczymzalegam1", this, [this] { zczymzalegamClick(); });
+    connectAction(shell, "Nadczymterazpracuje1", this, [this] { NadczymterazpracujClick(); });
+    m_todo->printButton()->setEnabled(true);
+    connect(m_todo, &TTodoPage::printRequested, this, &TOrganizerModule::SBDrukujTodoClick);
     shell.addHook(TStartHook::ClearIndexCard, [this] { m_indexCard->Clear(); });
     shell.addHook(TStartHook::DeadlineCheck, [this] { RunDeadlineCheck(true); });
     shell.addHook(TStartHook::NoteReminders, [this] { ShowDueNotes(); });
@@ -78,6 +87,8 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
         m_gridsRegistered = true;
     });
 }
+
+TOrganizerModule::~TOrganizerModule() = default;
 
 void TOrganizerModule::openSchedule()
 {
@@ -157,6 +168,43 @@ void TOrganizerModule::Notatnik1Click()
     m_notepadWindow->ShowNotes();
     m_notepadWindow->exec();
     m_notepad.Save();
+}
+
+QString TOrganizerModule::templatePath(const QString& file) const
+{
+    return m_templateFolder.isEmpty() ? file : m_templateFolder + u'/' + file;
+}
+
+void TOrganizerModule::QuickReport(bool overdue)
+{
+    if (!m_ctx.db.Connected())
+        return;
+    QString employee = m_ctx.rights.EmployeeKey();
+    if (m_ctx.rights.IsAdminOrManager()) {
+        TfSelectEmployee picker(&m_ctx.db, m_ctx.window);
+        if (!picker.Choose(&employee) || employee.trimmed().isEmpty())
+            return; // nothing chosen: the command ends
+    }
+    // the report names the employee it lists, not the user who asked for it
+    bool ok = false;
+    reports::TReportRun run;
+    run.employee = employee;
+    run.overdueOnly = overdue;
+    run.employeeDisplayName = EmployeeTasksOwnerName(m_ctx.db, employee, &ok);
+    if (!ok)
+        return; // reported
+    if (auto doc = m_reports->Build(QStringLiteral("fEmployeeTasks"),
+                                    templatePath(QStringLiteral("employeetasks.frf")), run))
+        reports::ShowReportPreview(*doc, m_ctx.window);
+}
+
+void TOrganizerModule::PrintTodo()
+{
+    reports::TReportRun run;
+    run.grid = m_todo->columnsModel();
+    run.employee = m_todo->todo().employee();
+    if (auto doc = m_reports->Build(QStringLiteral("fTodo"), templatePath(QStringLiteral("todo.frf")), run))
+        reports::ShowReportPreview(*doc, m_ctx.window);
 }
 
 void TOrganizerModule::Fiszka1Click()

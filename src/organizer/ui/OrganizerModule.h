@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class TfBiblioteka;
 class TfFiszka;
 class TfFilters;
@@ -18,6 +20,10 @@ class TProjectsPage;
 class TRecordsModule;
 class TTodoPage;
 struct TOrganizerContext;
+namespace reports
+{
+class TDMRaporty;
+}
 
 class TOrganizerModule : public QObject
 {
@@ -28,6 +34,7 @@ public:
     // a reduced wiring).
     TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
                      TfFilters* filters, TfBiblioteka* dictionaries);
+    ~TOrganizerModule() override;
 
     TGlobalSchedulePage* schedulePage() const { return m_schedule; }
     TTodoPage* todoPage() const { return m_todo; }
@@ -40,16 +47,27 @@ public:
     // silent: nothing is said when nothing is due.
     void RunDeadlineCheck(bool silent);
     void ShowDueNotes();
+    // "Z czym zalegam ?" (overdue) and "Nad czym teraz pracuję ?": the administrator and
+    // managers choose the employee, the others report on themselves.
+    void QuickReport(bool overdue);
+    // The to-do list as the page shows it (employee and order).
+    void PrintTodo();
+    // Where the report templates are; empty: "raporty" beside the program.
+    void setTemplateFolder(const QString& folder) { m_templateFolder = folder; }
 
 public slots:
     void Sprawdterminy1Click() { RunDeadlineCheck(false); }
     void Notatnik1Click();
     void Fiszka1Click();
+    void zczymzalegamClick() { QuickReport(true); }
+    void NadczymterazpracujClick() { QuickReport(false); }
+    void SBDrukujTodoClick() { PrintTodo(); }
 
 private:
     void openSchedule();
     void openTodo();
     TDeadlineSettings settings() const;
+    QString templatePath(const QString& file) const;
     TOrganizerContext& m_ctx;
     TProjectsPage* m_projects;
     TDeadlineCheck m_check;
@@ -60,6 +78,8 @@ private:
     TfShowNotatka* m_noteWindow = nullptr;
     TfNotatki* m_notepadWindow = nullptr;
     TfFiszka* m_indexCard = nullptr;
+    std::unique_ptr<reports::TDMRaporty> m_reports;
+    QString m_templateFolder;
     bool m_gridsRegistered = false;
 };
 

@@ -247,7 +247,7 @@ TTodoPage::TTodoPage(TmyDataBase* db, TUserRightsFactory* rights, TTablePageDisp
     m_print = new QPushButton(QStringLiteral("Drukuj"), m_panel);
     m_print->setObjectName(QStringLiteral("SBDrukujTodo"));
     m_print->setToolTip(QStringLiteral("Drukuj poniższą liste"));
-    m_print->setEnabled(false); // until printing is installed
+    m_print->setEnabled(false); // until the organizer gives it the report
     connect(m_print, &QPushButton::clicked, this, &TTodoPage::printRequested);
     connect(m_employees, &QComboBox::currentIndexChanged, this, &TTodoPage::todoEmployeeListCloseUp);
     auto* top = new QHBoxLayout(m_panel);
