@@ -67,7 +67,11 @@ void TDataSet::Open()
         for (int i = 0; i < n; ++i)
             cols << st.columnName(i);
         st.execute();
+        // The previous run's cell array is reused: a refresh of a large list then
+        // fills memory it already owns instead of growing a new array page by page.
         QVector<QVariant> data;
+        data.swap(m_spare);
+        data.clear();
         int rows = 0;
         while (st.fetch()) {
             for (int i = 0; i < n; ++i)
@@ -83,6 +87,7 @@ void TDataSet::Open()
     } catch (...) {
         m_columns.clear();
         m_data.clear();
+        m_spare = QVector<QVariant>();
         m_rowCount = 0;
         m_active = false;
         m_current = -1;
@@ -121,6 +126,7 @@ void TDataSet::Close()
     if (m_model)
         m_model->aboutToChange();
     m_active = false;
+    m_spare.swap(m_data); // kept for the next Open
     m_data.clear();
     m_columns.clear();
     m_rowCount = 0;

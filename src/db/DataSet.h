@@ -109,7 +109,8 @@ private:
     QString m_name;
     QHash<QString, QVariant> m_params;
     QStringList m_columns;
-    QVector<QVariant> m_data; // row-major
+    QVector<QVariant> m_data;  // row-major
+    QVector<QVariant> m_spare; // the cells of the last closed run, emptied, capacity kept
     int m_rowCount = 0;
     int m_current = -1;
     bool m_eof = true;

@@ -27,6 +27,8 @@ struct TDecimal {
     QString toString() const;
 };
 Q_DECLARE_METATYPE(TDecimal)
+// Moved by memcpy when QVariant arrays grow (an integer and a count).
+Q_DECLARE_TYPEINFO(TDecimal, Q_RELOCATABLE_TYPE);
 
 // The SQL dialect every statement is written for (double quotes are string literals).
 constexpr int kSqlDialect = 1;

@@ -12,18 +12,33 @@ QString window(const QString& column)
     return QStringLiteral("%1 <= :IDATAOD AND %1 > :IDATADO").arg(column);
 }
 
+// What the tree's visibility rule needs of a row's element: its level, its project's
+// key, status and archive mark, its group's status, its task's status and employee.
+const QString kMembershipOfRecord = QStringLiteral(
+    ", CASE WHEN P.IDPROJECT IS NOT NULL THEN 0 WHEN M.IDMASTERTASK IS NOT NULL THEN 1 ELSE 2 END AS MLEVEL"
+    ", COALESCE(P.IDPROJECT, MP.IDPROJECT, TMP.IDPROJECT) AS MPKEY"
+    ", COALESCE(P.STATUS, MP.STATUS, TMP.STATUS) AS MPSTATUS"
+    ", COALESCE(P.ISARCHIVED, MP.ISARCHIVED, TMP.ISARCHIVED) AS MPARCH"
+    ", COALESCE(M.STATUS, TM.STATUS) AS MMSTATUS, T.STATUS AS MTSTATUS"
+    ", COALESCE(T.IDEMPLOYEE, '') AS MTEMP");
+// The tree places a task under its group's project.
+const QString kGroupProjectOfTask =
+    QStringLiteral("\nLEFT OUTER JOIN PROJECTS TMP ON TMP.IDPROJECT = TM.IDPROJECT");
+
 // A record of an element: its own columns, the dictionary entry and the element.
 QString recordQuery(const QString& columns, const QString& table, const QString& dictColumn,
                     const QString& condition, const QString& order)
 {
     QString sql =
         QStringLiteral("SELECT R.IDPROJECT AS ID, R.ASSIGNEDTO, %1, ").arg(columns) + ElementColumns();
+    sql += kMembershipOfRecord;
     sql +=
         dictColumn.isEmpty() ? QStringLiteral(", '' AS DTYPE") : QStringLiteral(", D.DESCRIPTION AS DTYPE");
     sql += QStringLiteral("\nFROM %1 R\n").arg(table);
     if (!dictColumn.isEmpty())
         sql += QStringLiteral("LEFT OUTER JOIN DICTIONARY D ON D.IDDICTIONARY = R.%1\n").arg(dictColumn);
     sql += ElementJoins(QStringLiteral("R"));
+    sql += kGroupProjectOfTask;
     sql += QStringLiteral("\nWHERE %1 AND %2\nORDER BY %3").arg(condition, ElementExists(), order);
     return sql;
 }
@@ -32,14 +47,21 @@ QString categorySql(TDueCategory c)
 {
     switch (c) {
     case TDueCategory::Projects:
-        return QStringLiteral("SELECT IDPROJECT AS ID, NAME, DEATHLINE FROM PROJECTS\nWHERE STATUS=2 AND ") +
+        return QStringLiteral("SELECT IDPROJECT AS ID, NAME, DEATHLINE, 0 AS MLEVEL, IDPROJECT AS MPKEY, "
+                              "STATUS AS MPSTATUS, ISARCHIVED AS MPARCH, 0 AS MMSTATUS, 0 AS MTSTATUS, "
+                              "'' AS MTEMP\nFROM PROJECTS\nWHERE STATUS=2 AND ") +
                window(QStringLiteral("DEATHLINE")) + QStringLiteral("\nORDER BY DEATHLINE DESC");
     case TDueCategory::Tasks:
         return QStringLiteral(
                    "SELECT T.IDTASK AS ID, T.NAME AS TNAME, T.DEATHLINE AS DEATHLINE,\n"
                    "  CASE WHEN E.IDEMPLOYEE IS NULL THEN '' ELSE COALESCE(E.SURNAME, '') || ' ' || "
-                   "COALESCE(E.NAME, '') || ' (' || E.IDEMPLOYEE || ')' END AS ENAME\n"
+                   "COALESCE(E.NAME, '') || ' (' || E.IDEMPLOYEE || ')' END AS ENAME,\n"
+                   "  2 AS MLEVEL, MMP.IDPROJECT AS MPKEY, MMP.STATUS AS MPSTATUS, MMP.ISARCHIVED AS "
+                   "MPARCH,\n"
+                   "  MM.STATUS AS MMSTATUS, T.STATUS AS MTSTATUS, COALESCE(T.IDEMPLOYEE, '') AS MTEMP\n"
                    "FROM TASKS T\nLEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE = T.IDEMPLOYEE\n"
+                   "LEFT OUTER JOIN MASTERTASKS MM ON MM.IDMASTERTASK = T.IDMASTERTASK\n"
+                   "LEFT OUTER JOIN PROJECTS MMP ON MMP.IDPROJECT = MM.IDPROJECT\n"
                    "WHERE T.STATUS=2 AND ") +
                window(QStringLiteral("T.DEATHLINE")) + QStringLiteral("\nORDER BY T.DEATHLINE DESC");
     case TDueCategory::Notes:
@@ -73,6 +95,22 @@ QString categorySql(TDueCategory c)
     }
     return QString();
 }
+// The row's element would be a node of a tree built now under the rule.
+bool shownByTree(const TTreeMembership& rule, const TDbStatement& q)
+{
+    const QVariant project = q.value(QStringLiteral("MPKEY"));
+    if (project.isNull() || q.value(QStringLiteral("MPARCH")).toString().trimmed() == QLatin1String("T"))
+        return false;
+    if (!rule.projectShown(project.toInt(), q.value(QStringLiteral("MPSTATUS")).toInt()))
+        return false;
+    const int level = q.value(QStringLiteral("MLEVEL")).toInt();
+    if (level == kLevelProject)
+        return true;
+    if (!rule.groupShown(q.value(QStringLiteral("MMSTATUS")).toInt()))
+        return false;
+    return level == kLevelGroup || rule.taskShown(q.value(QStringLiteral("MTSTATUS")).toInt(),
+                                                  q.value(QStringLiteral("MTEMP")).toString());
+}
 } // namespace
 
 TDueWindow DueWindow(int todayCode, int daysAhead, int daysAfter)
@@ -104,7 +142,7 @@ TDueWindow TDeadlineCheck::window() const
 QStringList TDeadlineCheck::Run(const QString& employeeKey)
 {
     m_queries = 0;
-    if (m_rebuild)
+    if (m_rebuild && !m_membership)
         m_rebuild();
     QStringList out;
     for (int i = 0; i < kDueCategoryCount; ++i) {
@@ -142,8 +180,12 @@ bool TDeadlineCheck::category(TDueCategory c, const QString& employeeKey, QStrin
                                       text("ANCMNAME"), full);
         };
         while (q.fetch()) {
-            if (c != TDueCategory::Todo && m_contains && !m_contains(q.value(QStringLiteral("ID")).toInt()))
-                continue;
+            if (c != TDueCategory::Todo) {
+                if (m_membership && !shownByTree(*m_membership, q))
+                    continue;
+                if (!m_membership && m_contains && !m_contains(q.value(QStringLiteral("ID")).toInt()))
+                    continue;
+            }
             switch (c) {
             case TDueCategory::Projects:
                 lines << QStringLiteral("Termin projektu na dzień: ") + date("DEATHLINE")

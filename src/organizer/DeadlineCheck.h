@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "ProjectTree.h"
+
 #include <array>
 #include <functional>
+#include <optional>
 
 class TmyDataBase;
 struct TGlobalNote;
@@ -54,6 +57,15 @@ public:
     {
         m_rebuild = std::move(rebuild);
         m_contains = std::move(contains);
+        m_membership.reset();
+    }
+    // Instead of a tree: each row is tested by the rule a tree built now would apply,
+    // from the element columns of the check's own queries (no tree is read).
+    void setMembership(const TTreeMembership& rule)
+    {
+        m_rebuild = nullptr;
+        m_contains = nullptr;
+        m_membership = rule;
     }
 
     // The output lines for today; employeeKey: the user's personnel number, empty
@@ -72,5 +84,6 @@ private:
     TDeadlineSettings m_settings;
     std::function<void()> m_rebuild;
     std::function<bool(int)> m_contains;
+    std::optional<TTreeMembership> m_membership;
     int m_queries = 0;
 };

@@ -145,6 +145,11 @@ bool TProjectTree::IsBuiltFrom(int generation) const
            TTreeViewer::FromRights(m_rights) == m_builtViewer;
 }
 
+TTreeMembership TProjectTree::Membership() const
+{
+    return {m_filter, TTreeViewer::FromRights(m_rights)};
+}
+
 void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
 {
     m_rebuilding = true;
@@ -153,7 +158,8 @@ void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
     m_pendingExpanded.clear();
     Clear();
 
-    const TTreeViewer viewer = TTreeViewer::FromRights(m_rights);
+    const TTreeMembership rule = Membership();
+    const TTreeViewer& viewer = rule.viewer;
     m_textStore = rows.textStore(); // the task nodes' texts point into it
     m_builtGeneration = generation;
     m_builtViewer = viewer;
@@ -170,11 +176,7 @@ void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
     std::vector<int> projectNodes(projects.size(), -1);
     for (size_t i = 0; i < projects.size(); ++i) {
         const TTreeRowProject& p = projects[i];
-        if (m_filter.hidden(kLevelProject, p.status))
-            continue;
-        if (p.status == TStatus::InPreparation && !viewer.showPrepared)
-            continue;
-        if (!viewer.adminOrManager && !viewer.memberProjects.contains(p.key))
+        if (!rule.projectShown(p.key, p.status))
             continue;
         projectNodes[i] = addNode({p.key, p.key, 0, 0, p.status, kLevelProject}, p.name, -1);
     }
@@ -182,21 +184,15 @@ void TProjectTree::Build(const TProjectTreeRows& rows, int generation)
     for (size_t i = 0; i < groups.size(); ++i) {
         const TTreeRowGroup& g = groups[i];
         const int parent = projectNodes[size_t(g.project)];
-        if (parent < 0 || m_filter.hidden(kLevelGroup, g.status))
+        if (parent < 0 || !rule.groupShown(g.status))
             continue;
         groupNodes[i] = addNode({g.key, projects[size_t(g.project)].key, g.key, 0, g.status, kLevelGroup},
                                 g.name, parent);
     }
     for (const TTreeRowTask& t : tasks) {
         const int parent = groupNodes[size_t(t.group)];
-        if (parent < 0 || m_filter.hidden(kLevelTask, t.status))
+        if (parent < 0 || !rule.taskShown(t.status, t.employee))
             continue;
-        if (!viewer.adminOrManager) {
-            const bool own = t.employee == viewer.employeeKey;
-            const bool unassigned = t.employee.isEmpty() && viewer.allowUnassigned;
-            if (!own && !unassigned)
-                continue;
-        }
         const TNodeData& g = m_nodes[size_t(parent)].data;
         addNode({t.key, g.projectKey, g.key, t.key, t.status, kLevelTask},
                 QString::fromRawData(m_textStore.constData() + t.textStart, t.textLength), parent);

@@ -72,6 +72,33 @@ struct TTreeViewer {
     bool operator==(const TTreeViewer&) const = default;
 };
 
+// Which elements a tree shows: its status filter and its viewer's rights. The tree
+// applies it to every row it builds; the deadline check applies the same rule to its
+// own rows when no tree has read the tree query yet (a log-in does not read it).
+struct TTreeMembership {
+    TTreeStatusFilter filter;
+    TTreeViewer viewer;
+    bool projectShown(int key, int status) const
+    {
+        if (filter.hidden(kLevelProject, status))
+            return false;
+        if (status == TStatus::InPreparation && !viewer.showPrepared)
+            return false;
+        return viewer.adminOrManager || viewer.memberProjects.contains(key);
+    }
+    // Under a project that is shown.
+    bool groupShown(int status) const { return !filter.hidden(kLevelGroup, status); }
+    // Under a group that is shown.
+    bool taskShown(int status, const QString& employee) const
+    {
+        if (filter.hidden(kLevelTask, status))
+            return false;
+        if (viewer.adminOrManager)
+            return true;
+        return employee == viewer.employeeKey || (employee.isEmpty() && viewer.allowUnassigned);
+    }
+};
+
 // Node texts and icons.
 struct TTreeTextOptions {
     bool addEmployeeToTaskName = true; // dodajUseraDoNazwyTask
@@ -107,6 +134,8 @@ public:
     void Build(const TProjectTreeRows& rows, int generation = -1);
     // The nodes came from that reading, for the same viewer and status filter.
     bool IsBuiltFrom(int generation) const;
+    // The rule Build applies now: this tree's status filter and the rights logged in.
+    TTreeMembership Membership() const;
     // Drops every node (log-out).
     void Clear();
 

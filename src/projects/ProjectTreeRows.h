@@ -90,6 +90,8 @@ public:
 
     const TProjectTreeRows& rows() const { return m_rows; }
     bool ok() const { return m_ok; }
+    // A fetch ran since the last drop: some tree shows (or showed) its rows.
+    bool held() const { return m_held; }
     // Grows with every fetch: a tree built from an older one is out of date.
     int generation() const { return m_generation; }
 

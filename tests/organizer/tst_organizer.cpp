@@ -6,7 +6,9 @@
 #include "DeadlineCheck.h"
 #include "ErrorLog.h"
 #include "GlobalSchedule.h"
+#include "InstallationSettings.h"
 #include "Notepad.h"
+#include "ProjectTree.h"
 #include "QuickReports.h"
 #include "RecordFilters.h"
 #include "RecordList.h"
@@ -440,6 +442,82 @@ private slots:
         // a finished task is never reported
         exec({"UPDATE TASKS SET STATUS=3"});
         QVERIFY(check.Run(QString()).isEmpty());
+    }
+
+    // At log-in no tree has read its rows: the check then tests each row by the rule a
+    // tree built now would apply. Both ways must keep the same rows.
+    void deadlineMembershipMatchesTree_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QList<int>>("hidden"); // level * 10 + status hidden by the filter
+        QTest::newRow("administrator") << "admin" << QList<int>{};
+        QTest::newRow("administrator, active groups hidden") << "admin" << QList<int>{12};
+        QTest::newRow("administrator, prepared projects hidden") << "admin" << QList<int>{1};
+        QTest::newRow("member") << "jan" << QList<int>{};
+        QTest::newRow("member, active tasks hidden") << "jan" << QList<int>{22};
+    }
+    void deadlineMembershipMatchesTree()
+    {
+        QFETCH(QString, login);
+        QFETCH(QList<int>, hidden);
+        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+        auto dropExtra = qScopeGuard([this] {
+            exec({"DELETE FROM TASKS WHERE IDTASK IN (112, 113, 411, 511)",
+                  "DELETE FROM MASTERTASKS WHERE IDMASTERTASK IN (410, 510)",
+                  "DELETE FROM PROJECTS WHERE IDPROJECT IN (400, 500)"});
+        });
+        QStringList sql{
+            // an unassigned and another's task beside jan's; an archived and a prepared project
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE) VALUES "
+            "(112, 110, 100, 'Wolne', 2, 20240311)",
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) VALUES "
+            "(113, 110, 100, 'Cudze', 2, 20240311, 'E9')",
+            "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, DEATHLINE, ISARCHIVED) VALUES (400, 'Stary', 2, "
+            "20240311, 'T')",
+            "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (410, 400, 'G4', 2)",
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE) VALUES "
+            "(411, 410, 400, 'Z4', 2, 20240311)",
+            "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, DEATHLINE) VALUES (500, 'Plan', 1, 0)",
+            "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (510, 500, 'G5', 2)",
+            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) VALUES "
+            "(511, 510, 500, 'Z5', 2, 20240311, 'E1')",
+            "UPDATE PROJECTS SET DEATHLINE=20240312 WHERE IDPROJECT IN (100, 300)",
+            "UPDATE TASKS SET DEATHLINE=20240311, IDEMPLOYEE='E1' WHERE IDTASK=111"};
+        // a note on every element, and one on an element that is gone
+        int note = 60;
+        for (int key : {100, 110, 111, 112, 113, 300, 310, 400, 410, 411, 500, 510, 511, 999})
+            sql << QStringLiteral(
+                       "INSERT INTO NOTES (IDNOTE, IDPROJECT, NOTEDATE, NAME, BODY, DONE, ASSIGNEDTO) "
+                       "VALUES (%1, %2, 20240309, 'n%2', '', 'N', %3)")
+                       .arg(++note)
+                       .arg(key)
+                       .arg(key % 100 == 0  ? 0
+                            : key % 10 == 0 ? 1
+                                            : 2);
+        exec(sql);
+
+        ScriptedMessenger messenger;
+        TUserRightsFactory rights(*m_db);
+        QVERIFY(rights.LogIn(login, login == QLatin1String("admin") ? InitialAdminPassword() : "tajne1"));
+        rights.LoadMemberships();
+        rights.LoadGlobalParams();
+        TProjectTree tree(*m_db, rights);
+        for (int h : hidden)
+            tree.statusFilter().set(h / 10, h % 10, true);
+        QVERIFY(tree.Rebuild());
+
+        TDeadlineSettings settings;
+        settings.categories = {true, true, true, false, false, false, false};
+        TDeadlineCheck byTree(*m_db);
+        byTree.setSettings(settings);
+        byTree.setTree({}, [&tree](int key) { return tree.ContainsKey(key); });
+        TDeadlineCheck byRule(*m_db);
+        byRule.setSettings(settings);
+        byRule.setMembership(tree.Membership());
+        const QStringList expected = byTree.Run(QString());
+        QVERIFY(expected.size() >= 8); // something is shown in every case
+        QCOMPARE(byRule.Run(QString()), expected);
+        QVERIFY(messenger.calls.isEmpty());
     }
 
     void failingCategorySkipped()

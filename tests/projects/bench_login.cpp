@@ -24,9 +24,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -60,6 +62,21 @@ void loginWhenAsked(QTimer* t)
         p->setText(InitialAdminPassword());
         g_okPressed = g_clock.nsecsElapsed();
         QTest::keyClick(p, Qt::Key_Return);
+    });
+    t->start(5);
+}
+
+// The deadline check's window, each time a log-in shows it: its lines counted, closed.
+int g_checkLines = -1;
+void closeCheckWindow(QTimer* t)
+{
+    QObject::connect(t, &QTimer::timeout, t, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != "fSprawdzenieDat" || !w->isVisible())
+            return;
+        if (auto* out = w->findChild<QPlainTextEdit*>("output"))
+            g_checkLines = out->document()->blockCount();
+        w->close();
     });
     t->start(5);
 }
@@ -124,9 +141,12 @@ int main(int argc, char** argv)
         IniFile ini(PlenmarkIniPath());
         SaveConnectionConfig(ini, {file, QStringLiteral("SYSDBA"), QStringLiteral("x")});
         ini.writeBool("OPTIONS", "pokazujPoradeDnia", false);
-        // the first-paint deadline check rebuilds the tree for its own test of the nodes
-        // (and may show its window): this measures the trees' own reading
-        ini.writeBool("OPTIONS", "sprawdzajTerminy", false);
+        // The first-paint deadline check runs at every log-in, with its window closed as
+        // soon as it shows. The office's dates lie years back: a lower bound of three days
+        // keeps the due items to what an office keeps open (without one every undone
+        // record of four years would be due).
+        ini.writeBool("OPTIONS", "sprawdzajTerminy", true);
+        ini.writeInteger("OPTIONS", "dataWstecznaMin", 3);
         ini.writeInteger("OPTIONS", "mainWinWidth", 1000);
         ini.writeInteger("OPTIONS", "mainWinHeight", 700);
     }
@@ -141,6 +161,10 @@ int main(int argc, char** argv)
 
     // log-in: "OK" to an idle main window, the first one and after log-outs
     QList<qint64> login;
+    // a day inside the office's dates, so that the check finds items due
+    Clock::setFixed(QDateTime(QDate(2023, 3, 15), QTime(9, 0)));
+    QTimer checkCloser;
+    closeCheckWindow(&checkCloser);
     for (int i = 0; i < kRuns; ++i) {
         QTimer script;
         loginWhenAsked(&script);
@@ -161,6 +185,7 @@ int main(int argc, char** argv)
         login << g_clock.nsecsElapsed() - g_okPressed;
     }
     const int loginRuns = query->Executions();
+    checkCloser.stop();
 
     // "Zadania": the first opening reads the rows, so does every later one past the
     // time a reading is reused; one more right away takes the reading before.
@@ -219,6 +244,7 @@ int main(int argc, char** argv)
     std::printf("tree rows, fetched and converted: %.1f ms\n", Bench::MedianMs(convert));
     std::printf("log-in to idle main window:  %.1f ms (%d readings of the tree query in %d log-ins)\n", l,
                 loginRuns, kRuns);
+    std::printf("deadline check at log-in:    %d lines shown\n", g_checkLines);
     std::printf("Zadania, first opening:      %.1f ms\n", firstMs);
     std::printf("Zadania to idle tree:        %.1f ms (%d readings in %d openings)\n", m, moduleRuns,
                 kRuns + 1);

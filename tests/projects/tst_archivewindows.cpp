@@ -6,14 +6,18 @@
 #include "InstallationSettings.h"
 #include "MainWindow.h"
 #include "ModalDriver.h"
+#include "OrdersPage.h"
 #include "Organizer.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
+#include "RecordFilterPages.h"
+#include "ResourcesModule.h"
 #include "ScriptedMessenger.h"
 #include "TablePageDispatcher.h"
 #include "TablePages.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "TfFilters.h"
 #include "UserRightsFactory.h"
 #include "ui/DateFields.h"
 
@@ -214,6 +218,19 @@ private slots:
             QCOMPARE(names, c.names);
             QCOMPARE(d.barLayout().filterActive, c.key >= 0);
         }
+    }
+
+    // One "Ustawienia filtra" for the organizer: the record lists, the archive, the
+    // global schedule and the orders register each have their page in it.
+    void filterPagesShareOneDialog()
+    {
+        TfFilters* dialog = m_organizer->recordFilters()->dialog();
+        QVERIFY(dialog);
+        QCOMPARE(m_organizer->resources()->ordersPage()->filters(), dialog);
+        for (const char* name : {"notesFilter", "termsFilter", "meetFilter", "problemsFilter",
+                                 "progressFilter", "archiveFilter", "globalTermsFilter", "ordersFilter"})
+            QVERIFY2(dialog->page(QString::fromLatin1(name)), name);
+        QCOMPARE(m_main->findChildren<TfFilters*>().size(), 1);
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -111,9 +112,8 @@ private slots:
             IniFile ini(PlenmarkIniPath());
             SaveConnectionConfig(ini, {tdb.location(), tdb.user(), tdb.password()});
             ini.writeBool("OPTIONS", "pokazujPoradeDnia", false);
-            // the first-paint deadline check rebuilds the tree for its own test of the nodes
-            // (and may show its window): this measures the trees' own reading
-            ini.writeBool("OPTIONS", "sprawdzajTerminy", false);
+            // the first-paint deadline check runs: it reads no tree either
+            ini.writeBool("OPTIONS", "sprawdzajTerminy", true);
         }
         SetNoMoreSettingsWrites(false);
         const QDateTime start(QDate(2026, 12, 16), QTime(9, 15));
@@ -125,11 +125,25 @@ private slots:
         const int before = query->Executions();
         QSignalSpy rebuilt(page, &TProjectsPage::mainTreeRebuilt);
 
+        // a task due the day after tomorrow: the check at log-in reports it
+        QVERIFY(tdb.exec({"UPDATE TASKS SET DEATHLINE=20261218 WHERE IDTASK=111"}));
+        QStringList checked;
+        QTimer checkWindow;
+        connect(&checkWindow, &QTimer::timeout, &checkWindow, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != "fSprawdzenieDat" || !w->isVisible())
+                return;
+            checked = w->findChild<QPlainTextEdit*>("output")->toPlainText().split(u'\n');
+            w->close();
+        });
+        checkWindow.start(30);
         QTimer admin;
         loginWhenAsked(&admin, "admin", InitialAdminPassword());
         QVERIFY(main.FormShow());
         main.show();
         QTRY_VERIFY(!main.firstPaintPending());
+        QTRY_VERIFY(!checked.isEmpty());
+        QVERIFY(checked.contains(QStringLiteral("Nazwa zadania: T1")));
         // neither tree is on screen yet: nothing is read or built
         QCOMPARE(query->Executions() - before, 0);
         QVERIFY(page->treePanel()->waitsForShowing());
@@ -173,8 +187,8 @@ private slots:
             IniFile ini(PlenmarkIniPath());
             SaveConnectionConfig(ini, {tdb.location(), tdb.user(), tdb.password()});
             ini.writeBool("OPTIONS", "pokazujPoradeDnia", false);
-            // the first-paint deadline check rebuilds the tree for its own test of the nodes
-            // (and may show its window): this measures the trees' own reading
+            // the first-paint deadline check would show its window: this test looks
+            // at the trees only
             ini.writeBool("OPTIONS", "sprawdzajTerminy", false);
         }
         SetNoMoreSettingsWrites(false);

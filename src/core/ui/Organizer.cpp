@@ -80,7 +80,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     d->worktime = InstallWorkTime(*d->context);
     QObject::connect(d->projects, &TProjectsPage::workTimeTabShown, d->records,
                      &TRecordsModule::clearKindCode);
-    d->resources = InstallResources(*d->context, d->people->biblioteka());
+    d->resources = InstallResources(*d->context, d->people->biblioteka(), d->recordFilters->dialog());
     d->comm = InstallComm(*d->context, d->projects, d->people->biblioteka(), programFolder);
     d->employeeImport = InstallEmployeeImport(*d->context, d->people);
     d->archive =

@@ -126,8 +126,15 @@ void TOrganizerModule::RunDeadlineCheck(bool silent)
     m_check.setSettings(settings());
     if (m_projects) {
         TProjectsPage* p = m_projects;
-        m_check.setTree([p] { p->RebuildAndSelect(p->currentKey()); },
-                        [p](int key) { return p->treePanel()->ContainsKey(key); });
+        if (p->treeRows().held()) {
+            m_check.setTree([p] { p->RebuildAndSelect(p->currentKey()); },
+                            [p](int key) { return p->treePanel()->ContainsKey(key); });
+        } else {
+            // No tree has read the tree query yet (the check at log-in): the rows are
+            // tested by the rule the tree will apply, and the tree is read when
+            // "Zadania" first opens, not here.
+            m_check.setMembership(p->treePanel()->treeAsIs().Membership());
+        }
     }
     const QStringList lines =
         m_check.Run(m_ctx.rights.IsBuiltInAdmin() ? QString() : m_ctx.rights.EmployeeKey());

@@ -432,7 +432,7 @@ bool TOrdersFilterPage::CanApply(const TOrderFilter& current)
 // ---------------------------------------------------------------- page
 
 TOrdersPage::TOrdersPage(TmyDataBase* db, TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries,
-                         QWidget* parent)
+                         QWidget* parent, TfFilters* filters)
     : QWidget(parent), m_db(db), m_orders(*db), m_cursor(m_orders.list())
 {
     setObjectName(QStringLiteral("ordersPage"));
@@ -472,7 +472,7 @@ TOrdersPage::TOrdersPage(TmyDataBase* db, TTablePageDispatcher* dispatcher, TfBi
 
     m_editor = new TfOrder(db, dictionaries, this);
     m_editor->vatRatesSource = [this] { return m_orders.VatRates(); };
-    m_filters = new TfFilters(this);
+    m_filters = filters ? filters : new TfFilters(this);
     m_filterPage = new TOrdersFilterPage(db, m_filters);
     m_filters->addPage(QStringLiteral("ordersFilter"), m_filterPage,
                        [this] { return m_filterPage->CanApply(m_orders.filter()); });

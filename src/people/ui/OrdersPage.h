@@ -120,8 +120,10 @@ class TOrdersPage : public QWidget, public TTablePage
 {
     Q_OBJECT
 public:
+    // filters: the organizer's shared filter dialog, which takes the orders page by
+    // name; without one the page makes its own.
     TOrdersPage(TmyDataBase* db, TTablePageDispatcher* dispatcher, TfBiblioteka* dictionaries,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, TfFilters* filters = nullptr);
 
     static void RegisterLists(TmyDataBase& db) { TOrdersRegister::RegisterLists(db); }
 

@@ -19,7 +19,7 @@ const QString kReservations = QStringLiteral("Rezerwacje");
 const QString kOrders = QStringLiteral("Zlecenia");
 } // namespace
 
-TResourcesModule::TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* dictionaries)
+TResourcesModule::TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* dictionaries, TfFilters* filters)
     : QObject(&ctx.shell), m_ctx(ctx)
 {
     TReservationsPage::RegisterLists(ctx.db);
@@ -28,7 +28,7 @@ TResourcesModule::TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* diction
     m_reservations = new TReservationsPage(&ctx.db, &ctx.rights, &ctx.dispatcher, dictionaries,
                                            shell.place(kReservations));
     shell.setPlaceContent(kReservations, m_reservations);
-    m_orders = new TOrdersPage(&ctx.db, &ctx.dispatcher, dictionaries, shell.place(kOrders));
+    m_orders = new TOrdersPage(&ctx.db, &ctx.dispatcher, dictionaries, shell.place(kOrders), filters);
     shell.setPlaceContent(kOrders, m_orders);
 
     if (QAction* a = shell.action(QStringLiteral("Rezerwujzasb1"))) {
@@ -78,7 +78,7 @@ void TResourcesModule::Rezerwujzasb1Click()
     m_reservations->AddChecked(checked);
 }
 
-TResourcesModule* InstallResources(TOrganizerContext& ctx, TfBiblioteka* dictionaries)
+TResourcesModule* InstallResources(TOrganizerContext& ctx, TfBiblioteka* dictionaries, TfFilters* filters)
 {
-    return new TResourcesModule(ctx, dictionaries);
+    return new TResourcesModule(ctx, dictionaries, filters);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 
 class TfBiblioteka;
+class TfFilters;
 class TOrdersPage;
 class TReservationsPage;
 struct TOrganizerContext;
@@ -13,7 +14,8 @@ class TResourcesModule : public QObject
     Q_OBJECT
 public:
     // dictionaries: the window the editors' "[...]" buttons open (may be null).
-    TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* dictionaries);
+    // filters: the shared filter dialog the orders page adds its page to (may be null).
+    TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* dictionaries, TfFilters* filters = nullptr);
 
     TReservationsPage* reservationsPage() const { return m_reservations; }
     TOrdersPage* ordersPage() const { return m_orders; }
@@ -29,4 +31,5 @@ private:
     bool m_gridsRegistered = false;
 };
 
-TResourcesModule* InstallResources(TOrganizerContext& ctx, TfBiblioteka* dictionaries);
+TResourcesModule* InstallResources(TOrganizerContext& ctx, TfBiblioteka* dictionaries,
+                                   TfFilters* filters = nullptr);
