@@ -2,7 +2,9 @@
 // full scale, full element names on). The global schedule opened and its first screen
 // of rows shown, against the bare fetch of its query; the deadline check with about
 // 20,000 due rows (200 per scale point) against its seven queries fetched bare plus
-// one rebuild of the project tree it tests the elements against.
+// one rebuild of the project tree it tests the elements against; and the check at
+// log-in, which tests its rows by the tree's rule without a tree, against the seven
+// queries alone.
 //   build/tests/bench_organizer [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
@@ -180,8 +182,12 @@ int main(int argc, char** argv)
     TDeadlineCheck check(db);
     check.setTree([&tree] { tree.Rebuild(); }, [&tree](int key) { return tree.ContainsKey(key); });
     const TDueWindow window = check.window();
-    QList<qint64> run, reference;
-    int lines = 0, queries = 0, bareRows = 0;
+    // the check at log-in tests its rows by the tree's rule instead of a tree
+    TDeadlineCheck atLogin(db);
+    tree.Rebuild();
+    atLogin.setMembership(tree.Membership());
+    QList<qint64> run, reference, login, queriesOnly;
+    int lines = 0, loginLines = 0, queries = 0, bareRows = 0;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
@@ -192,21 +198,29 @@ int main(int argc, char** argv)
 
         t.restart();
         tree.Rebuild();
+        const qint64 rebuilt = t.nsecsElapsed();
         bareRows = 0;
         for (int c = 0; c < kDueCategoryCount; ++c) {
             const auto cat = static_cast<TDueCategory>(c);
             bareRows += bareFetch(db, TDeadlineCheck::CategorySql(cat), categoryParams(cat, window, worker));
         }
         reference << t.nsecsElapsed();
+        queriesOnly << t.nsecsElapsed() - rebuilt;
+
+        t.restart();
+        loginLines = int(atLogin.Run(worker).size());
+        login << t.nsecsElapsed();
     }
     Clock::reset();
-    if (bareRows != due || queries != kDueCategoryCount || lines == 0) {
-        std::fprintf(stderr, "the check ran %d queries over %d rows, %d expected\n", queries, bareRows, due);
+    if (bareRows != due || queries != kDueCategoryCount || lines == 0 || loginLines != lines) {
+        std::fprintf(stderr, "the check ran %d queries over %d rows (%d expected), %d and %d lines\n",
+                     queries, bareRows, due, lines, loginLines);
         return 1;
     }
 
     const double o = Bench::MedianMs(open), f = Bench::MedianMs(fetch);
     const double c = Bench::MedianMs(run), r = Bench::MedianMs(reference);
+    const double l = Bench::MedianMs(login), q = Bench::MedianMs(queriesOnly);
     std::printf("terms %d, median of %d runs\n", rows, kRuns);
     std::printf("global schedule, bare fetch:        %.1f ms\n", f);
     std::printf("global schedule, open and a screen: %.1f ms (first element: %s)\n", o,
@@ -216,6 +230,9 @@ int main(int argc, char** argv)
     std::printf("seven queries bare + tree rebuild:  %.1f ms\n", r);
     std::printf("deadline check:                     %.1f ms\n", c);
     Bench::Report("schedule_open", o, f, kScheduleLimit);
+    std::printf("seven queries bare:                 %.1f ms\n", q);
+    std::printf("deadline check at log-in (no tree): %.1f ms\n", l);
     Bench::Report("deadline_check", c, r, kCheckLimit);
+    Bench::Report("deadline_check_login", l, q, kCheckLimit);
     return 0;
 }
