@@ -301,7 +301,11 @@ private slots:
             auto* ed = qobject_cast<TfTodo*>(w);
             QVERIFY(ed);
             QCOMPARE(ed->fTODONAME()->toPlainText(), QStringLiteral("Zamówić tonery"));
-            ed->fTODONAME()->setPlainText(QStringLiteral("inna"));
+            // the fields stop at their columns' lengths
+            ed->fTODONAME()->setPlainText(QString(1001, u'x'));
+            QCOMPARE(ed->fTODONAME()->toPlainText().size(), 1000);
+            ed->fEFFORT()->setText(QString(51, u'y'));
+            QCOMPARE(ed->fEFFORT()->text().size(), 50);
             QTest::keyClick(ed->fTODONAME(), Qt::Key_Escape);
         };
         d.SBEdytujClick();
@@ -343,6 +347,18 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Jan Kowalski (nr ewid. E1 )")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Administrator")));
         QVERIFY(text.contains(QStringLiteral("Fundamenty")));
+
+        // an employee who is no manager gets his own report without a choice
+        QVERIFY(m_tdb->exec(
+            {"INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('jan', 'E1', 'tajne1', 'T')"}));
+        QVERIFY(m_organizer->rights().LogIn(QStringLiteral("jan"), QStringLiteral("tajne1")));
+        driver.steps << read;
+        shell.action(QStringLiteral("Nadczymterazpracuje1"))->trigger();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(text.contains(QStringLiteral("Nad jakimi zadaniami teraz pracuję")));
+        QVERIFY(text.contains(QStringLiteral("Jan Kowalski (nr ewid. E1 )")));
+        QVERIFY(m_organizer->rights().LogIn("admin", InitialAdminPassword()));
+        QVERIFY(m_tdb->exec({"DELETE FROM USERS WHERE LOGIN='jan'"}));
 
         // nothing chosen: no report
         driver.steps << [&](QWidget* w) {
