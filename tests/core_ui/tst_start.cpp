@@ -655,10 +655,31 @@ private slots:
         QCOMPARE(again.main.size(), QSize(1000, 700));
     }
 
+    // A module whose subsystem is not installed offers nothing: in a main window
+    // without the subsystems its button and its "Widok" entry stay disabled, whatever
+    // the rights say.
+    void modulesWithoutTheirSubsystemStayDisabled()
+    {
+        TestEnv env;
+        TmyDataBase db;
+        TUserRightsFactory rights(db);
+        TfMain bare(db, rights);
+        bare.ApplyProgramRights();
+        for (const char* b : {"SBRaporty", "SBZasoby", "SBZlecenia", "SBArchiwum", "SBTerminarz", "SBTodo"})
+            QVERIFY2(!bare.moduleButton(QLatin1String(b))->isEnabled(), b);
+        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Archiwum1", "Terminarz1", "Sprawy1"})
+            QVERIFY2(!bare.action(QLatin1String(a))->isEnabled(), a);
+        // one that arrives is enabled by its right
+        bare.shell().markPageBuilt(QStringLiteral("todo"));
+        bare.ApplyProgramRights();
+        QVERIFY(bare.moduleButton("SBTodo")->isEnabled());
+        QVERIFY(bare.action("Sprawy1")->isEnabled());
+    }
+
     // Every module's subsystem is installed: its button and its "Widok" entry are
     // enabled for the administrator, and each table page takes the command bar when
     // it is opened. Opening "Zadania" applies the program rights again.
-    void modulesWithoutTheirSubsystemStayDisabled()
+    void everyInstalledModuleIsEnabled()
     {
         TestEnv env;
         ScriptedMessenger msg;
