@@ -123,6 +123,11 @@ TDueWindow DueWindow(int todayCode, int daysAhead, int daysAfter)
 
 TDeadlineCheck::TDeadlineCheck(TmyDataBase& db) : m_db(db) {}
 
+QString TDeadlineCheck::CategorySql(TDueCategory c)
+{
+    return categorySql(c);
+}
+
 qint64 TDeadlineCheck::SiteCode(TDueCategory c)
 {
     static const qint64 codes[kDueCategoryCount] = {611851, 611853, 812107, 812040, 12028, 812109, 812110};

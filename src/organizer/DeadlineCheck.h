@@ -46,6 +46,9 @@ public:
     explicit TDeadlineCheck(TmyDataBase& db);
 
     static qint64 SiteCode(TDueCategory c);
+    // The query of a category: the window in :IDATAOD (U) and :IDATADO (L), the to-do
+    // items' owner in :IDEMPLOYEE.
+    static QString CategorySql(TDueCategory c);
     static QString Separator() { return QString(51, u'-'); }
 
     void setSettings(const TDeadlineSettings& s) { m_settings = s; }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DataBase.h"
+#include "UserRightsFactory.h"
 
 QList<TEmployeeTask> LoadEmployeeTasks(TmyDataBase& db, const QString& employee, bool overdue, bool* ok)
 {
@@ -37,4 +38,21 @@ QList<TEmployeeTask> LoadEmployeeTasks(TmyDataBase& db, const QString& employee,
     if (ok)
         *ok = r.ok();
     return rows;
+}
+
+QString EmployeeTasksOwnerName(TmyDataBase& db, const QString& employee, bool* ok)
+{
+    QString name = employee;
+    const TWorkResult r = RunUnitOfWork(db, TUnitRole::AdHoc, kEmployeeTasksCode, [&](TUnit& u) {
+        name = employee;
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT NAME, SURNAME FROM EMPLOYEES WHERE IDEMPLOYEE=:ID"),
+                      {{QStringLiteral("ID"), employee}});
+        if (q.fetch())
+            name = EmployeeDisplayName(q.value(QStringLiteral("NAME")).toString(),
+                                       q.value(QStringLiteral("SURNAME")).toString(), employee);
+    });
+    if (ok)
+        *ok = r.ok();
+    return name;
 }

@@ -17,3 +17,8 @@ constexpr qint64 kEmployeeTasksCode = 561753;
 // overdue: deadline set and not after today. ok false on a reported database error.
 QList<TEmployeeTask> LoadEmployeeTasks(TmyDataBase& db, const QString& employee, bool overdue,
                                        bool* ok = nullptr);
+
+// The employee in the form the log-in gives the user's own name (first name, surname,
+// "(nr ewid. …)"); the number alone when he is not in the personnel file. ok false on
+// a database error, reported under the task list's code.
+QString EmployeeTasksOwnerName(TmyDataBase& db, const QString& employee, bool* ok = nullptr);

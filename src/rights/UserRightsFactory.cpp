@@ -143,7 +143,7 @@ bool TUserRightsFactory::LogIn(const QString& login, const QString& password, bo
         return false;
     m_login = login;
     m_employeeKey = id;
-    m_displayName = name + u' ' + surname + QStringLiteral(" (nr ewid. ") + id + QStringLiteral(" )");
+    m_displayName = EmployeeDisplayName(name, surname, id);
     m_manager = isAdmin;
     return true;
 }
@@ -376,4 +376,9 @@ TRecordButtons EvaluateNodeRights(TUserRightsFactory& rights, const TNodeRightsI
         break;
     }
     return b;
+}
+
+QString EmployeeDisplayName(const QString& name, const QString& surname, const QString& id)
+{
+    return name + u' ' + surname + QStringLiteral(" (nr ewid. ") + id + QStringLiteral(" )");
 }

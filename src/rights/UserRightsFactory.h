@@ -62,6 +62,9 @@ private:
     std::array<QString, kGlobalStringParams + 1> m_sparams{}; // 1-based
 };
 
+// An employee as the status bar names the logged-in user: "Jan Kowalski (nr ewid. E1 )".
+QString EmployeeDisplayName(const QString& name, const QString& surname, const QString& id);
+
 // Names of the switches as the option window knows them (RCPONCLOSE, SHOWPREPAREDPROJECTS, ...).
 QString GlobalParamName(TGlobalSwitch n);
 

@@ -175,7 +175,8 @@ private slots:
         QVERIFY(o.main.action("Otwrzlogbdwerrorlog1")->isEnabled());
         QCOMPARE(o.main.action("Otwrzlogbdwerrorlog1")->shortcut(), QKeySequence("F12"));
         QCOMPARE(o.main.action("Zczymzalegam1")->shortcut(), QKeySequence("Ctrl+Shift+F1"));
-        QVERIFY(!o.main.action("Zczymzalegam1")->isEnabled());
+        QVERIFY(o.main.action("Zczymzalegam1")->isEnabled());
+        QVERIFY(o.main.action("Nadczymterazpracuje1")->isEnabled());
         QVERIFY(o.main.action("Sprawdzterminy1")->isEnabled());
         QCOMPARE(o.main.action("tool15")->text(), QString("Archiwizacja bazy danych"));
         QVERIFY(o.main.action("tool15")->isVisible());
@@ -654,9 +655,9 @@ private slots:
         QCOMPARE(again.main.size(), QSize(1000, 700));
     }
 
-    // A module whose subsystem is not installed offers nothing: its button and its
-    // "Widok" entry stay disabled, for the administrator too. Opening "Zadania"
-    // applies the program rights again.
+    // Every module's subsystem is installed: its button and its "Widok" entry are
+    // enabled for the administrator, and each table page takes the command bar when
+    // it is opened. Opening "Zadania" applies the program rights again.
     void modulesWithoutTheirSubsystemStayDisabled()
     {
         TestEnv env;
@@ -670,15 +671,11 @@ private slots:
         user.start();
         QVERIFY(o.main.FormShow());
         o.main.show();
-        for (const char* b : {"SBTodo"})
-            QVERIFY2(!o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a : {"Sprawy1"})
-            QVERIFY2(!o.main.action(QLatin1String(a))->isEnabled(), a);
-        for (const char* b :
-             {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia", "SBArchiwum", "SBTerminarz"})
+        for (const char* b : {"SBZadania", "SBSlowniki", "SBRaporty", "SBZasoby", "SBZlecenia", "SBArchiwum",
+                              "SBTerminarz", "SBTodo"})
             QVERIFY2(o.main.moduleButton(QLatin1String(b))->isEnabled(), b);
-        for (const char* a :
-             {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1", "Archiwum1", "Terminarz1"})
+        for (const char* a : {"Rezerwacje1", "Zlecenia1", "Rezerwujzasb1", "Importujpracownikw1", "Archiwum1",
+                              "Terminarz1", "Sprawy1"})
             QVERIFY2(o.main.action(QLatin1String(a))->isEnabled(), a);
         QVERIFY(o.main.action("Pracazzadaniami1")->isEnabled());
         QVERIFY(o.main.action("Raporty1")->isEnabled());
@@ -693,6 +690,13 @@ private slots:
         o.main.moduleButton("SBZlecenia")->click();
         QCOMPARE(o.pages.dispatcher().currentPage()->pageKey(), QStringLiteral("orders"));
         QVERIFY(o.pages.dispatcher().barLayout().isVisible(TCommand::Filter));
+        // the fresh personnel file is empty: "Sprawy" says so and offers no commands
+        o.main.moduleButton("SBTodo")->click();
+        QCOMPARE(o.pages.dispatcher().currentPage()->pageKey(), QStringLiteral("todo"));
+        QCOMPARE(msg.calls.last().text,
+                 QStringLiteral("W tej chwili kartoteka osobowa jest pusta. Przejdź do "
+                                "słowników i uzupełnij listę pracowników"));
+        QVERIFY(!o.pages.dispatcher().barLayout().isVisible(TCommand::Add));
         o.main.close();
     }
 

@@ -15,11 +15,13 @@
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "TodoList.h"
 #include "UserRightsFactory.h"
 
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 Q_DECLARE_METATYPE(TGlobalTermsFilterInput)
 
@@ -38,6 +40,21 @@ public:
         if (mode == TDialogMode::View || steps.isEmpty())
             return false;
         return steps.takeFirst()(rec);
+    }
+};
+
+class ScriptedTodo : public TTodoDialog
+{
+public:
+    QList<std::function<void(TTodoRecord*)>> steps; // each saves what it leaves in the record
+    QList<TTodoRecord> shown;
+    bool Execute(TTodoRecord* rec) override
+    {
+        shown << *rec;
+        if (steps.isEmpty())
+            return false;
+        steps.takeFirst()(rec);
+        return true;
     }
 };
 
@@ -131,7 +148,8 @@ private slots:
         Clock::reset();
         exec({"DELETE FROM SCHEDULER", "DELETE FROM NOTES", "DELETE FROM MEETINGS",
               "DELETE FROM PROGRESSREPORTS", "DELETE FROM TODO", "DELETE FROM GLOBALNOTES",
-              "UPDATE PROJECTS SET DEATHLINE=0, STATUS=2", "UPDATE TASKS SET DEATHLINE=0, STATUS=2"});
+              "DELETE FROM EMPLOYEES WHERE IDEMPLOYEE='E2'", "UPDATE PROJECTS SET DEATHLINE=0, STATUS=2",
+              "UPDATE TASKS SET DEATHLINE=0, STATUS=2"});
     }
 
     // ------------------------------------------------------------ global schedule
@@ -562,8 +580,190 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(names(LoadEmployeeTasks(*m_db, QStringLiteral("E1"), false)),
                  (QStringList{"Bez terminu", "Zaległe"}));
+        // the report names the chosen employee as the log-in names its user
+        QCOMPARE(EmployeeTasksOwnerName(*m_db, QStringLiteral("E1"), &ok),
+                 QStringLiteral("Jan Kowalski (nr ewid. E1 )"));
+        QVERIFY(ok);
+        QCOMPARE(EmployeeTasksOwnerName(*m_db, QStringLiteral("X9")), QStringLiteral("X9"));
         exec({"DELETE FROM TASKS WHERE IDTASK IN (112, 113, 114, 411)",
               "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=410", "DELETE FROM PROJECTS WHERE IDPROJECT=400"});
+    }
+
+    // ------------------------------------------------------------ to-do list
+
+    void todoLookupKey_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<int>("shownWith");
+        QTest::addColumn<int>("key");
+        QTest::newRow("entry chosen") << 506 << false << 0 << 506;
+        QTest::newRow("new item left alone") << -1 << false << 0 << 0;
+        QTest::newRow("cleared with the button") << -1 << true << 0 << -1;
+        QTest::newRow("stored -1 left alone") << -1 << false << -1 << -1;
+        QTest::newRow("stored entry deleted meanwhile") << -1 << false << 999 << 0;
+    }
+    void todoLookupKey()
+    {
+        QFETCH(int, chosen);
+        QFETCH(bool, cleared);
+        QFETCH(int, shownWith);
+        QFETCH(int, key);
+        QCOMPARE(TodoLookupKey(chosen, cleared, shownWith), key);
+    }
+
+    void todoCheck_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("deadline");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("code");
+        const QString badDate = QStringLiteral("Niepoprawny format terminu realizacji sprawy. Popraw pole");
+        QTest::newRow("blank description first") << " \n  "
+                                                 << "99-99-9999"
+                                                 << "Nie podano opisu sprawy. Popraw pole" << -1;
+        QTest::newRow("empty deadline is 0") << "Kupić papier" << BlankDateMask() << QString() << 0;
+        QTest::newRow("valid deadline") << "Kupić papier"
+                                        << "15-03-2024" << QString() << 20240315;
+        QTest::newRow("no such day") << "Kupić papier"
+                                     << "31-02-2024" << badDate << -1;
+        QTest::newRow("half typed") << "Kupić papier"
+                                    << "15-03-    " << badDate << -1;
+    }
+    void todoCheck()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, deadline);
+        QFETCH(QString, message);
+        QFETCH(int, code);
+        int got = -1;
+        const TTodoCheck c = CheckTodo(description, deadline, &got);
+        QCOMPARE(c.ok, message.isEmpty());
+        QCOMPARE(c.message, message);
+        QCOMPARE(got, code);
+    }
+
+    // What the editor leaves is stored by the rules: description trimmed, DONE "T" or
+    // empty, no deadline 0, an untouched lookup 0 and a cleared one -1, any number.
+    void todoValueRules()
+    {
+        ScriptedMessenger messenger;
+        TTodoList todo(*m_db);
+        TTodoList::RegisterLists(*m_db);
+        QVERIFY(todo.LoadEmployees(false, QStringLiteral("E1")));
+        QVERIFY(todo.setEmployee(QStringLiteral("E1")));
+        QVERIFY(todo.Refresh());
+        ScriptedTodo dlg;
+        dlg.steps << [](TTodoRecord* r) {
+            r->TODONAME = QStringLiteral("  Kupić papier \n");
+            r->LP = -5;
+            r->IDDICTODOTYPE = TodoKey::kCleared;
+            r->EFFORT = QStringLiteral("2 h");
+        };
+        QVERIFY(todo.Add(dlg, false));
+        QCOMPARE(dlg.shown.value(0).IDDICTODOTYPE, TodoKey::kNotChosen); // the editor's reset values
+        QCOMPARE(dlg.shown.value(0).LP, 0);
+        const QString row = QStringLiteral("SELECT %1 FROM TODO");
+        QCOMPARE(m_tdb->scalar(row.arg("TODONAME")).toString(), QStringLiteral("Kupić papier"));
+        QCOMPARE(m_tdb->scalar(row.arg("LP")).toInt(), -5);
+        QCOMPARE(m_tdb->scalar(row.arg("IDDICTODOTYPE")).toInt(), -1);
+        QCOMPARE(m_tdb->scalar(row.arg("IDDICPRIORITY")).toInt(), 0);
+        QCOMPARE(m_tdb->scalar(row.arg("DEADLINE")).toInt(), 0);
+        QCOMPARE(m_tdb->scalar(row.arg("TRIM(DONE)")).toString(), QString());
+        QCOMPARE(m_tdb->scalar(row.arg("EFFORT")).toString(), QStringLiteral("2 h"));
+        QCOMPARE(m_tdb->scalar(row.arg("IDEMPLOYEE")).toString(), QStringLiteral("E1"));
+        // the open item is one of the deadline check's to-do rows once it has a deadline
+        dlg.steps << [](TTodoRecord* r) {
+            r->done = true;
+            r->LP = std::numeric_limits<int>::max();
+            r->IDDICTODOTYPE = 506;
+            r->DEADLINE = 20240312;
+        };
+        QVERIFY(todo.Edit(dlg));
+        QCOMPARE(dlg.shown.value(1).TODONAME, QStringLiteral("Kupić papier"));
+        QCOMPARE(dlg.shown.value(1).IDDICTODOTYPE, -1);
+        QCOMPARE(m_tdb->scalar(row.arg("DONE")).toString(), QStringLiteral("T"));
+        QCOMPARE(m_tdb->scalar(row.arg("LP")).toInt(), std::numeric_limits<int>::max());
+        QCOMPARE(column(*todo.list(), "DTODOTYPE"), QStringList{"Zakupy"});
+        QCOMPARE(todo.CurrentRecord().done, true);
+    }
+
+    void todoRights_data()
+    {
+        QTest::addColumn<int>("allSwitch");
+        QTest::addColumn<bool>("builtInAdmin");
+        QTest::addColumn<QStringList>("employees");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("own list only") << 0 << false << QStringList{"E1"} << "E1";
+        QTest::newRow("everyone, starting on his own") << 1 << false << QStringList{"E2", "E1"} << "E1";
+        QTest::newRow("administrator on the first") << 1 << true << QStringList{"E2", "E1"} << "E2";
+    }
+    void todoRights()
+    {
+        QFETCH(int, allSwitch);
+        QFETCH(bool, builtInAdmin);
+        QFETCH(QStringList, employees);
+        QFETCH(QString, start);
+        exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Adamska', "
+              "'N')"});
+        ScriptedMessenger messenger;
+        TUserRightsFactory rights(*m_db);
+        QVERIFY(rights.LogIn(QStringLiteral("jan"), QStringLiteral("tajne1")));
+        rights.LoadGlobalParams();
+        QVERIFY(rights.SetGlobalParam(TGlobalSwitch::AllowEmployeeModifyAllToDo, allSwitch));
+        TTodoList::RegisterLists(*m_db);
+        TTodoList todo(*m_db);
+        QVERIFY(todo.LoadEmployees(TTodoList::SeesEveryone(rights), rights.EmployeeKey()));
+        QCOMPARE(column(*todo.employees(), "IDEMPLOYEE"), employees);
+        QCOMPARE(todo.StartEmployee(builtInAdmin, rights.EmployeeKey()), start);
+        // another's list only when he is in the selector
+        QCOMPARE(todo.setEmployee(QStringLiteral("E2")), employees.contains("E2"));
+        QCOMPARE(todo.employee(), employees.contains("E2") ? QStringLiteral("E2") : QString());
+        QVERIFY(rights.SetGlobalParam(TGlobalSwitch::AllowEmployeeModifyAllToDo, 0));
+    }
+
+    // An item filed for another employee stays his when it is edited; the sort keeps
+    // the numbers' order within one value.
+    void todoOwnerKept()
+    {
+        exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', 'Anna', 'Adamska', "
+              "'N')",
+              "INSERT INTO TODO (IDTODO, IDEMPLOYEE, LP, TODONAME, DEADLINE, DONE) VALUES "
+              "(91, 'E2', 3, 'Trzecia', 20240320, '')",
+              "INSERT INTO TODO (IDTODO, IDEMPLOYEE, LP, TODONAME, DEADLINE, DONE) VALUES "
+              "(92, 'E2', 1, 'Pierwsza', 20240320, '')",
+              "INSERT INTO TODO (IDTODO, IDEMPLOYEE, LP, TODONAME, DEADLINE, DONE) VALUES "
+              "(93, 'E1', 2, 'Jana', 20240301, '')"});
+        ScriptedMessenger messenger;
+        TTodoList::RegisterLists(*m_db);
+        TTodoList todo(*m_db);
+        QVERIFY(todo.LoadEmployees(true, QStringLiteral("E1")));
+        QVERIFY(todo.setEmployee(QStringLiteral("E2")));
+        QVERIFY(todo.Refresh());
+        QCOMPARE(column(*todo.list(), "TODONAME"), (QStringList{"Pierwsza", "Trzecia"}));
+        ScriptedTodo dlg;
+        dlg.steps << [](TTodoRecord* r) { r->TODONAME = QStringLiteral("Nowa"); };
+        QVERIFY(todo.Add(dlg, false));
+        const int added = todo.CurrentRecord().IDTODO;
+        QCOMPARE(m_tdb->scalar(QStringLiteral("SELECT IDEMPLOYEE FROM TODO WHERE IDTODO=%1").arg(added))
+                     .toString(),
+                 QStringLiteral("E2"));
+        QVERIFY(todo.list()->Locate(QStringLiteral("IDTODO"), 91));
+        dlg.steps << [](TTodoRecord* r) { r->TODONAME = QStringLiteral("Trzecia, zmieniona"); };
+        QVERIFY(todo.Edit(dlg));
+        QCOMPARE(todo.CurrentRecord().IDTODO, 91); // back on the item
+        QCOMPARE(m_tdb->scalar("SELECT IDEMPLOYEE FROM TODO WHERE IDTODO=91").toString(),
+                 QStringLiteral("E2"));
+        QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM TODO WHERE IDEMPLOYEE='E1'").toInt(), 1);
+        // by deadline, then by number; the direction turns on a second click
+        QVERIFY(todo.SortByTitle(QStringLiteral("DEADLINE")));
+        QCOMPARE(column(*todo.list(), "LP"), (QStringList{"0", "1", "3"}));
+        QVERIFY(todo.SortByTitle(QStringLiteral("DEADLINE")));
+        QVERIFY(!todo.sortAscending());
+        QCOMPARE(column(*todo.list(), "TODONAME").first(), QStringLiteral("Pierwsza"));
+        QVERIFY(todo.SortByTitle(QStringLiteral("LP")));
+        QVERIFY(todo.DeleteCurrent());
+        QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM TODO WHERE IDEMPLOYEE='E2'").toInt(), 2);
     }
 
     // ------------------------------------------------------------ notepad

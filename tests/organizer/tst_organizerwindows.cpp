@@ -13,23 +13,29 @@
 #include "OrganizerWindows.h"
 #include "ProjectsPage.h"
 #include "RecordEditors.h"
+#include "ReportPreview.h"
 #include "ScriptedMessenger.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
 #include "TfFilters.h"
+#include "TfSelectEmployee.h"
+#include "TodoPage.h"
 #include "UserRightsFactory.h"
 #include "ui/DateFields.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 class TestOrganizerWindows : public QObject
@@ -68,6 +74,7 @@ private slots:
         m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));
         m_module = m_organizer->organizer();
         QVERIFY(m_module);
+        m_module->setTemplateFolder(TestEnv::sourceDir() + QStringLiteral("/raporty"));
         QVERIFY(m_organizer->db().OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
         QVERIFY(m_organizer->rights().LogIn("admin", InitialAdminPassword()));
         m_organizer->rights().LoadGlobalParams();
@@ -208,6 +215,157 @@ private slots:
         QCOMPARE(text, QStringLiteral("Zadzwonić"));
         QCOMPARE(m_msg->calls.last().text, QStringLiteral("Czy usunąć notatkę?"));
         QCOMPARE(db("SELECT DESCRIPTION FROM GLOBALNOTES WHERE IDNOTE=1").toString(), QString());
+    }
+
+    // "Sprawy": an empty personnel file leaves only the message; then an item is
+    // added for the chosen employee through the editor's keys, and the checks of
+    // "&Zapisz" keep the editor open.
+    void todoPage()
+    {
+        TShell& shell = m_organizer->context().shell;
+        TTodoPage* page = m_module->todoPage();
+        QWidget* bar = shell.place(QStringLiteral("bottomEditPanel"));
+        m_msg->clear();
+        shell.showPage(QStringLiteral("todo"), QStringLiteral("SBTodo"));
+        QCOMPARE(m_msg->texts(),
+                 QStringList{QStringLiteral("W tej chwili kartoteka osobowa jest pusta. Przejdź do "
+                                            "słowników i uzupełnij listę pracowników")});
+        QVERIFY(!page->selectorPanel()->isVisible());
+        QVERIFY(!page->grid()->isVisible());
+        QVERIFY(!bar->isVisible());
+
+        QVERIFY(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', "
+                             "'Jan', 'Kowalski', 'N')",
+                             "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E2', "
+                             "'Anna', 'Adamska', 'N')",
+                             "INSERT INTO TODO (IDTODO, IDEMPLOYEE, LP, TODONAME, DEADLINE, DONE) VALUES "
+                             "(91, 'E1', 1, 'Jana', 0, '')"}));
+        m_msg->clear();
+        shell.showPage(QStringLiteral("Zadania"), QStringLiteral("SBZadania"));
+        shell.showPage(QStringLiteral("todo"), QStringLiteral("SBTodo"));
+        QVERIFY(m_msg->calls.isEmpty());
+        QVERIFY(page->selectorPanel()->isVisible());
+        QVERIFY(page->grid()->isVisible());
+        QVERIFY(bar->isVisible());
+        QComboBox* who = page->todoEmployeeList();
+        QCOMPARE(who->currentData().toString(), QStringLiteral("E2")); // the administrator: the first
+        QCOMPARE(page->grid()->model()->rowCount(), 0);
+        TTablePageDispatcher& d = m_organizer->context().dispatcher;
+        QVERIFY(d.barLayout().isEnabled(TCommand::Add));
+        QVERIFY(!d.barLayout().isVisible(TCommand::Filter));
+        who->setCurrentIndex(who->findData(QStringLiteral("E1")));
+        QCOMPARE(page->grid()->model()->rowCount(), 1);
+        QCOMPARE(page->grid()->model()->headerData(3, Qt::Horizontal).toString(),
+                 QStringLiteral("Sprawa do załatwienia"));
+
+        // a blank description and a deadline that is no date are refused in turn
+        ModalDriver driver;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfTodo*>(w);
+            QVERIFY(ed);
+            QCOMPARE(ed->windowTitle(), QStringLiteral("Sprawa do załatwienia"));
+            QVERIFY(ed->fLP()->hasFocus());
+            QTest::keyClicks(ed->fLP(), QStringLiteral("250"));
+            QTest::keyClick(ed->fLP(), Qt::Key_Return);
+            QVERIFY(ed->isVisible());
+            ed->fTODONAME()->setPlainText(QStringLiteral(" Zamówić tonery "));
+            ed->fDEADLINE()->setText(QStringLiteral("32-03-2024"));
+            QTest::keyClick(ed->fEFFORT(), Qt::Key_Return);
+            QVERIFY(ed->isVisible());
+            QVERIFY(ed->fDEADLINE()->edit()->hasFocus());
+            ed->fDEADLINE()->setText(QStringLiteral("15-03-2024"));
+            ed->typeLookup().clear->click();
+            ed->fEFFORT()->insert(QStringLiteral("1 dzień"));
+            QTest::keyClick(ed->fDONE(), Qt::Key_Return);
+        };
+        m_msg->clear();
+        d.SBAddClick();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(m_msg->texts(), (QStringList{QStringLiteral("Nie podano opisu sprawy. Popraw pole"),
+                                              QStringLiteral("Niepoprawny format terminu realizacji sprawy. "
+                                                             "Popraw pole")}));
+        QCOMPARE(db("SELECT COUNT(*) FROM TODO WHERE IDEMPLOYEE='E1'").toInt(), 2);
+        const QString added = QStringLiteral("SELECT %1 FROM TODO WHERE IDTODO<>91");
+        QCOMPARE(db(added.arg("TODONAME")).toString(), QStringLiteral("Zamówić tonery"));
+        QCOMPARE(db(added.arg("LP")).toInt(), 250);
+        QCOMPARE(db(added.arg("DEADLINE")).toInt(), 20240315);
+        QCOMPARE(db(added.arg("IDDICTODOTYPE")).toInt(), -1);
+        QCOMPARE(db(added.arg("IDDICPRIORITY")).toInt(), 0);
+        QCOMPARE(db(added.arg("EFFORT")).toString(), QStringLiteral("1 dzień"));
+        QCOMPARE(page->grid()->model()->rowCount(), 2);
+        QCOMPARE(page->grid()->model()->index(page->grid()->currentIndex().row(), 0).data().toString(),
+                 QStringLiteral("250")); // on the new item
+
+        // Esc leaves the item as it was
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfTodo*>(w);
+            QVERIFY(ed);
+            QCOMPARE(ed->fTODONAME()->toPlainText(), QStringLiteral("Zamówić tonery"));
+            ed->fTODONAME()->setPlainText(QStringLiteral("inna"));
+            QTest::keyClick(ed->fTODONAME(), Qt::Key_Escape);
+        };
+        d.SBEdytujClick();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(db(added.arg("TODONAME")).toString(), QStringLiteral("Zamówić tonery"));
+        QVERIFY(m_tdb->exec({"DELETE FROM TODO", "DELETE FROM EMPLOYEES"}));
+    }
+
+    // The quick reports: the administrator picks the employee, whose name (in the
+    // log-in's form) and tasks the report shows; no choice, no report. The to-do
+    // list prints as the page shows it.
+    void quickReportsAndTodoPrint()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E1', "
+                             "'Jan', 'Kowalski', 'N')",
+                             "UPDATE TASKS SET IDEMPLOYEE='E1', DEATHLINE=20240305 WHERE IDTASK=111",
+                             "INSERT INTO TODO (IDTODO, IDEMPLOYEE, LP, TODONAME, DEADLINE, DONE) VALUES "
+                             "(95, 'E1', 7, 'Oddać klucze', 20240320, 'T')"}));
+        TShell& shell = m_organizer->context().shell;
+        QVERIFY(shell.action(QStringLiteral("Zczymzalegam1"))->isEnabled());
+        QString text;
+        ModalDriver driver;
+        auto pick = [&](QWidget* w) {
+            auto* p = qobject_cast<TfSelectEmployee*>(w);
+            QVERIFY(p);
+            p->fWHO()->setCurrentIndex(p->fWHO()->findData(QStringLiteral("E1")));
+            p->okButton()->click();
+        };
+        auto read = [&](QWidget* w) {
+            auto* v = qobject_cast<reports::TfReportPreview*>(w);
+            QVERIFY(v);
+            text = v->document().pageText(0);
+            v->close();
+        };
+        driver.steps << pick << read;
+        shell.action(QStringLiteral("Zczymzalegam1"))->trigger();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY2(text.contains(QStringLiteral("Z jakimi zadaniami zalegam")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Jan Kowalski (nr ewid. E1 )")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Administrator")));
+        QVERIFY(text.contains(QStringLiteral("Fundamenty")));
+
+        // nothing chosen: no report
+        driver.steps << [&](QWidget* w) {
+            auto* p = qobject_cast<TfSelectEmployee*>(w);
+            QVERIFY(p);
+            p->cancelButton()->click();
+        };
+        shell.action(QStringLiteral("Nadczymterazpracuje1"))->trigger();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY(!qobject_cast<reports::TfReportPreview*>(QApplication::activeModalWidget()));
+
+        // "Drukuj" of the to-do page: Jan's list as shown
+        shell.showPage(QStringLiteral("todo"), QStringLiteral("SBTodo"));
+        TTodoPage* page = m_module->todoPage();
+        QCOMPARE(page->todo().employee(), QStringLiteral("E1"));
+        QVERIFY(page->printButton()->isEnabled());
+        driver.steps << read;
+        page->printButton()->click();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QVERIFY2(text.contains(QStringLiteral("Oddać klucze")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("20-03-2024")));
+        QVERIFY(m_tdb->exec({"DELETE FROM TODO", "DELETE FROM EMPLOYEES",
+                             "UPDATE TASKS SET IDEMPLOYEE=NULL, DEATHLINE=0 WHERE IDTASK=111"}));
     }
 
     void indexCard()

@@ -85,7 +85,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     d->employeeImport = InstallEmployeeImport(*d->context, d->people);
     d->archive =
         InstallArchive(*d->context, d->projects, d->people->biblioteka(), d->recordFilters->dialog());
-    d->organizer = InstallOrganizerPages(*d->context, d->projects, d->records, d->recordFilters->dialog());
+    d->organizer = InstallOrganizerPages(*d->context, d->projects, d->records, d->recordFilters->dialog(),
+                                         d->people->biblioteka());
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;

@@ -10,10 +10,15 @@
 #include "OrganizerWindows.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
+#include "QuickReports.h"
 #include "RecordEditors.h"
 #include "RecordTabs.h"
+#include "ReportPreview.h"
+#include "ReportsData.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
+#include "TfSelectEmployee.h"
+#include "TodoPage.h"
 #include "UserRightsFactory.h"
 
 #include <QAction>
@@ -23,6 +28,7 @@
 namespace
 {
 const QString kPage = QStringLiteral("terminarz");
+const QString kTodoPage = QStringLiteral("todo");
 
 void connectAction(TShell& shell, const char* name, QObject* receiver, const std::function<void()>& fn)
 {
@@ -34,13 +40,17 @@ void connectAction(TShell& shell, const char* name, QObject* receiver, const std
 } // namespace
 
 TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projects, TRecordsModule* records,
-                                   TfFilters* filters)
-    : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_check(ctx.db), m_notepad(ctx.db)
+                                   TfFilters* filters, TfBiblioteka* dictionaries)
+    : QObject(&ctx.shell), m_ctx(ctx), m_projects(projects), m_check(ctx.db), m_notepad(ctx.db),
+      m_reports(std::make_unique<reports::TDMRaporty>(ctx.db, ctx.options, ctx.rights))
 {
     TGlobalSchedule::RegisterLists(ctx.db);
+    TTodoPage::RegisterLists(ctx.db);
     TShell& shell = ctx.shell;
     m_schedule = new TGlobalSchedulePage(&ctx.db, &ctx.rights, &ctx.dispatcher, filters, shell.place(kPage));
     shell.setPlaceContent(kPage, m_schedule);
+    m_todo = new TTodoPage(&ctx.db, &ctx.rights, &ctx.dispatcher, dictionaries, shell.place(kTodoPage));
+    shell.setPlaceContent(kTodoPage, m_todo);
     if (records) {
         TRecordTab* terms = records->tab(TRecordKind::Terms);
         m_schedule->setTermEditor(terms->editor(), [terms] { terms->Refresh(); });
@@ -53,10 +63,19 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
     connect(&shell, &TShell::pageShown, this, [this](const QString& name) {
         if (name == kPage)
             openSchedule();
+        else if (name == kTodoPage)
+            openTodo();
+    });
+    connect(&shell, &TShell::programRightsApplied, this, [this] {
+        m_todo->setDictionaryRight(m_ctx.rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
     });
     connectAction(shell, "Sprawdzterminy1", this, [this] { Sprawdterminy1Click(); });
     connectAction(shell, "Notatnik1", this, [this] { Notatnik1Click(); });
     connectAction(shell, "Fiszka1", this, [this] { Fiszka1Click(); });
+    connectAction(shell, "Zczymzalegam1", this, [this] { zczymzalegamClick(); });
+    connectAction(shell, "Nadczymterazpracuje1", this, [this] { NadczymterazpracujClick(); });
+    m_todo->printButton()->setEnabled(true);
+    connect(m_todo, &TTodoPage::printRequested, this, &TOrganizerModule::SBDrukujTodoClick);
     shell.addHook(TStartHook::ClearIndexCard, [this] { m_indexCard->Clear(); });
     shell.addHook(TStartHook::DeadlineCheck, [this] { RunDeadlineCheck(true); });
     shell.addHook(TStartHook::NoteReminders, [this] { ShowDueNotes(); });
@@ -64,9 +83,12 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
         if (m_gridsRegistered)
             return;
         m_ctx.grids.Register(QStringLiteral("globalSchedulerGrid"), GridColumnsOf(m_schedule->grid()));
+        m_ctx.grids.Register(QStringLiteral("todoGrid"), GridColumnsOf(m_todo->grid()));
         m_gridsRegistered = true;
     });
 }
+
+TOrganizerModule::~TOrganizerModule() = default;
 
 void TOrganizerModule::openSchedule()
 {
@@ -74,6 +96,17 @@ void TOrganizerModule::openSchedule()
     m_schedule->setFullNames(m_ctx.options.pelnaNazwaElementuTerminu);
     m_ctx.dispatcher.setCurrentPage(m_schedule);
     m_schedule->OpenPage();
+    m_ctx.dispatcher.updateBar();
+}
+
+void TOrganizerModule::openTodo()
+{
+    QWidget* bar = m_ctx.shell.place(QStringLiteral("bottomEditPanel"));
+    bar->show();
+    m_ctx.dispatcher.setCurrentPage(m_todo);
+    // an empty personnel file leaves only the message: no selector, grid or bar
+    if (!m_todo->OpenPage())
+        bar->hide();
     m_ctx.dispatcher.updateBar();
 }
 
@@ -144,6 +177,43 @@ void TOrganizerModule::Notatnik1Click()
     m_notepad.Save();
 }
 
+QString TOrganizerModule::templatePath(const QString& file) const
+{
+    return m_templateFolder.isEmpty() ? file : m_templateFolder + u'/' + file;
+}
+
+void TOrganizerModule::QuickReport(bool overdue)
+{
+    if (!m_ctx.db.Connected())
+        return;
+    QString employee = m_ctx.rights.EmployeeKey();
+    if (m_ctx.rights.IsAdminOrManager()) {
+        TfSelectEmployee picker(&m_ctx.db, m_ctx.window);
+        if (!picker.Choose(&employee) || employee.trimmed().isEmpty())
+            return; // nothing chosen: the command ends
+    }
+    // the report names the employee it lists, not the user who asked for it
+    bool ok = false;
+    reports::TReportRun run;
+    run.employee = employee;
+    run.overdueOnly = overdue;
+    run.employeeDisplayName = EmployeeTasksOwnerName(m_ctx.db, employee, &ok);
+    if (!ok)
+        return; // reported
+    if (auto doc = m_reports->Build(QStringLiteral("fEmployeeTasks"),
+                                    templatePath(QStringLiteral("employeetasks.frf")), run))
+        reports::ShowReportPreview(*doc, m_ctx.window);
+}
+
+void TOrganizerModule::PrintTodo()
+{
+    reports::TReportRun run;
+    run.grid = m_todo->columnsModel();
+    run.employee = m_todo->todo().employee();
+    if (auto doc = m_reports->Build(QStringLiteral("fTodo"), templatePath(QStringLiteral("todo.frf")), run))
+        reports::ShowReportPreview(*doc, m_ctx.window);
+}
+
 void TOrganizerModule::Fiszka1Click()
 {
     m_indexCard->show();
@@ -152,7 +222,8 @@ void TOrganizerModule::Fiszka1Click()
 }
 
 TOrganizerModule* InstallOrganizerPages(TOrganizerContext& ctx, TProjectsPage* projects,
-                                        TRecordsModule* records, TfFilters* filters)
+                                        TRecordsModule* records, TfFilters* filters,
+                                        TfBiblioteka* dictionaries)
 {
-    return new TOrganizerModule(ctx, projects, records, filters);
+    return new TOrganizerModule(ctx, projects, records, filters, dictionaries);
 }
