@@ -71,12 +71,15 @@ const QStringList kRows{
     "INSERT INTO RESERVATIONS (IDRESERVATION, IDDICSTUFF, DATESINCE, TIMESINCE, DATETO, TIMETO, WHO) "
     "VALUES (2, 802, 20240311, 900, 20240311, 1000, 'E2')",
     "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
-    "VALUES (100, 'Budowa', 2, 0, 0, 0, '')",
+    "VALUES (100, 'Budowa', 2, 0, 0, 20240315, '')",
     "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS, STARTDATE, ENDDATE, DEATHLINE, DESCRIPTION) "
     "VALUES (200, 'Remont', 3, 0, 0, 0, '')",
     "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)",
     "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE) "
     "VALUES (111, 110, 100, 'Fundamenty', 2, 0)",
+    "INSERT INTO DICTIONARY VALUES (503, 'TERMT', 'Odbiór', '', '')",
+    "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, NAME, TERMDATE, IDDICTERMTYPE, BODY, DONE, ASSIGNEDTO) "
+    "VALUES (1, 100, 'Odbiór końcowy', 20240320, 503, '', 'T', 0)",
 };
 
 // A report tree of keys with their level and status, filtered like the real one.
@@ -744,6 +747,83 @@ private slots:
         QVERIFY(module->page()->allElements()->isChecked()); // restoring the selection chose nothing
         tree->treeAsIs().setStatusFilter(TTreeStatusFilter{});
         QVERIFY(tree->BuildFromSource());
+    }
+
+    // One report of each tab through its button in the real main window: the data
+    // module prepares it from the templates of the program, the preview pages, finds
+    // and saves it as a PDF.
+    void reportOfEachTab_data()
+    {
+        QTest::addColumn<TReportKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("find");
+        QTest::newRow("Terminy") << TReportKind::Scheduler << "Sprawdzanie terminów"
+                                 << "Budowa";
+        QTest::newRow("Pracownicy") << TReportKind::Employees << "Kartoteka osobowa"
+                                    << "Nowak";
+        QTest::newRow("Projekt") << TReportKind::ProjectSummary
+                                 << "Podsumowanie informacji o projekcie (-ach)"
+                                 << "Fundamenty";
+        QTest::newRow("Zestawienia") << TReportKind::ItemsDetails << "Zestawienie szczegółów"
+                                     << "Odbiór końcowy";
+        QTest::newRow("Inne") << TReportKind::OrderPrint << "Zestawienie zleceń"
+                              << "Drugie";
+    }
+    void reportOfEachTab()
+    {
+        QFETCH(TReportKind, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, find);
+        TOrganizer* o = organizer();
+        QVERIFY(o);
+        o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        TReportsModule* module = o->reports();
+        TfReportsPage* page = module->page();
+        // the templates of the source tree: the test program does not lie beside them
+        TReportsEnvironment& env = module->generator().environment();
+        const auto build = env.build;
+        TDMRaporty* data = &module->data();
+        env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
+            return data->Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
+        };
+        page->dateFrom()->setDateCode(20240301);
+        page->dateTo()->setDateCode(20240331);
+        page->allEmployees()->setChecked(true);
+        page->allElements()->setChecked(true);
+        page->orderNumber()->setEditText(QStringLiteral("Z\"1"));
+        page->tabs()->setCurrentIndex(CatalogueRow(kind).tab);
+        const QString pdf = m_env->root() + QStringLiteral("/raport.pdf");
+        QFile::remove(pdf);
+        m_msg->clear();
+        ModalDriver driver;
+        QString shownTitle;
+        int pages = 0;
+        bool found = false;
+        bool saved = false;
+        driver.steps << [&](QWidget* w) {
+            auto* preview = qobject_cast<TfReportPreview*>(w);
+            if (!preview) {
+                w->close();
+                return;
+            }
+            shownTitle = preview->windowTitle();
+            pages = preview->document().pageCount();
+            preview->goToPage(pages - 1);
+            preview->goToPage(0);
+            preview->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(find);
+            found = preview->findNext();
+            saved = preview->savePdfTo(pdf);
+            preview->reject();
+        };
+        page->reportButton(kind)->click();
+        env.build = build;
+        QVERIFY2(m_msg->calls.isEmpty(), qPrintable(m_msg->texts().join(u'|')));
+        QVERIFY(driver.steps.isEmpty());
+        QCOMPARE(shownTitle, title);
+        QVERIFY(pages >= 1);
+        QVERIFY2(found, qPrintable(find));
+        QVERIFY(saved);
+        QVERIFY(ReadAll(pdf).startsWith("%PDF"));
     }
 };
 

@@ -72,7 +72,10 @@ void TEmployeeLookup::hidePopup()
 
 void TEmployeeLookup::keyPressEvent(QKeyEvent* e)
 {
-    if (!e->text().trimmed().isEmpty())
+    // a letter searches the list, the arrows walk it: either picks somebody
+    const bool walks = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
+                       e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    if (walks || !e->text().trimmed().isEmpty())
         emit picking();
     QComboBox::keyPressEvent(e);
 }
