@@ -17,6 +17,10 @@ namespace
 {
 const QString kUsedTree =
     QStringLiteral("Podczas budowy raportu wykorzystane zostaną filtry: element(-y) drzewa.");
+// The orders list's fifth filter slot holds the number "Druk zlecenia" prints.
+constexpr int kOrderNumberSlot = 4;
+const QString kOrderNumberCondition = QStringLiteral("AND NUMBER = :FRAPNUMBER");
+const QString kOrderNumberParam = QStringLiteral("FRAPNUMBER");
 const QString kNoFilters = QStringLiteral("Podczas budowy raportu nie zostaną wykorzystane żadne filtry.");
 
 QList<TCatalogueRow> buildCatalogue()
@@ -155,7 +159,7 @@ QString CheckPreconditions(TReportKind kind, const TReportsPageInput& in)
     return QString();
 }
 
-TReportRun RunFor(TReportKind kind, const TReportsPageInput& in)
+TReportRun RunFor(const TReportsPageInput& in)
 {
     TReportRun run;
     run.dateFrom = in.dateFrom;
@@ -172,11 +176,6 @@ TReportRun RunFor(TReportKind kind, const TReportsPageInput& in)
         run.schedulerSections[i] = in.scheduler[size_t(i)];
     for (int i = 0; i < 5; ++i)
         run.detailsSections[i] = in.details[size_t(i)];
-    if (kind == TReportKind::OrderPrint) {
-        // the number as the user typed it, quotes included: it is a parameter, never text of the query
-        run.orderNumber = in.orderNumber;
-        run.orderByNumber = true;
-    }
     return run;
 }
 
@@ -194,7 +193,7 @@ TReportOutcome TReportGenerator::Generate(TReportKind kind, const TReportsPageIn
         return TReportOutcome::Refused;
     }
     const TCatalogueRow& row = CatalogueRow(kind);
-    TReportRun run = RunFor(kind, in);
+    TReportRun run = RunFor(in);
     TReportTree* tree = m_env.tree;
     if (tree)
         run.inTree = [tree](int key) { return tree->Contains(key); };
@@ -240,6 +239,35 @@ TReportOutcome TReportGenerator::Generate(TReportKind kind, const TReportsPageIn
         if (db) {
             TOrdersRegister orders(*db);
             keepCurrentRow(restores, orders.list());
+            if (!orders.Refresh())
+                return TReportOutcome::Failed;
+        }
+        run.grid = m_env.ordersGrid;
+        break;
+    case TReportKind::OrderPrint:
+        if (db) {
+            // the page's filter is put aside and the one order read: its number as the
+            // user typed it, quotes included, bound as a parameter
+            const QString list = QStringLiteral("DBFOrders");
+            TOrdersRegister orders(*db);
+            TSlottedList* slotted = db->slottedList(list);
+            TDataSet* ds = orders.list();
+            if (!slotted || !ds)
+                break;
+            const TOrderFilter own = orders.filter();
+            const QString numberSlot = slotted->filters.value(kOrderNumberSlot);
+            const QVariant number = ds->param(kOrderNumberParam);
+            keepCurrentRow(restores, ds);
+            restores.add([db, list, own, numberSlot, number] {
+                TOrdersRegister orders(*db);
+                orders.setFilter(own);
+                db->SetFilterLine(list, kOrderNumberSlot, numberSlot);
+                orders.list()->setParam(kOrderNumberParam, number);
+                orders.Refresh();
+            });
+            orders.setFilter(TOrderFilter{});
+            db->SetFilterLine(list, kOrderNumberSlot, kOrderNumberCondition);
+            ds->setParam(kOrderNumberParam, in.orderNumber);
             if (!orders.Refresh())
                 return TReportOutcome::Failed;
         }

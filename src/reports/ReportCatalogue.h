@@ -91,7 +91,7 @@ QString CheckPreconditions(TReportKind kind, const TReportsPageInput& in);
 
 // Step 2's run settings for the data module (the tree test and the grids are the
 // generator's to add).
-TReportRun RunFor(TReportKind kind, const TReportsPageInput& in);
+TReportRun RunFor(const TReportsPageInput& in);
 
 // The report tree as a generation uses it.
 class TReportTree

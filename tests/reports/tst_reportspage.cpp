@@ -409,7 +409,7 @@ private slots:
         in.scheduler[2] = false;
         in.details[4] = false;
         in.orderNumber = QStringLiteral("Z\"1");
-        TReportRun run = RunFor(TReportKind::WorkTime, in);
+        TReportRun run = RunFor(in);
         QCOMPARE(run.dateFrom, 20240301);
         QCOMPARE(run.dateTo, 20240331);
         QCOMPARE(run.employee, QString()); // "Dla wszystkich pracowników"
@@ -418,16 +418,12 @@ private slots:
         QCOMPARE(run.teamName, QStringLiteral("Zespół A"));
         QVERIFY(run.schedulerSections[1] && !run.schedulerSections[2]);
         QVERIFY(run.detailsSections[3] && !run.detailsSections[4]);
-        QVERIFY(!run.orderByNumber);
         in.chosenEmployeeOption = true;
         in.chosenElementOption = true;
-        run = RunFor(TReportKind::WorkTime, in);
+        run = RunFor(in);
         QCOMPARE(run.employee, QStringLiteral("E2"));
         QCOMPARE(run.elementKey, 110);
         QCOMPARE(run.elementKind, 1);
-        run = RunFor(TReportKind::OrderPrint, in);
-        QVERIFY(run.orderByNumber);
-        QCOMPARE(run.orderNumber, QStringLiteral("Z\"1")); // no quote replaced
     }
 
     // ------------------------------------------------------------ restores
@@ -503,6 +499,40 @@ private slots:
         QCOMPARE(after.reservationsRow, before.reservationsRow);
         QVERIFY(after.tree == before.tree);
         QVERIFY(!tree.Contains(200));
+    }
+
+    // "Druk zlecenia" reads the one order whose number is the field's text as typed
+    // (quotes stay: the number is a parameter), whatever the page's filter; an
+    // unknown number gives an empty report.
+    void orderPrintSearchesTheNumberAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("with a quote") << "Z\"1" << QStringList{"Z\"1"};
+        QTest::newRow("quote as a blank") << "Z 1" << QStringList{};
+        QTest::newRow("outside the page's filter") << "Z/2" << QStringList{"Z/2"};
+        QTest::newRow("unknown") << "X/1" << QStringList{};
+    }
+    void orderPrintSearchesTheNumberAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        resetFake();
+        setUpPages();
+        FakeTree tree;
+        QStringList numbers;
+        m_duringBuild = [&] {
+            TDataSet* ds = TOrdersRegister(*m_db).list();
+            for (int r = 0; r < ds->RecordCount(); ++r)
+                numbers << ds->value(r, QStringLiteral("NUMBER")).toString();
+        };
+        TReportGenerator gen(fakeEnvironment(&tree));
+        TReportsPageInput in;
+        in.orderNumber = typed;
+        QCOMPARE(gen.Generate(TReportKind::OrderPrint, in), TReportOutcome::Shown);
+        QCOMPARE(numbers, found);
+        QCOMPARE(m_builtTemplate, QStringLiteral("order.frf"));
+        QCOMPARE(TOrdersRegister(*m_db).list()->RecordCount(), 3);
     }
 
     // A list of another page that cannot be read stops the report before its data
