@@ -1,0 +1,827 @@
+#include "ReportsData.h"
+
+#include "Clock.h"
+#include "DataBase.h"
+#include "DataSet.h"
+#include "DateUtils.h"
+#include "ErrorLog.h"
+#include "GridColumnsModel.h"
+#include "Options.h"
+#include "QuickReports.h"
+#include "RCPCalculator.h"
+#include "ReportEngine.h"
+#include "ReportValues.h"
+#include "UserRightsFactory.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QHash>
+#include <QVector>
+
+#include <cmath>
+
+namespace reports
+{
+
+namespace
+{
+
+// ------------------------------------------------------------------ queries
+
+// The employee as the lists show him: surname, first name, number in parentheses.
+#define PLK_EMPLOYEE_NAME(a)                                                                                 \
+    "COALESCE(" a ".SURNAME, '') || ' ' || COALESCE(" a ".NAME, '') || ' (' || " a ".IDEMPLOYEE || ')'"
+
+// The element a record belongs to, by its kind, with the names of its ancestors.
+const char* const kElementColumns = "P.NAME AS PNAME, M.NAME AS MNAME, T.NAME AS TNAME, "
+                                    "COALESCE(MP.NAME, TP.NAME) AS ANCPNAME, TM.NAME AS ANCMNAME";
+const char* const kElementJoins =
+    "LEFT OUTER JOIN PROJECTS P ON R.ASSIGNEDTO=0 AND P.IDPROJECT=R.IDPROJECT\n"
+    "LEFT OUTER JOIN MASTERTASKS M ON R.ASSIGNEDTO=1 AND M.IDMASTERTASK=R.IDPROJECT\n"
+    "LEFT OUTER JOIN TASKS T ON R.ASSIGNEDTO=2 AND T.IDTASK=R.IDPROJECT\n"
+    "LEFT OUTER JOIN PROJECTS MP ON MP.IDPROJECT=M.IDPROJECT\n"
+    "LEFT OUTER JOIN MASTERTASKS TM ON TM.IDMASTERTASK=T.IDMASTERTASK\n"
+    "LEFT OUTER JOIN PROJECTS TP ON TP.IDPROJECT=T.IDPROJECT\n";
+
+// One record kind of the terms and details reports: its table, the date column the
+// range and the order use, the type dictionary column, the flag and the state kept
+// by the terms report.
+struct RecordKind {
+    const char* table;
+    const char* date;
+    const char* columns; // the kind's own columns, aliased to the names the callback reads
+    const char* typeKey; // dictionary key column of the type
+    const char* flag;    // done / reached / solved
+    const char* pending; // the flag the terms report takes
+    qint64 site;
+};
+
+const RecordKind kNotes{"NOTES",          "NOTEDATE", "R.NOTEDATE AS RDATE, R.NAME AS RNAME, R.BODY AS BODY",
+                        "IDDICNOTETYPE",  "DONE",     "N",
+                        ReportSite::Notes};
+const RecordKind kTerms{"SCHEDULER",      "TERMDATE", "R.TERMDATE AS RDATE, R.NAME AS RNAME, R.BODY AS BODY",
+                        "IDDICTERMTYPE",  "DONE",     "T",
+                        ReportSite::Terms};
+const RecordKind kMeetings{"MEETINGS",
+                           "MEETINGDATE",
+                           "R.MEETINGDATE AS RDATE, R.MEETINGTIME AS RTIME, R.PLANNEDDURATION AS DURATION, "
+                           "R.NAME AS RNAME, R.BODY AS BODY",
+                           "IDDICMEETTYPE",
+                           "DONE",
+                           "N",
+                           ReportSite::Meetings};
+const RecordKind kMilestones{"PROGRESSREPORTS",
+                             "MILESTONETERM",
+                             "R.MILESTONETERM AS RDATE, R.MILESTONEDATE AS RDATE2, R.MILESTONE AS RNAME, "
+                             "R.BODY AS BODY",
+                             nullptr,
+                             "REACHED",
+                             "N",
+                             ReportSite::Milestones};
+const RecordKind kProblems{
+    "PROBLEMREPORTS",
+    "REPORTDATE",
+    "R.REPORTDATE AS RDATE, R.NAME AS RNAME, R.BODY AS BODY, PR.DESCRIPTION AS PRIORITY",
+    "IDDICPROBLEMKIND",
+    "SOLVED",
+    "N",
+    ReportSite::Problems};
+
+// inRange: the terms report's rows (pending flag, date in the range); otherwise every row.
+QString recordQuery(const RecordKind& k, bool inRange)
+{
+    QString sql = QStringLiteral("SELECT R.IDPROJECT AS ID, R.ASSIGNEDTO AS ASSIGNEDTO, R.%1 AS FLAG, ")
+                      .arg(QLatin1String(k.flag)) +
+                  QLatin1String(k.columns) + QStringLiteral(", ") + QLatin1String(kElementColumns);
+    sql += k.typeKey ? QStringLiteral(", D.DESCRIPTION AS TYPENAME\n") : QStringLiteral("\n");
+    sql += QStringLiteral("FROM %1 R\n").arg(QLatin1String(k.table)) + QLatin1String(kElementJoins);
+    if (k.typeKey)
+        sql += QStringLiteral("LEFT OUTER JOIN DICTIONARY D ON D.IDDICTIONARY=R.%1\n")
+                   .arg(QLatin1String(k.typeKey));
+    if (k.site == ReportSite::Problems)
+        sql += QStringLiteral("LEFT OUTER JOIN DICTIONARY PR ON PR.IDDICTIONARY=R.IDDICPRIORITY\n");
+    if (inRange)
+        sql += QStringLiteral("WHERE R.%1=:FLAG AND R.%2>=:DATEFROM AND R.%2<=:DATETO\n")
+                   .arg(QLatin1String(k.flag), QLatin1String(k.date));
+    sql += QStringLiteral("ORDER BY R.%1").arg(QLatin1String(k.date));
+    return sql;
+}
+
+const QString kSchedulerProjects = QStringLiteral(
+    "SELECT IDPROJECT AS ID, NAME, DEATHLINE FROM PROJECTS\n"
+    "WHERE STATUS=2 AND DEATHLINE>=:DATEFROM AND DEATHLINE<=:DATETO\nORDER BY DEATHLINE, NAME");
+const QString kSchedulerTasks =
+    QStringLiteral("SELECT T.IDTASK AS ID, T.NAME AS TNAME, T.DEATHLINE, M.NAME AS MNAME, P.NAME AS PNAME, "
+                   "T.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
+                       "E") " AS ENAME\n"
+                            "FROM TASKS T\nLEFT OUTER JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK\n"
+                            "LEFT OUTER JOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
+                            "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n"
+                            "WHERE T.STATUS=2 AND T.DEATHLINE>=:DATEFROM AND T.DEATHLINE<=:DATETO\nORDER BY "
+                            "T.DEATHLINE, T.NAME");
+
+const QString kPersonnel = QStringLiteral(
+    "SELECT E.IDEMPLOYEE, E.NIP, E.SURNAME, E.NAME, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, "
+    "E.PHONE, E.CONTACT, E.OTHER, E.EMAIL, U.DESCRIPTION AS UNIT_O, W.DESCRIPTION AS WORKPOS_O, "
+    "L.DESCRIPTION AS LOCALIZATION_O\nFROM EMPLOYEES E\n"
+    "LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
+    "LEFT OUTER JOIN DICTIONARY W ON W.IDDICTIONARY=E.WORKPOS\n"
+    "LEFT OUTER JOIN DICTIONARY L ON L.IDDICTIONARY=E.LOCALIZATION\n");
+const QString kPersonnelAll = kPersonnel + QStringLiteral("ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+const QString kPersonnelOne = kPersonnel + QStringLiteral("WHERE E.IDEMPLOYEE=:IDEMPLOYEE");
+
+const QString kTeamMembers = QStringLiteral(
+    "SELECT E.IDEMPLOYEE, E.NIP, E.SURNAME, E.NAME, E.PHONE, E.EMAIL, U.DESCRIPTION AS UNIT_O\n"
+    "FROM USERSGROUPS G\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=G.IDEMPLOYEE\n"
+    "LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
+    "WHERE G.IDDICUSERGROUP=:TEAM\nORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+
+const QString kFreeEmployees = QStringLiteral("SELECT E.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
+    "E") " AS ENAME, U.DESCRIPTION AS UNIT_O\n"
+         "FROM EMPLOYEES E\nLEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
+         "WHERE NOT EXISTS (SELECT 1 FROM TASKS T JOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
+         "  WHERE T.IDEMPLOYEE=E.IDEMPLOYEE AND T.STATUS<3 AND COALESCE(P.ISARCHIVED, '')<>'T')\n"
+         "ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+
+// Unfinished tasks of projects not archived; the two reports add their condition.
+const QString kOpenTasks = QStringLiteral(
+    "SELECT P.NAME AS PNAME, M.NAME AS MNAME, T.NAME AS NAME, T.DESCRIPTION, T.STARTNOTIFY, T.DEATHLINE, "
+    "T.IDEMPLOYEE, " PLK_EMPLOYEE_NAME("E") " AS ENAME\n"
+                                            "FROM TASKS T\nJOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
+                                            "LEFT OUTER JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK\n"
+                                            "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n"
+                                            "WHERE T.STATUS<3 AND COALESCE(P.ISARCHIVED, '')<>'T'\n");
+const QString kOldTasks = kOpenTasks + QStringLiteral("AND T.DEATHLINE>0 AND T.DEATHLINE<=:TODAY\n"
+                                                      "ORDER BY T.DEATHLINE, P.NAME, M.NAME, T.NAME");
+// A null and an empty employee number both match nobody.
+const QString kNotAssigned =
+    kOpenTasks + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM EMPLOYEES X WHERE X.IDEMPLOYEE=T.IDEMPLOYEE)\n"
+                                "ORDER BY P.NAME, M.NAME, T.NAME");
+
+// The projects summary, each level read once; the "One" forms for a chosen project.
+const QString kProjects = QStringLiteral("SELECT P.IDPROJECT, P.NAME, S.NAME AS STATUS_O, P.DESCRIPTION, "
+                                         "P.STARTDATE, P.ENDDATE, P.DEATHLINE\nFROM PROJECTS P\n"
+                                         "LEFT OUTER JOIN STATUSES S ON S.ID=P.STATUS\n");
+const QString kProjectsAll = kProjects + QStringLiteral("ORDER BY P.NAME, P.IDPROJECT");
+const QString kProjectsOne = kProjects + QStringLiteral("WHERE P.IDPROJECT=:IDPROJECT");
+const QString kMembers = QStringLiteral("SELECT PM.IDPROJECT, PM.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
+    "E") " AS NAME_O, D.DESCRIPTION AS RIGHTSGROUPS_O\n"
+         "FROM PROJMEMBERS PM\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=PM.IDEMPLOYEE\n"
+         "LEFT OUTER JOIN DICTIONARY D ON D.IDDICTIONARY=PM.IDDICRIGHTSGROUPS\n");
+const QString kMembersAll = kMembers + QStringLiteral("ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+const QString kMembersOne =
+    kMembers + QStringLiteral("WHERE PM.IDPROJECT=:IDPROJECT\nORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+const QString kGroups = QStringLiteral("SELECT M.IDMASTERTASK, M.IDPROJECT, M.NAME, S.NAME AS STATUS_O, "
+                                       "M.DESCRIPTION\nFROM MASTERTASKS M\n"
+                                       "LEFT OUTER JOIN STATUSES S ON S.ID=M.STATUS\n");
+const QString kGroupsAll = kGroups + QStringLiteral("ORDER BY M.NAME, M.IDMASTERTASK");
+const QString kGroupsOne =
+    kGroups + QStringLiteral("WHERE M.IDPROJECT=:IDPROJECT\nORDER BY M.NAME, M.IDMASTERTASK");
+const QString kTasks = QStringLiteral(
+    "SELECT T.IDTASK, T.IDMASTERTASK, T.NAME, S.NAME AS STATUS_O, T.DESCRIPTION, T.IDEMPLOYEE, "
+    "T.STARTNOTIFY, T.FINISHNOTIFY, T.DEATHLINE, " PLK_EMPLOYEE_NAME(
+        "E") " AS ENAME\n"
+             "FROM TASKS T\nLEFT OUTER JOIN STATUSES S ON S.ID=T.STATUS\n"
+             "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n");
+const QString kTasksAll = kTasks + QStringLiteral("ORDER BY T.NAME, T.IDTASK");
+const QString kTasksOne = kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME, T.IDTASK");
+const QString kTaskWork = QStringLiteral("SELECT R.IDTASK, R.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
+    "E") " AS ENAME\nFROM RCP R\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=R.IDEMPLOYEE\n");
+const QString kTaskWorkTail = QStringLiteral(
+    "GROUP BY R.IDTASK, R.IDEMPLOYEE, E.SURNAME, E.NAME\nORDER BY E.SURNAME, E.NAME, R.IDEMPLOYEE");
+const QString kTaskWorkAll = kTaskWork + kTaskWorkTail;
+const QString kTaskWorkOne =
+    kTaskWork + QStringLiteral("JOIN TASKS T ON T.IDTASK=R.IDTASK\nWHERE T.IDPROJECT=:IDPROJECT\n") +
+    kTaskWorkTail;
+
+// Work records of the date range (an unfinished one ends at 0, so it is always in).
+const QString kWorkRecords =
+    QStringLiteral("SELECT R.IDRCP, R.IDEMPLOYEE, R.IDTASK, R.DATESTART, R.TIMESTART, R.DATEEND, R.TIMEEND, "
+                   "T.IDMASTERTASK, T.IDPROJECT, T.NAME AS TNAME, M.NAME AS MNAME, P.NAME AS PNAME\n"
+                   "FROM RCP R\nJOIN TASKS T ON T.IDTASK=R.IDTASK\n"
+                   "LEFT OUTER JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK\n"
+                   "LEFT OUTER JOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
+                   "WHERE R.DATESTART>=:DATEFROM AND R.DATEEND<=:DATETO\n"
+                   "ORDER BY R.DATESTART, R.TIMESTART, R.IDRCP");
+
+#undef PLK_EMPLOYEE_NAME
+
+// ------------------------------------------------------------------ rows in memory
+
+// The rows of one query, read at once.
+class Table
+{
+public:
+    void read(TDbStatement& q)
+    {
+        m_columns.clear();
+        m_values.clear();
+        m_count = 0;
+        const int n = q.columnCount();
+        for (int i = 0; i < n; ++i)
+            m_columns.insert(q.columnName(i).toUpper(), i);
+        m_width = n;
+        while (q.fetch()) {
+            for (int i = 0; i < n; ++i)
+                m_values.append(q.value(i));
+            ++m_count;
+        }
+    }
+    int count() const { return m_count; }
+    QVariant value(int row, const QString& column) const
+    {
+        const int c = m_columns.value(column, -1);
+        if (row < 0 || row >= m_count || c < 0)
+            return {};
+        return m_values.at(qsizetype(row) * m_width + c);
+    }
+    QString text(int row, const QString& column) const { return value(row, column).toString(); }
+    int number(int row, const QString& column) const { return value(row, column).toInt(); }
+    // Row numbers by the text of a column, in the order read.
+    QHash<QString, QVector<int>> groupBy(const QString& column) const
+    {
+        QHash<QString, QVector<int>> groups;
+        for (int r = 0; r < m_count; ++r)
+            groups[text(r, column)].append(r);
+        return groups;
+    }
+    QVector<int> all() const
+    {
+        QVector<int> rows(m_count);
+        for (int r = 0; r < m_count; ++r)
+            rows[r] = r;
+        return rows;
+    }
+
+private:
+    QHash<QString, int> m_columns;
+    QVector<QVariant> m_values;
+    int m_width = 0;
+    int m_count = 0;
+};
+
+// A band's rows held in memory: first takes the rows of the current parent and skips
+// those that are not accepted (tree-checked), next moves on likewise.
+class RowSource : public ReportDataSource
+{
+public:
+    std::function<QVector<int>()> rows; // asked at every first
+    std::function<bool(int row)> accept;
+    std::function<void()> onFirst;
+    bool asked = false; // the end test was asked since the last first
+
+    void first() override
+    {
+        asked = false;
+        if (onFirst)
+            onFirst();
+        m_rows = rows ? rows() : QVector<int>();
+        m_pos = 0;
+        skip();
+    }
+    void next() override
+    {
+        ++m_pos;
+        skip();
+    }
+    bool eof() override
+    {
+        asked = true;
+        return m_pos >= m_rows.size();
+    }
+    int current() const { return m_pos < m_rows.size() ? m_rows.at(m_pos) : -1; }
+
+private:
+    void skip()
+    {
+        while (accept && m_pos < m_rows.size() && !accept(m_rows.at(m_pos)))
+            ++m_pos;
+    }
+    QVector<int> m_rows;
+    int m_pos = 0;
+};
+
+// One empty row for the sections below it: it ends once every section the template
+// uses has been asked its end test since its own first.
+class HolderSource : public ReportDataSource
+{
+public:
+    QList<RowSource*> sections;
+    QList<bool> used;
+    void first() override
+    {
+        for (int i = 0; i < sections.size(); ++i)
+            sections[i]->asked = !used.value(i);
+    }
+    void next() override {}
+    bool eof() override
+    {
+        for (const RowSource* s : std::as_const(sections))
+            if (!s->asked)
+                return false;
+        return true;
+    }
+};
+
+// One empty row: first sets the counter to 0, next raises it, it ends when it is not 0.
+class OnlyOneSource : public ReportDataSource
+{
+public:
+    void first() override { m_count = 0; }
+    void next() override { ++m_count; }
+    bool eof() override { return m_count != 0; }
+
+private:
+    int m_count = 0;
+};
+
+// A grid as the user sees it: the text each column shows, found by the dataset field a
+// grid of the table pages names, by the field a header gives in Qt::UserRole, or by
+// the column's place.
+class GridRows
+{
+public:
+    explicit GridRows(const QAbstractItemModel* model) : m_model(model)
+    {
+        m_columns = qobject_cast<const TGridColumnsModel*>(model);
+        m_ds = m_columns ? m_columns->dataSet() : nullptr;
+    }
+    int count() const { return m_model ? m_model->rowCount() : 0; }
+    // fields: the names the value may have in the grid's dataset; place: the column's
+    // place in a grid of other kind.
+    QString text(int row, const QStringList& fields, int place) const
+    {
+        if (!m_model || row < 0 || row >= count())
+            return {};
+        if (m_ds) {
+            for (const QString& f : fields) {
+                const int c = m_ds->FieldIndex(f);
+                if (c >= 0)
+                    return m_ds->displayText(row, c);
+            }
+            return {};
+        }
+        const int c = column(fields, place);
+        return c < 0 ? QString() : m_model->index(row, c).data(Qt::DisplayRole).toString();
+    }
+    // The stored amount of the row (cents).
+    qint64 cents(int row, const QStringList& fields, int place) const
+    {
+        QVariant v;
+        if (m_ds) {
+            for (const QString& f : fields) {
+                if (m_ds->FieldIndex(f) >= 0) {
+                    v = m_ds->value(row, f);
+                    break;
+                }
+            }
+        } else {
+            v = text(row, fields, place);
+        }
+        double amount = 0;
+        if (v.metaType().id() == qMetaTypeId<TDecimal>())
+            amount = v.value<TDecimal>().toDouble();
+        else if (v.metaType().id() == QMetaType::QString)
+            amount = v.toString().trimmed().replace(u',', u'.').remove(u' ').toDouble();
+        else
+            amount = v.toDouble();
+        return qint64(std::llround(amount * 100));
+    }
+
+private:
+    int column(const QStringList& fields, int place) const
+    {
+        const int n = m_model->columnCount();
+        for (int c = 0; c < n; ++c) {
+            const QString f = m_model->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+            if (!f.isEmpty() && fields.contains(f, Qt::CaseInsensitive))
+                return c;
+        }
+        return place < n ? place : -1;
+    }
+    const QAbstractItemModel* m_model;
+    const TGridColumnsModel* m_columns = nullptr;
+    TDataSet* m_ds = nullptr;
+};
+
+QString DateText(const QVariant& v)
+{
+    return DateCodeToText(v.toInt());
+}
+
+QString TimeText(const QVariant& v)
+{
+    return TimeCodeToText(v.toInt());
+}
+
+QString CentsText(qint64 cents)
+{
+    return AmountText(double(cents) / 100.0);
+}
+
+// The query failed: what to report and under which site.
+struct QueryFailure {
+    QString message;
+    qint64 site = 0;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ the module
+
+struct TDMRaporty::Impl {
+    Impl(TmyDataBase& db, const ProgramOptions& options, const TUserRightsFactory& rights)
+        : db(db), options(options), rights(rights)
+    {
+    }
+    TmyDataBase& db;
+    const ProgramOptions& options;
+    const TUserRightsFactory& rights;
+    int statements = 0;
+
+    // --- state of one run
+    TReportRun run;
+    QStringList usedSources;
+    QHash<QString, std::shared_ptr<ReportDataSource>> sources;
+    QHash<QString, Table> tables;
+    std::function<QString(const QString&)> values;
+    std::unique_ptr<TRCPCalculator> calculator;
+    qint64 sumNetto = 0, sumVat = 0, sumBrutto = 0;
+    MarkedSum projectSum, taskSum, employeeSum;
+
+    bool inTree(int key) const { return !run.inTree || run.inTree(key); }
+
+    RowSource* rowSource(const QString& name)
+    {
+        auto s = std::make_shared<RowSource>();
+        sources.insert(name, s);
+        return s.get();
+    }
+
+    QString common(const QString& name) const
+    {
+        if (name == u"COMPANY")
+            return CompanyText(options.cbRapFirma, rights.GetGlobalStringParam(TGlobalText::CompanyName),
+                               rights.GetGlobalStringParam(TGlobalText::Nip),
+                               rights.GetGlobalStringParam(TGlobalText::Address));
+        if (name == u"REPORTDATE")
+            return ReportDateText(options.cbRapData);
+        return {};
+    }
+
+    // Runs the queries of a run in one read, each statement counted.
+    bool readAll(
+        const std::function<void(const std::function<Table&(const QString& name, const QString& sql,
+                                                            const QVariantMap& params, qint64 site)>&)>& work)
+    {
+        qint64 site = 0;
+        int counted = 0;
+        TUnitOptions o;
+        o.role = TUnitRole::AdHoc;
+        o.report = false;
+        const TWorkResult r = RunUnitOfWork(db, o, [&](TUnit& u) {
+            tables.clear();
+            counted = 0;
+            work([&](const QString& name, const QString& sql, const QVariantMap& params, qint64 s) -> Table& {
+                site = s;
+                ++counted;
+                TDbStatement& q = u.execute(sql, params);
+                Table& t = tables[name];
+                t.read(q);
+                q.close();
+                return t;
+            });
+        });
+        statements += counted;
+        if (!r.ok()) {
+            ReportError(r.error.message(), site ? site : o.siteCode);
+            return false;
+        }
+        return true;
+    }
+
+    bool prepare(const QString& object);
+    bool prepareScheduler(bool details);
+    bool prepareProjects();
+    bool prepareRepRcp();
+    bool prepareEmployees();
+    bool prepareTeamMembers();
+    bool prepareTaskList(const QString& object);
+    bool prepareEmployeeTasks();
+    void prepareOrders();
+    void prepareReservations();
+    void prepareTodo();
+};
+
+namespace
+{
+struct ObjectInfo {
+    const char* object;
+    const char* title;
+    const char* master;
+};
+const ObjectInfo kObjects[] = {
+    {"rEmployees", "Kartoteka osobowa", "dsEmployees"},
+    {"rTeamMembers", "Członkowie zespołu", "dsTeamMembers"},
+    {"rScheduler", "Sprawdzanie terminów", "dsScheduler"},
+    {"fEmployeeTasks", "Moje zadania", "dsEmployeeTasks"},
+    {"rProjects", "Podsumowanie informacji o projekcie (-ach)", "dsProjects"},
+    {"fOldTasks", "Zadania przeterminowane", "dsOldTasks"},
+    {"fNotAssigned", "Zadania nieprzypisane", "dsNotAssigned"},
+    {"fFreeEmployees", "Wolni pracownicy", "dsFreeEmployees"},
+    {"fItemsDetails", "Zestawienie szczegółów", "dsItemsDetails"},
+    {"fRepRcp", "Czas pracy pracowników", "dsEmployees"},
+    {"fOrders", "Zestawienie zleceń", "dsOrders"},
+    {"fReservations", "Zestawienie rezerwacji", "dsReservations"},
+    {"fTodo", "Sprawy do załatwienia", "dsTodo"},
+};
+
+const ObjectInfo* objectInfo(const QString& object)
+{
+    for (const ObjectInfo& o : kObjects)
+        if (object == QLatin1String(o.object))
+            return &o;
+    return nullptr;
+}
+} // namespace
+
+TDMRaporty::TDMRaporty(TmyDataBase& db, const ProgramOptions& options, const TUserRightsFactory& rights)
+    : d(std::make_unique<Impl>(db, options, rights))
+{
+}
+
+TDMRaporty::~TDMRaporty() = default;
+
+QString TDMRaporty::Title(const QString& reportObject)
+{
+    const ObjectInfo* o = objectInfo(reportObject);
+    return o ? QString::fromUtf8(o->title) : QString();
+}
+
+QString TDMRaporty::MasterSource(const QString& reportObject)
+{
+    const ObjectInfo* o = objectInfo(reportObject);
+    return o ? QString::fromUtf8(o->master) : QString();
+}
+
+QStringList TDMRaporty::ReportObjects()
+{
+    QStringList names;
+    for (const ObjectInfo& o : kObjects)
+        names << QString::fromUtf8(o.object);
+    return names;
+}
+
+int TDMRaporty::lastStatementCount() const
+{
+    return d->statements;
+}
+
+std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, const QString& templateFile,
+                                                const TReportRun& run)
+{
+    Impl& m = *d;
+    m.statements = 0;
+    m.run = run;
+    m.sources.clear();
+    m.tables.clear();
+    m.values = nullptr;
+    m.usedSources.clear();
+    m.sumNetto = m.sumVat = m.sumBrutto = 0;
+    m.projectSum.reset();
+    m.taskSum.reset();
+    m.employeeSum.reset();
+
+    const QString path = QDir::isAbsolutePath(templateFile) ? templateFile : ReportTemplatePath(templateFile);
+    QString error;
+    const std::unique_ptr<ReportTemplate> t = loadReportTemplate(path, &error);
+    if (t && objectInfo(reportObject)) {
+        m.usedSources = t->sourceNames();
+        if (!m.prepare(reportObject))
+            return std::nullopt;
+    }
+    QHash<QString, ReportDataSource*> bound;
+    for (auto it = m.sources.begin(); it != m.sources.end(); ++it)
+        bound.insert(it.key(), it.value().get());
+    auto values = m.values;
+    std::optional<ReportDocument> doc =
+        BuildReport(path, Title(reportObject), bound, [&m, values](const QString& name) {
+            const QString v = values ? values(name) : QString();
+            return v.isNull() ? m.common(name) : v;
+        });
+    return doc;
+}
+
+bool TDMRaporty::Impl::prepare(const QString& object)
+{
+    if (object == u"rScheduler")
+        return prepareScheduler(false);
+    if (object == u"fItemsDetails")
+        return prepareScheduler(true);
+    if (object == u"rProjects")
+        return prepareProjects();
+    if (object == u"fRepRcp")
+        return prepareRepRcp();
+    if (object == u"rEmployees")
+        return prepareEmployees();
+    if (object == u"rTeamMembers")
+        return prepareTeamMembers();
+    if (object == u"fOldTasks" || object == u"fNotAssigned" || object == u"fFreeEmployees")
+        return prepareTaskList(object);
+    if (object == u"fEmployeeTasks")
+        return prepareEmployeeTasks();
+    if (object == u"fOrders")
+        prepareOrders();
+    else if (object == u"fReservations")
+        prepareReservations();
+    else if (object == u"fTodo")
+        prepareTodo();
+    return true;
+}
+
+// ------------------------------------------------------------------ grids
+
+void TDMRaporty::Impl::prepareOrders()
+{
+    auto grid = std::make_shared<GridRows>(run.grid);
+    RowSource* s = rowSource(QStringLiteral("dsOrders"));
+    s->rows = [grid] {
+        QVector<int> rows(grid->count());
+        for (int r = 0; r < rows.size(); ++r)
+            rows[r] = r;
+        return rows;
+    };
+    s->onFirst = [this] { sumNetto = sumVat = sumBrutto = 0; };
+    struct Column {
+        const char* name;
+        QStringList fields;
+    };
+    // The grid's columns in the order of the orders page.
+    static const QList<Column> columns = {
+        {"NUMBER", {QStringLiteral("NUMBER")}},
+        {"ORDERDATE", {QStringLiteral("ORDERDATE")}},
+        {"NAME", {QStringLiteral("NAME")}},
+        {"IDDICORDER", {QStringLiteral("ORDER_O"), QStringLiteral("IDDICORDER")}},
+        {"IDDICFIRM", {QStringLiteral("FIRM_O"), QStringLiteral("IDDICFIRM")}},
+        {"DATESINCE", {QStringLiteral("DATESINCE")}},
+        {"DATETO", {QStringLiteral("DATETO")}},
+        {"DEADLINE", {QStringLiteral("DEADLINE")}},
+        {"NETTO", {QStringLiteral("NETTO")}},
+        {"VAT", {QStringLiteral("VAT")}},
+        {"BRUTTO", {QStringLiteral("BRUTTO")}},
+        {"DESCRIPTION", {QStringLiteral("DESCRIPTION")}},
+    };
+    values = [this, grid, s](const QString& name) -> QString {
+        if (name == u"SNETTO")
+            return CentsText(sumNetto);
+        if (name == u"SVAT")
+            return CentsText(sumVat);
+        if (name == u"SBRUTTO")
+            return CentsText(sumBrutto);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (name != QLatin1String(columns[i].name))
+                continue;
+            const int row = s->current();
+            // Each request of an amount adds it to its sum: a template asks it once a row.
+            if (name == u"NETTO")
+                sumNetto += grid->cents(row, columns[i].fields, i);
+            else if (name == u"VAT")
+                sumVat += grid->cents(row, columns[i].fields, i);
+            else if (name == u"BRUTTO")
+                sumBrutto += grid->cents(row, columns[i].fields, i);
+            return grid->text(row, columns[i].fields, i);
+        }
+        return QString();
+    };
+}
+
+namespace
+{
+struct GridVariable {
+    const char* name;
+    QStringList fields;
+};
+
+std::function<QString(const QString&)> gridValues(const std::shared_ptr<GridRows>& grid, const RowSource* s,
+                                                  const QList<GridVariable>& columns)
+{
+    return [grid, s, columns](const QString& name) -> QString {
+        for (int i = 0; i < columns.size(); ++i)
+            if (name == QLatin1String(columns[i].name))
+                return grid->text(s->current(), columns[i].fields, i);
+        return QString();
+    };
+}
+
+QVector<int> allRows(int count)
+{
+    QVector<int> rows(count);
+    for (int r = 0; r < count; ++r)
+        rows[r] = r;
+    return rows;
+}
+} // namespace
+
+void TDMRaporty::Impl::prepareReservations()
+{
+    auto grid = std::make_shared<GridRows>(run.grid);
+    RowSource* s = rowSource(QStringLiteral("dsReservations"));
+    s->rows = [grid] { return allRows(grid->count()); };
+    values = gridValues(grid, s,
+                        {{"STUFF", {QStringLiteral("STUFF_O"), QStringLiteral("STUFF")}},
+                         {"DATESINCE", {QStringLiteral("DATESINCE")}},
+                         {"TIMESINCE", {QStringLiteral("TIMESINCE")}},
+                         {"DATETO", {QStringLiteral("DATETO")}},
+                         {"TIMETO", {QStringLiteral("TIMETO")}},
+                         {"EMPLOYEE", {QStringLiteral("WHO_O"), QStringLiteral("IDEMPLOYEE")}},
+                         {"RDESCRIPTION", {QStringLiteral("DESCRIPTION")}},
+                         {"ROTHER", {QStringLiteral("OTHER")}}});
+}
+
+void TDMRaporty::Impl::prepareTodo()
+{
+    auto grid = std::make_shared<GridRows>(run.grid);
+    RowSource* s = rowSource(QStringLiteral("dsTodo"));
+    s->rows = [grid] { return allRows(grid->count()); };
+    values = gridValues(grid, s,
+                        {{"LP", {QStringLiteral("LP")}},
+                         {"GOTOWE", {QStringLiteral("DONE")}},
+                         {"RODZAJ", {QStringLiteral("DTODOTYPE"), QStringLiteral("TODOTYPE_O")}},
+                         {"SPRAWA", {QStringLiteral("TODONAME")}},
+                         {"TERMIN", {QStringLiteral("DEADLINE")}},
+                         {"PRIORYTET", {QStringLiteral("DPRIORITY"), QStringLiteral("PRIORITY_O")}},
+                         {"EFFORT", {QStringLiteral("EFFORT")}}});
+}
+
+// ------------------------------------------------------------------ stubs filled below
+
+bool TDMRaporty::Impl::prepareEmployeeTasks()
+{
+    bool ok = false;
+    auto rows =
+        std::make_shared<QList<TEmployeeTask>>(LoadEmployeeTasks(db, run.employee, run.overdueOnly, &ok));
+    ++statements;
+    if (!ok)
+        return false;
+    RowSource* s = rowSource(QStringLiteral("dsEmployeeTasks"));
+    s->rows = [rows] { return allRows(int(rows->size())); };
+    const bool overdue = run.overdueOnly;
+    const QString employee = run.employeeDisplayName;
+    values = [rows, s, overdue, employee](const QString& name) -> QString {
+        if (name == u"REPORTNAME")
+            return overdue ? QStringLiteral("Z jakimi zadaniami zalegam")
+                           : QStringLiteral("Nad jakimi zadaniami teraz pracuję");
+        if (name == u"EMPLOYEE")
+            return employee;
+        const int r = s->current();
+        if (r < 0 || r >= rows->size())
+            return QString();
+        const TEmployeeTask& t = rows->at(r);
+        if (name == u"PNAME")
+            return t.PNAME;
+        if (name == u"MNAME")
+            return t.MNAME;
+        if (name == u"NAME")
+            return t.NAME;
+        if (name == u"DESCRIPTION")
+            return t.DESCRIPTION;
+        if (name == u"STARTNOTIFY")
+            return DateCodeToText(t.STARTNOTIFY);
+        if (name == u"DEATHLINE")
+            return DateCodeToText(t.DEATHLINE);
+        return QString();
+    };
+    return true;
+}
+
+bool TDMRaporty::Impl::prepareScheduler(bool)
+{
+    return true;
+}
+
+bool TDMRaporty::Impl::prepareProjects()
+{
+    return true;
+}
+
+bool TDMRaporty::Impl::prepareRepRcp()
+{
+    return true;
+}
+
+bool TDMRaporty::Impl::prepareEmployees()
+{
+    return true;
+}
+
+bool TDMRaporty::Impl::prepareTeamMembers()
+{
+    return true;
+}
+
+bool TDMRaporty::Impl::prepareTaskList(const QString&)
+{
+    return true;
+}
+
+} // namespace reports
