@@ -693,6 +693,12 @@ private slots:
         o.main.moduleButton("SBZlecenia")->click();
         QCOMPARE(o.pages.dispatcher().currentPage()->pageKey(), QStringLiteral("orders"));
         QVERIFY(o.pages.dispatcher().barLayout().isVisible(TCommand::Filter));
+        // "Raporty" (Ctrl+F5) opens the reports page, which has no command bar
+        QCOMPARE(o.main.action("Raporty1")->shortcut(), QKeySequence("Ctrl+F5"));
+        o.main.action("Raporty1")->trigger();
+        QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QStringLiteral("reports"));
+        QVERIFY(o.main.page("reports")->findChild<QPushButton*>("SBRapScheduler"));
+        QVERIFY(!o.pages.dispatcher().currentPage());
         o.main.close();
     }
 

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -787,17 +788,12 @@ private slots:
         QTest::addColumn<TReportKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("find");
-        QTest::newRow("Terminy") << TReportKind::Scheduler << "Sprawdzanie terminów"
-                                 << "Budowa";
-        QTest::newRow("Pracownicy") << TReportKind::Employees << "Kartoteka osobowa"
-                                    << "Nowak";
-        QTest::newRow("Projekt") << TReportKind::ProjectSummary
-                                 << "Podsumowanie informacji o projekcie (-ach)"
-                                 << "Fundamenty";
-        QTest::newRow("Zestawienia") << TReportKind::ItemsDetails << "Zestawienie szczegółów"
-                                     << "Odbiór końcowy";
-        QTest::newRow("Inne") << TReportKind::OrderPrint << "Zestawienie zleceń"
-                              << "Drugie";
+        QTest::newRow("Inne, order print") << TReportKind::OrderPrint << "Zestawienie zleceń"
+                                           << "Drugie";
+        QTest::newRow("Inne, orders") << TReportKind::Orders << "Zestawienie zleceń"
+                                      << "Czwarte";
+        QTest::newRow("Inne, reservations") << TReportKind::Reservations << "Zestawienie rezerwacji"
+                                            << "Sala";
     }
     void reportOfEachTab()
     {
