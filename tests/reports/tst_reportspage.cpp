@@ -6,6 +6,7 @@
 #include "DataSet.h"
 #include "DateUtils.h"
 #include "DbError.h"
+#include "FindItem.h"
 #include "InstallationSettings.h"
 #include "MainWindow.h"
 #include "ModalDriver.h"
@@ -693,6 +694,17 @@ private slots:
         QCOMPARE(menu.size(), 1);
         QCOMPARE(menu[0]->text(), QStringLiteral("Szukaj ..."));
         QCOMPARE(menu[0]->shortcut(), QKeySequence("Ctrl+F"));
+        // it searches the report tree; opening the page again closes the search
+        menu[0]->trigger();
+        TfFindItem* find = o->projects()->findItem();
+        QVERIFY(find->isVisible());
+        QCOMPARE(find->panel(), tree);
+        tree->searchButton()->click();
+        QCOMPARE(find->panel(), tree);
+        shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        QVERIFY(!find->isVisible());
+        QVERIFY(page->chosenElement()->isChecked()); // the chosen node stays chosen
+        QCOMPARE(page->input().elementKey, 111);
 
         // the precondition messages of the real buttons; nothing is previewed
         m_msg->clear();
