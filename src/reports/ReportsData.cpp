@@ -811,6 +811,53 @@ bool TDMRaporty::Impl::prepareRepRcp()
 
 bool TDMRaporty::Impl::prepareEmployees()
 {
+    // The personnel page's list as filtered and sorted there, or, without it, the file read here.
+    auto columns = qobject_cast<const TGridColumnsModel*>(run.grid);
+    TDataSet* ds = columns ? columns->dataSet() : nullptr;
+    std::function<QVariant(int, const QString&)> field;
+    int count = 0;
+    if (ds) {
+        count = ds->Active() ? ds->RecordCount() : 0;
+        field = [ds](int row, const QString& name) {
+            return ds->FieldIndex(name) >= 0 ? ds->value(row, name) : QVariant();
+        };
+    } else {
+        const bool one = !run.employee.isEmpty();
+        const QString employee = run.employee;
+        if (!readAll([&](const auto& query) {
+                query(QStringLiteral("dsEmployees"), one ? kPersonnelOne : kPersonnelAll,
+                      one ? QVariantMap{{QStringLiteral("IDEMPLOYEE"), employee}} : QVariantMap(),
+                      ReportSite::Personnel);
+            }))
+            return false;
+        const Table* t = &tables[QStringLiteral("dsEmployees")];
+        count = t->count();
+        field = [t](int row, const QString& name) { return t->value(row, name); };
+    }
+    RowSource* s = rowSource(QStringLiteral("dsEmployees"));
+    s->rows = [count] { return allRows(count); };
+    values = [s, field](const QString& name) -> QString {
+        const int r = s->current();
+        if (r < 0)
+            return QString();
+        auto text = [&](const char* column) { return field(r, QLatin1String(column)).toString(); };
+        if (name == u"SURNAME")
+            return text("SURNAME") + u' ' + text("NAME");
+        if (name == u"ADDRESS") {
+            QString address;
+            for (const char* part : {"ADDRESS", "NUMBER", "POSTCODE", "CITY", "COUNTRY"})
+                address += text(part) + u' ';
+            return address;
+        }
+        if (name == u"UNIT" || name == u"WORKPOS" || name == u"LOCALIZATION")
+            return field(r, name + QStringLiteral("_O")).toString();
+        static const QStringList plain = {QStringLiteral("IDEMPLOYEE"), QStringLiteral("PHONE"),
+                                          QStringLiteral("CONTACT"),    QStringLiteral("OTHER"),
+                                          QStringLiteral("NIP"),        QStringLiteral("EMAIL")};
+        if (plain.contains(name))
+            return field(r, name).toString();
+        return QString();
+    };
     return true;
 }
 

@@ -3,7 +3,9 @@
 // per row; tree-checked skipping, the holder sections, the sums and their marks.
 #include "Clock.h"
 #include "DataBase.h"
+#include "DataSet.h"
 #include "DateUtils.h"
+#include "GridColumnsModel.h"
 #include "Options.h"
 #include "ReportsData.h"
 #include "ScriptedMessenger.h"
@@ -257,6 +259,84 @@ private slots:
             group("dsEmployeeTasks", "[PNAME]/[MNAME]/[NAME]/[STARTNOTIFY]/[DEATHLINE]/[DESCRIPTION]") +
             "</report>";
         QCOMPARE(build("fEmployeeTasks", xml, run), text);
+    }
+
+    // The orders grid of the orders page: each amount asked adds to its sum, so a
+    // template asking NETTO twice a row doubles SNETTO; the sums start again at each run.
+    void orders_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("once") << "[NUMBER];[ORDERDATE];[IDDICORDER];[NETTO];[VAT];[BRUTTO]"
+                              << "ZL/1;01-03-2024;Dział A;100.50;23.12;123.62|ZL\"2;;;10.00;0.00;10.00|"
+                                 "110.50/23.12/133.62";
+        QTest::newRow("netto twice") << "[NETTO] [NETTO]"
+                                     << "100.50 100.50|10.00 10.00|221.00/0.00/0.00";
+    }
+    void orders()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        exec({"DELETE FROM ORDERS",
+              "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, IDDICORDER, NETTO, VAT, BRUTTO) VALUES "
+              "(1, 'ZL/1', 20240301, 1001, 100.50, 23.12, 123.62)",
+              "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, NETTO, VAT, BRUTTO) VALUES "
+              "(2, 'ZL\"2', 0, 10, 0, 10)"});
+        TDataSet ds(&m_db->DataBase, &m_db->FBTransaction, QStringLiteral("DBFOrders"));
+        ds.setSQLText(QStringLiteral("SELECT O.*, D.DESCRIPTION AS ORDER_O FROM ORDERS O LEFT OUTER JOIN "
+                                     "DICTIONARY D ON D.IDDICTIONARY=O.IDDICORDER ORDER BY O.IDORDER"));
+        TmyDataBase::AttachDisplayConversions(ds);
+        ds.Open();
+        // the grid shows fewer columns than the report prints
+        TGridColumnsModel grid(&ds, {{QStringLiteral("NUMBER"), QStringLiteral("Numer")}});
+        TReportRun run;
+        run.grid = &grid;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        const QByteArray xml = report(group("dsOrders", line), "[SNETTO]/[SVAT]/[SBRUTTO]");
+        QCOMPARE(build("fOrders", xml, run, &dm), text);
+        QCOMPARE(build("fOrders", xml, run, &dm), text); // a second run starts from 0
+    }
+
+    void reservations()
+    {
+        QStandardItemModel grid(0, 8);
+        QList<QStandardItem*> items;
+        for (const QString& t :
+             {"Sala", "05-03-2024", "10:00", "05-03-2024", "12:00", "Kowalski Jan", "opis", "inne"})
+            items << new QStandardItem(t);
+        grid.appendRow(items);
+        TReportRun run;
+        run.grid = &grid;
+        QCOMPARE(
+            build(
+                "fReservations",
+                report(group(
+                    "dsReservations",
+                    "[STUFF];[DATESINCE] [TIMESINCE];[DATETO] [TIMETO];[EMPLOYEE];[RDESCRIPTION];[ROTHER]")),
+                run),
+            QStringLiteral("Sala;05-03-2024 10:00;05-03-2024 12:00;Kowalski Jan;opis;inne"));
+    }
+
+    void employees_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all")
+            << ""
+            << "E1;Kowalski Jan;Dział A;jan@x.pl;111;123|E2;Nowak Anna;Dział A;;;|E3;Wolna Ewa;;;;";
+        QTest::newRow("chosen") << "E2"
+                                << "E2;Nowak Anna;Dział A;;;";
+    }
+    void employees()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QString, text);
+        TReportRun run;
+        run.employee = employee;
+        QCOMPARE(build("rEmployees",
+                       report(group("dsEmployees", "[IDEMPLOYEE];[SURNAME];[UNIT];[EMAIL];[PHONE];[NIP]")),
+                       run),
+                 text);
     }
 
     void missingTemplate()
