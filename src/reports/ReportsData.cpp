@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <map>
 
 namespace reports
 {
@@ -443,7 +444,7 @@ struct TDMRaporty::Impl {
     TReportRun run;
     QStringList usedSources;
     QHash<QString, std::shared_ptr<ReportDataSource>> sources;
-    QHash<QString, Table> tables;
+    std::map<QString, Table> tables; // node based: the sources keep pointers to the tables
     std::function<QString(const QString&)> values;
     std::unique_ptr<TRCPCalculator> calculator;
     qint64 sumNetto = 0, sumVat = 0, sumBrutto = 0;
@@ -794,8 +795,157 @@ bool TDMRaporty::Impl::prepareEmployeeTasks()
     return true;
 }
 
-bool TDMRaporty::Impl::prepareScheduler(bool)
+namespace
 {
+// The variables of one record kind, by what they show.
+struct KindVariables {
+    const RecordKind* kind;
+    const char* date;
+    const char* name;
+    const char* type;
+    const char* body;
+    const char* done;
+    const char* assigned;
+};
+const KindVariables kKindVariables[] = {
+    {&kNotes, "NOTEDATE", "NOTESNAME", "NOTETYPE", "NOTEBODY", "NOTEDONE", "NOTEASSIGNED"},
+    {&kTerms, "TERMDATE", "TERMSNAME", "TERMTYPE", "TERMBODY", "TERMDONE", "TERMASSIGNED"},
+    {&kMeetings, "MEETINGDATE", "MEETSNAME", "MEETTYPE", "MEETBODY", "MEETDONE", "MEETASSIGNED"},
+    {&kMilestones, "MILESTONETERM", "MILESTONE", nullptr, "PROGRESSBODY", "PROGRESSDONE", "PROGRESSASSIGNED"},
+    {&kProblems, "PROBLEMREPORT", "PROBLEMSNAME", "PROBLEMTYPE", "PROBLEMBODY", "PROBLEMDONE",
+     "PROBLEMASSIGNED"},
+};
+} // namespace
+
+bool TDMRaporty::Impl::prepareScheduler(bool details)
+{
+    // Section sources in template order: the terms report has projects, tasks, then four
+    // record kinds; the details report five record kinds (ds3..ds7).
+    const QString prefix = details ? QStringLiteral("dsItemsDetails") : QStringLiteral("dsScheduler");
+    const int firstNumber = details ? 3 : 1;
+    const int sectionCount = details ? 5 : 6;
+    auto holder = std::make_shared<HolderSource>();
+    sources.insert(prefix, holder);
+    QList<RowSource*> sections;
+    QStringList tableNames;
+    QList<bool> on;
+    for (int i = 0; i < sectionCount; ++i) {
+        const QString name = prefix + QString::number(firstNumber + i);
+        sections << rowSource(name);
+        tableNames << name;
+        holder->sections << sections.last();
+        holder->used << usedSources.contains(name);
+        on << (usedSources.contains(name) && (details ? run.detailsSections[i] : run.schedulerSections[i]));
+    }
+    // record kinds by section
+    QList<int> kinds; // index into kKindVariables, -1 for the projects and tasks sections
+    if (details)
+        kinds = {0, 1, 2, 3, 4};
+    else
+        kinds = {-1, -1, 0, 1, 2, 3};
+    const QVariantMap range{{QStringLiteral("DATEFROM"), run.dateFrom},
+                            {QStringLiteral("DATETO"), run.dateTo}};
+    if (!readAll([&](const auto& query) {
+            for (int i = 0; i < sectionCount; ++i) {
+                if (!on[i])
+                    continue;
+                if (!details && i == 0) {
+                    query(tableNames[i], kSchedulerProjects, range, ReportSite::SchedulerProjects);
+                } else if (!details && i == 1) {
+                    query(tableNames[i], kSchedulerTasks, range, ReportSite::SchedulerTasks);
+                } else {
+                    const RecordKind& k = *kKindVariables[kinds[i]].kind;
+                    QVariantMap params;
+                    if (!details) {
+                        params = range;
+                        params.insert(QStringLiteral("FLAG"), QString::fromLatin1(k.pending));
+                    }
+                    query(tableNames[i], recordQuery(k, !details), params, k.site);
+                }
+            }
+        }))
+        return false;
+    const int element = run.elementKey;
+    for (int i = 0; i < sectionCount; ++i) {
+        const Table* t = &tables[tableNames[i]];
+        if (on[i])
+            sections[i]->rows = [t] { return allRows(t->count()); };
+        // tree-checked by the element key; a chosen element keeps its own rows only
+        sections[i]->accept = [this, t, element](int row) {
+            const int key = t->number(row, QStringLiteral("ID"));
+            return inTree(key) && (element < 0 || key == element);
+        };
+    }
+    const bool full = options.pelnaNazwaElementuTerminu;
+    const int from = run.dateFrom, to = run.dateTo;
+    QList<const Table*> tablesOf;
+    for (const QString& n : tableNames)
+        tablesOf << &tables[n];
+    values = [sections, tablesOf, kinds, details, full, from, to](const QString& name) -> QString {
+        if (name == u"DATAOD")
+            return DateCodeToText(from);
+        if (name == u"DATADO")
+            return DateCodeToText(to);
+        if (!details) {
+            const Table& p = *tablesOf[0];
+            const int pr = sections[0]->current();
+            if (name == u"PROJECT")
+                return p.text(pr, QStringLiteral("NAME"));
+            if (name == u"DEATHLINE")
+                return pr < 0 ? QString() : DateText(p.value(pr, QStringLiteral("DEATHLINE")));
+            const Table& t = *tablesOf[1];
+            const int tr = sections[1]->current();
+            if (name == u"TNAME")
+                return tr < 0 ? QString()
+                              : ElementDisplayName(2, t.text(tr, QStringLiteral("PNAME")),
+                                                   t.text(tr, QStringLiteral("MNAME")),
+                                                   t.text(tr, QStringLiteral("TNAME")), full);
+            if (name == u"TDEATHLINE")
+                return tr < 0 ? QString() : DateText(t.value(tr, QStringLiteral("DEATHLINE")));
+            if (name == u"TENAME")
+                return t.text(tr, QStringLiteral("ENAME"));
+        }
+        for (int i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] < 0)
+                continue;
+            const KindVariables& v = kKindVariables[kinds[i]];
+            const Table& t = *tablesOf[i];
+            const int r = sections[i]->current();
+            auto is = [&name](const char* var) { return var && name == QLatin1String(var); };
+            if (is(v.date))
+                return r < 0 ? QString() : DateText(t.value(r, QStringLiteral("RDATE")));
+            if (is(v.name))
+                return t.text(r, QStringLiteral("RNAME"));
+            if (is(v.type))
+                return t.text(r, QStringLiteral("TYPENAME"));
+            if (is(v.body))
+                return t.text(r, QStringLiteral("BODY"));
+            if (is(v.done))
+                return t.text(r, QStringLiteral("FLAG"));
+            if (v.kind == &kMeetings) {
+                if (name == u"MEETINGTIME")
+                    return r < 0 ? QString() : TimeText(t.value(r, QStringLiteral("RTIME")));
+                if (name == u"PLANNEDDURATION")
+                    return t.text(r, QStringLiteral("DURATION"));
+            }
+            if (v.kind == &kMilestones && name == u"MILESTONEDATE")
+                return r < 0 ? QString() : DateText(t.value(r, QStringLiteral("RDATE2")));
+            if (v.kind == &kProblems && name == u"PROBLEMPRIORITY")
+                return t.text(r, QStringLiteral("PRIORITY"));
+            if (is(v.assigned)) {
+                if (r < 0)
+                    return QString();
+                const int level = t.number(r, QStringLiteral("ASSIGNEDTO"));
+                const QString project =
+                    level == 0 ? t.text(r, QStringLiteral("PNAME")) : t.text(r, QStringLiteral("ANCPNAME"));
+                const QString group =
+                    level == 1 ? t.text(r, QStringLiteral("MNAME")) : t.text(r, QStringLiteral("ANCMNAME"));
+                return AssignedText(level, ElementDisplayName(level, project, group,
+                                                              t.text(r, QStringLiteral("TNAME")), full));
+            }
+        }
+        return QString();
+    };
     return true;
 }
 

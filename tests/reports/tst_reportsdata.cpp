@@ -119,6 +119,24 @@ private slots:
             "(123, 12, 1, 'T5', 3, 20240101, 'E9')",
             "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) VALUES "
             "(211, 21, 2, 'U1', 2, 20240301, 'E1')",
+            "INSERT INTO NOTES (IDNOTE, IDPROJECT, ASSIGNEDTO, NOTEDATE, NAME, IDDICNOTETYPE, BODY, DONE) "
+            "VALUES "
+            "(1, 1, 0, 20240305, 'Notatka P', 504, 'nb', 'N')",
+            "INSERT INTO NOTES (IDNOTE, IDPROJECT, ASSIGNEDTO, NOTEDATE, NAME, BODY, DONE) VALUES "
+            "(2, 111, 2, 20240306, 'Notatka T', 'a & b <c>', 'N')",
+            "INSERT INTO NOTES (IDNOTE, IDPROJECT, ASSIGNEDTO, NOTEDATE, NAME, DONE) VALUES "
+            "(3, 11, 1, 20240307, 'Przeczytana', 'T')",
+            "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, ASSIGNEDTO, TERMDATE, NAME, IDDICTERMTYPE, DONE) "
+            "VALUES "
+            "(1, 12, 1, 20240308, 'Termin G', 502, 'T')",
+            "INSERT INTO MEETINGS (IDMEETING, IDPROJECT, ASSIGNEDTO, MEETINGDATE, MEETINGTIME, "
+            "PLANNEDDURATION, "
+            "NAME, IDDICMEETTYPE, DONE) VALUES (1, 1, 0, 20240309, 930, '1h', 'Spotkanie', 505, 'N')",
+            "INSERT INTO PROGRESSREPORTS (IDPROGRESS, IDPROJECT, ASSIGNEDTO, MILESTONETERM, MILESTONEDATE, "
+            "MILESTONE, REACHED) VALUES (1, 11, 1, 20240310, 0, 'Etap', 'N')",
+            "INSERT INTO PROBLEMREPORTS (IDPROBLEM, IDPROJECT, ASSIGNEDTO, REPORTDATE, NAME, "
+            "IDDICPROBLEMKIND, "
+            "IDDICPRIORITY, SOLVED) VALUES (1, 211, 2, 20240301, 'Awaria X', 508, 507, 'N')",
         });
     }
     void cleanupTestCase()
@@ -339,6 +357,136 @@ private slots:
                  text);
     }
 
+    static QByteArray schedulerXml()
+    {
+        return "<report>" +
+               group("dsScheduler", "H",
+                     group("dsScheduler1", "1:[PROJECT];[DEATHLINE]") +
+                         group("dsScheduler2", "2:[TNAME];[TDEATHLINE];[TENAME]") +
+                         group("dsScheduler3",
+                               "3:[NOTEDATE];[NOTESNAME];[NOTETYPE];[NOTEDONE];[NOTEASSIGNED];[NOTEBODY]") +
+                         group("dsScheduler4",
+                               "4:[TERMDATE];[TERMSNAME];[TERMTYPE];[TERMDONE];[TERMASSIGNED]") +
+                         group("dsScheduler5", "5:[MEETINGDATE] "
+                                               "[MEETINGTIME];[PLANNEDDURATION];[MEETSNAME];[MEETTYPE];["
+                                               "MEETDONE];[MEETASSIGNED]") +
+                         group("dsScheduler6", "6:[MILESTONETERM];[MILESTONEDATE];[MILESTONE];[PROGRESSDONE];"
+                                               "[PROGRESSASSIGNED]")) +
+               "</report>";
+    }
+
+    void scheduler_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("hideBeta");
+        QTest::addColumn<int>("element");
+        QTest::addColumn<int>("clearSection");
+        QTest::addColumn<QString>("text");
+        const QString all =
+            "H|1:Alfa;10-03-2024|1:Beta;20-03-2024|2:Beta -> H1 -> U1;01-03-2024;Kowalski Jan (E1)|"
+            "2:Alfa -> G1 -> T1;04-03-2024;Kowalski Jan (E1)|2:Alfa -> G1 -> T2;06-03-2024;Nowak Anna (E2)|"
+            "3:05-03-2024;Notatka P;Telefon;N;Projekt: Alfa;nb|"
+            "3:06-03-2024;Notatka T;;N;Zadanie: Alfa -> G1 -> T1;a & b <c>|"
+            "4:08-03-2024;Termin G;Odbiór;T;Grupa zadań: Alfa -> G2|"
+            "5:09-03-2024 09:30;1h;Spotkanie;Narada;N;Projekt: Alfa|"
+            "6:10-03-2024;;Etap;N;Grupa zadań: Alfa -> G1";
+        QTest::newRow("all") << 20240301 << 20240331 << true << false << -1 << -1 << all;
+        QTest::newRow("bare names, Beta not in the tree")
+            << 20240301 << 20240331 << false << true << -1 << -1
+            << "H|1:Alfa;10-03-2024|2:T1;04-03-2024;Kowalski Jan (E1)|2:T2;06-03-2024;Nowak Anna (E2)|"
+               "3:05-03-2024;Notatka P;Telefon;N;Projekt: Alfa;nb|3:06-03-2024;Notatka T;;N;Zadanie: T1;a & "
+               "b <c>|"
+               "4:08-03-2024;Termin G;Odbiór;T;Grupa zadań: G2|5:09-03-2024 "
+               "09:30;1h;Spotkanie;Narada;N;Projekt: Alfa|"
+               "6:10-03-2024;;Etap;N;Grupa zadań: G1";
+        QTest::newRow("chosen task") << 20240301 << 20240331 << true << false << 111 << -1
+                                     << "H|2:Alfa -> G1 -> T1;04-03-2024;Kowalski Jan (E1)|"
+                                        "3:06-03-2024;Notatka T;;N;Zadanie: Alfa -> G1 -> T1;a & b <c>";
+        QTest::newRow("from only") << 20240301 << 0 << true << false << -1 << -1 << "H";
+        QTest::newRow("range of one day") << 20240305 << 20240305 << true << false << -1 << -1
+                                          << "H|3:05-03-2024;Notatka P;Telefon;N;Projekt: Alfa;nb";
+        QTest::newRow("tasks box clear") << 20240306 << 20240306 << true << false << -1 << 1
+                                         << "H|3:06-03-2024;Notatka T;;N;Zadanie: Alfa -> G1 -> T1;a & b <c>";
+    }
+    void scheduler()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, full);
+        QFETCH(bool, hideBeta);
+        QFETCH(int, element);
+        QFETCH(int, clearSection);
+        QFETCH(QString, text);
+        m_options.pelnaNazwaElementuTerminu = full;
+        TReportRun run;
+        run.dateFrom = from;
+        run.dateTo = to;
+        run.elementKey = element;
+        if (hideBeta)
+            run.inTree = [](int key) { return key != 2 && key != 21 && key != 211; };
+        if (clearSection >= 0)
+            run.schedulerSections[clearSection] = false;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rScheduler", schedulerXml(), run, &dm), text);
+        // one statement per section asked for, however many rows
+        QCOMPARE(dm.lastStatementCount(), clearSection >= 0 ? 5 : 6);
+    }
+
+    // The holder row ends once the sections the template uses were asked; sections it
+    // leaves out do not keep it going.
+    void schedulerHolder()
+    {
+        TReportRun run;
+        run.dateFrom = 20240301;
+        run.dateTo = 20240331;
+        const QByteArray xml = "<report>" +
+                               group("dsScheduler", "H[PAGE]", group("dsScheduler1", "1:[PROJECT]")) +
+                               group("dsItemsDetails", "never") + "</report>";
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rScheduler",
+                       "<report>" + group("dsScheduler", "H[PAGE]", group("dsScheduler1", "1:[PROJECT]")) +
+                           "</report>",
+                       run, &dm),
+                 QStringLiteral("H1|1:Alfa|1:Beta"));
+        QCOMPARE(dm.lastStatementCount(), 1);
+        // a source of another report object is not bound
+        QCOMPARE(build("rScheduler", xml, run), QStringLiteral("<none>"));
+    }
+
+    void details_data()
+    {
+        QTest::addColumn<int>("clearSection");
+        QTest::addColumn<QString>("text");
+        const QString notes =
+            "3:05-03-2024;Notatka P;N;Projekt: Alfa|3:06-03-2024;Notatka T;N;Zadanie: Alfa -> G1 -> T1|"
+            "3:07-03-2024;Przeczytana;T;Grupa zadań: Alfa -> G1|";
+        const QString rest = "4:08-03-2024;Termin G;T|5:09-03-2024;Spotkanie;N|6:10-03-2024;Etap;N|"
+                             "7:01-03-2024;Awaria X;Awaria;Pilne;N;Zadanie: Beta -> H1 -> U1";
+        QTest::newRow("all") << -1 << "D|" + notes + rest;
+        QTest::newRow("notes box clear") << 0 << "D|" + rest;
+    }
+    void details()
+    {
+        QFETCH(int, clearSection);
+        QFETCH(QString, text);
+        TReportRun run; // no dates: every date counts
+        if (clearSection >= 0)
+            run.detailsSections[clearSection] = false;
+        const QByteArray xml =
+            "<report>" +
+            group("dsItemsDetails", "D",
+                  group("dsItemsDetails3", "3:[NOTEDATE];[NOTESNAME];[NOTEDONE];[NOTEASSIGNED]") +
+                      group("dsItemsDetails4", "4:[TERMDATE];[TERMSNAME];[TERMDONE]") +
+                      group("dsItemsDetails5", "5:[MEETINGDATE];[MEETSNAME];[MEETDONE]") +
+                      group("dsItemsDetails6", "6:[MILESTONETERM];[MILESTONE];[PROGRESSDONE]") +
+                      group("dsItemsDetails7", "7:[PROBLEMREPORT];[PROBLEMSNAME];[PROBLEMTYPE];["
+                                               "PROBLEMPRIORITY];[PROBLEMDONE];[PROBLEMASSIGNED]")) +
+            "</report>";
+        QCOMPARE(build("fItemsDetails", xml, run), text);
+    }
+
     void missingTemplate()
     {
         TDMRaporty dm(*m_db, m_options, *m_rights);
@@ -364,6 +512,10 @@ private slots:
                                << "order.frf";
         QTest::newRow("reservations") << "fReservations"
                                       << "reservations.frf";
+        QTest::newRow("scheduler") << "rScheduler"
+                                   << "scheduler.frf";
+        QTest::newRow("details") << "fItemsDetails"
+                                 << "itemsdetails.frf";
     }
     void shippedTemplates()
     {
@@ -373,6 +525,9 @@ private slots:
         TReportRun run;
         run.grid = &grid;
         run.employee = QStringLiteral("E1");
+        run.dateFrom = 20240301;
+        run.dateTo = 20240331;
+        run.team = 701;
         TDMRaporty dm(*m_db, m_options, *m_rights);
         const auto doc = dm.Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
         QVERIFY(doc);
