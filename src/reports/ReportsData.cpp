@@ -188,8 +188,8 @@ const QString kTasksAll = kTasks + QStringLiteral("ORDER BY T.NAME, T.IDTASK");
 const QString kTasksOne = kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME, T.IDTASK");
 const QString kTaskWork = QStringLiteral("SELECT R.IDTASK, R.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
     "E") " AS ENAME\nFROM RCP R\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=R.IDEMPLOYEE\n");
-const QString kTaskWorkTail = QStringLiteral(
-    "GROUP BY R.IDTASK, R.IDEMPLOYEE, E.SURNAME, E.NAME\nORDER BY E.SURNAME, E.NAME, R.IDEMPLOYEE");
+const QString kTaskWorkTail = QStringLiteral("GROUP BY R.IDTASK, R.IDEMPLOYEE, E.IDEMPLOYEE, E.SURNAME, "
+                                             "E.NAME\nORDER BY E.SURNAME, E.NAME, R.IDEMPLOYEE");
 const QString kTaskWorkAll = kTaskWork + kTaskWorkTail;
 const QString kTaskWorkOne =
     kTaskWork + QStringLiteral("JOIN TASKS T ON T.IDTASK=R.IDTASK\nWHERE T.IDPROJECT=:IDPROJECT\n") +
@@ -432,7 +432,7 @@ struct QueryFailure {
 
 struct TDMRaporty::Impl {
     Impl(TmyDataBase& db, const ProgramOptions& options, const TUserRightsFactory& rights)
-        : db(db), options(options), rights(rights)
+        : db(db), options(options), rights(rights), calculator(std::make_unique<TRCPCalculator>(db))
     {
     }
     TmyDataBase& db;
@@ -449,6 +449,7 @@ struct TDMRaporty::Impl {
     std::unique_ptr<TRCPCalculator> calculator;
     qint64 sumNetto = 0, sumVat = 0, sumBrutto = 0;
     MarkedSum projectSum, taskSum, employeeSum;
+    bool projectsTime = false; // the work-time form of the projects summary (its own site code)
 
     bool inTree(int key) const { return !run.inTree || run.inTree(key); }
 
@@ -592,6 +593,7 @@ std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, con
     m.projectSum.reset();
     m.taskSum.reset();
     m.employeeSum.reset();
+    m.projectsTime = templateFile.endsWith(QLatin1String("projectstime.frf"));
 
     const QString path = QDir::isAbsolutePath(templateFile) ? templateFile : ReportTemplatePath(templateFile);
     QString error;
@@ -951,6 +953,147 @@ bool TDMRaporty::Impl::prepareScheduler(bool details)
 
 bool TDMRaporty::Impl::prepareProjects()
 {
+    // Each level is read once for the whole run (or for the one chosen project) and
+    // kept by its parent's key; the bands walk these in memory.
+    const bool one = run.elementKey >= 0;
+    const QVariantMap project =
+        one ? QVariantMap{{QStringLiteral("IDPROJECT"), run.elementKey}} : QVariantMap();
+    auto used = [this](const char* source) { return usedSources.contains(QLatin1String(source)); };
+    const qint64 projectSite = projectsTime ? ReportSite::ProjectsTime : ReportSite::ProjectSummary;
+    if (!readAll([&](const auto& query) {
+            query(QStringLiteral("dsProjects"), one ? kProjectsOne : kProjectsAll, project, projectSite);
+            if (used("dsMembers"))
+                query(QStringLiteral("dsMembers"), one ? kMembersOne : kMembersAll, project,
+                      ReportSite::ProjectMembers);
+            if (used("dsMTasks"))
+                query(QStringLiteral("dsMTasks"), one ? kGroupsOne : kGroupsAll, project,
+                      ReportSite::ProjectGroups);
+            if (used("dsTasks"))
+                query(QStringLiteral("dsTasks"), one ? kTasksOne : kTasksAll, project,
+                      ReportSite::GroupTasks);
+            if (used("dsRcp"))
+                query(QStringLiteral("dsRcp"), one ? kTaskWorkOne : kTaskWorkAll, project,
+                      ReportSite::TaskWork);
+        }))
+        return false;
+    if (used("dsMembers") || used("dsRcp")) {
+        calculator->setTaskFilter([this](int task) { return inTree(task); });
+        calculator->Calculate();
+        ++statements;
+    }
+    const Table* projects = &tables[QStringLiteral("dsProjects")];
+    const Table* members = &tables[QStringLiteral("dsMembers")];
+    const Table* groups = &tables[QStringLiteral("dsMTasks")];
+    const Table* tasks = &tables[QStringLiteral("dsTasks")];
+    const Table* work = &tables[QStringLiteral("dsRcp")];
+    auto membersBy =
+        std::make_shared<QHash<QString, QVector<int>>>(members->groupBy(QStringLiteral("IDPROJECT")));
+    auto groupsBy =
+        std::make_shared<QHash<QString, QVector<int>>>(groups->groupBy(QStringLiteral("IDPROJECT")));
+    auto tasksBy =
+        std::make_shared<QHash<QString, QVector<int>>>(tasks->groupBy(QStringLiteral("IDMASTERTASK")));
+    auto workBy = std::make_shared<QHash<QString, QVector<int>>>(work->groupBy(QStringLiteral("IDTASK")));
+
+    RowSource* ps = rowSource(QStringLiteral("dsProjects"));
+    RowSource* ms = rowSource(QStringLiteral("dsMembers"));
+    RowSource* gs = rowSource(QStringLiteral("dsMTasks"));
+    RowSource* ts = rowSource(QStringLiteral("dsTasks"));
+    RowSource* ws = rowSource(QStringLiteral("dsRcp"));
+    sources.insert(QStringLiteral("dsOnlyOne1"), std::make_shared<OnlyOneSource>());
+    sources.insert(QStringLiteral("dsOnlyOne2"), std::make_shared<OnlyOneSource>());
+    const int element = run.elementKey;
+    ps->rows = [projects] { return allRows(projects->count()); };
+    ps->accept = [this, projects, element](int row) {
+        const int key = projects->number(row, QStringLiteral("IDPROJECT"));
+        return inTree(key) && (element < 0 || key == element);
+    };
+    ms->rows = [ps, projects, membersBy] {
+        return membersBy->value(projects->text(ps->current(), QStringLiteral("IDPROJECT")));
+    };
+    ms->onFirst = [this] { projectSum.reset(); };
+    gs->rows = [ps, projects, groupsBy] {
+        return groupsBy->value(projects->text(ps->current(), QStringLiteral("IDPROJECT")));
+    };
+    gs->accept = [this, groups](int row) {
+        return inTree(groups->number(row, QStringLiteral("IDMASTERTASK")));
+    };
+    ts->rows = [gs, groups, tasksBy] {
+        return tasksBy->value(groups->text(gs->current(), QStringLiteral("IDMASTERTASK")));
+    };
+    ts->accept = [this, tasks](int row) { return inTree(tasks->number(row, QStringLiteral("IDTASK"))); };
+    ws->rows = [ts, tasks, workBy] {
+        return workBy->value(tasks->text(ts->current(), QStringLiteral("IDTASK")));
+    };
+    ws->onFirst = [this] { taskSum.reset(); };
+
+    values = [this, ps, ms, gs, ts, ws, projects, members, groups, tasks,
+              work](const QString& name) -> QString {
+        const int p = ps->current();
+        auto date = [](const Table* t, int row, const char* column) {
+            return row < 0 ? QString() : DateText(t->value(row, QLatin1String(column)));
+        };
+        // project
+        if (name == u"NAME" || name == u"DESCRIPTION")
+            return projects->text(p, name);
+        if (name == u"STATUS_O")
+            return projects->text(p, name);
+        if (name == u"STARTDATE" || name == u"ENDDATE" || name == u"DEATHLINE")
+            return date(projects, p, qPrintable(name));
+        // member
+        const int m = ms->current();
+        if (name == u"NAME_O" || name == u"RIGHTSGROUPS_O")
+            return members->text(m, name);
+        if (name == u"PRCPTIME") {
+            if (m < 0 || p < 0)
+                return QString();
+            const QString employee = members->text(m, QStringLiteral("IDEMPLOYEE"));
+            const int minutes =
+                calculator->GetProjectTime(projects->number(p, QStringLiteral("IDPROJECT")), employee);
+            projectSum.add(employee, minutes);
+            return MinutesToText(minutes);
+        }
+        if (name == u"PRCPSUMMARY")
+            return MinutesToText(projectSum.total());
+        // group
+        const int g = gs->current();
+        if (name == u"MNAME")
+            return groups->text(g, QStringLiteral("NAME"));
+        if (name == u"MSTATUS_O")
+            return groups->text(g, QStringLiteral("STATUS_O"));
+        if (name == u"MDESCRIPTION")
+            return groups->text(g, QStringLiteral("DESCRIPTION"));
+        // task
+        const int t = ts->current();
+        if (name == u"TNAME")
+            return tasks->text(t, QStringLiteral("NAME"));
+        if (name == u"TSTATUS_O")
+            return tasks->text(t, QStringLiteral("STATUS_O"));
+        if (name == u"TDESCRIPTION")
+            return tasks->text(t, QStringLiteral("DESCRIPTION"));
+        if (name == u"TIDEMPLOYEE") {
+            const QString shown = tasks->text(t, QStringLiteral("ENAME"));
+            return shown.isEmpty() ? tasks->text(t, QStringLiteral("IDEMPLOYEE")) : shown;
+        }
+        if (name == u"STARTNOTIFY" || name == u"FINISHNOTIFY")
+            return date(tasks, t, qPrintable(name));
+        if (name == u"TDEATHLINE")
+            return date(tasks, t, "DEATHLINE");
+        // work on the task
+        const int w = ws->current();
+        if (name == u"RCPEMPLOYEE")
+            return work->text(w, QStringLiteral("ENAME"));
+        if (name == u"RCPTIME") {
+            if (w < 0 || t < 0)
+                return QString();
+            const QString employee = work->text(w, QStringLiteral("IDEMPLOYEE"));
+            const int minutes = calculator->GetTaskTime(tasks->number(t, QStringLiteral("IDTASK")), employee);
+            taskSum.add(employee, minutes);
+            return MinutesToText(minutes);
+        }
+        if (name == u"TRCPSUMMARY")
+            return MinutesToText(taskSum.total());
+        return QString();
+    };
     return true;
 }
 

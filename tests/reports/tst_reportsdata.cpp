@@ -137,6 +137,15 @@ private slots:
             "INSERT INTO PROBLEMREPORTS (IDPROBLEM, IDPROJECT, ASSIGNEDTO, REPORTDATE, NAME, "
             "IDDICPROBLEMKIND, "
             "IDDICPRIORITY, SOLVED) VALUES (1, 211, 2, 20240301, 'Awaria X', 508, 507, 'N')",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (1, 'E2', 601)",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (1, 'E1', 601)",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (2, 'E1', NULL)",
+            // E1 on two tasks of Alfa and on Beta; E2's open record runs until "now" (14:30)
+            "INSERT INTO RCP VALUES (1, 111, 'E1', 20240304, 800, 20240304, 1000)",
+            "INSERT INTO RCP VALUES (2, 112, 'E1', 20240304, 1000, 20240304, 1030)",
+            "INSERT INTO RCP VALUES (3, 111, 'E2', 20240305, 900, 0, 0)",
+            "INSERT INTO RCP VALUES (4, 211, 'E1', 20240301, 800, 20240301, 900)",
+            "INSERT INTO RCP VALUES (5, 121, 'E2', 20240231, 800, 20240302, 900)",
         });
     }
     void cleanupTestCase()
@@ -487,6 +496,91 @@ private slots:
         QCOMPARE(build("fItemsDetails", xml, run), text);
     }
 
+    static QByteArray projectsXml()
+    {
+        return report(
+            group("dsProjects", "P:[NAME];[STATUS_O];[DEATHLINE]",
+                  group("dsMembers", "M:[NAME_O];[RIGHTSGROUPS_O];[PRCPTIME]", {}, "PS:[PRCPSUMMARY]") +
+                      group("dsMTasks", "G:[MNAME];[MSTATUS_O]",
+                            group("dsTasks", "T:[TNAME];[TIDEMPLOYEE];[TDEATHLINE]",
+                                  group("dsRcp", "R:[RCPEMPLOYEE];[RCPTIME]", {}, "TS:[TRCPSUMMARY]")))));
+    }
+
+    void projects_data()
+    {
+        QTest::addColumn<int>("element");
+        QTest::addColumn<bool>("hideT2");
+        QTest::addColumn<QString>("text");
+        const QString alfaMembers = "P:Alfa;Aktywna;10-03-2024|M:Kowalski Jan (E1);Pełne;2h 30m|"
+                                    "M:Nowak Anna (E2);Pełne;5h 30m|PS:8h 00m|";
+        const QString g1 = "G:G1;Aktywna|T:T1;Kowalski Jan (E1);04-03-2024|R:Kowalski Jan (E1);2h 00m|"
+                           "R:Nowak Anna (E2);5h 30m|TS:7h 30m|";
+        const QString t2 = "T:T2;Nowak Anna (E2);06-03-2024|R:Kowalski Jan (E1);0h 30m|TS:0h 30m|";
+        const QString g2 = "G:G2;W przygotowaniu|T:T3;;|R:Nowak Anna (E2);0h 00m|TS:0h 00m|T:T4;;31-02-2024|"
+                           "T:T5;E9;01-01-2024";
+        const QString beta = "P:Beta;Aktywna;20-03-2024|M:Kowalski Jan (E1);;1h 00m|PS:1h 00m|G:H1;Aktywna|"
+                             "T:U1;Kowalski Jan (E1);01-03-2024|R:Kowalski Jan (E1);1h 00m|TS:1h 00m";
+        QTest::newRow("all") << -1 << false << alfaMembers + g1 + t2 + g2 + "|" + beta;
+        QTest::newRow("chosen project") << 2 << false << beta;
+        QTest::newRow("T2 not in the tree")
+            << 1 << true
+            << "P:Alfa;Aktywna;10-03-2024|M:Kowalski Jan (E1);Pełne;2h 00m|M:Nowak Anna (E2);Pełne;5h 30m|"
+               "PS:7h 30m|" +
+                   g1 + g2;
+    }
+    // Work time per member and per task from the calculator, each member and employee
+    // added to the sums once; pages break per row only where the template says so.
+    void projects()
+    {
+        QFETCH(int, element);
+        QFETCH(bool, hideT2);
+        QFETCH(QString, text);
+        TReportRun run;
+        run.elementKey = element;
+        if (hideT2)
+            run.inTree = [](int key) { return key != 112; };
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rProjects", projectsXml(), run, &dm), text);
+        QCOMPARE(m_messenger->texts(), QStringList());
+        QCOMPARE(dm.lastStatementCount(), 6); // five levels and the calculator
+    }
+
+    // A value asked twice in a row adds once to the work-time sums.
+    void projectSumsMarks()
+    {
+        TReportRun run;
+        run.elementKey = 2;
+        const QByteArray xml =
+            report(group("dsProjects", "P:[NAME]",
+                         group("dsMembers", "M:[PRCPTIME] [PRCPTIME]", {}, "PS:[PRCPSUMMARY]") +
+                             group("dsMTasks", "G",
+                                   group("dsTasks", "T",
+                                         group("dsRcp", "R:[RCPTIME] [RCPTIME]", {}, "TS:[TRCPSUMMARY]")))));
+        QCOMPARE(build("rProjects", xml, run),
+                 QStringLiteral("P:Beta|M:1h 00m 1h 00m|PS:1h 00m|G|T|R:1h 00m 1h 00m|TS:1h 00m"));
+    }
+
+    // The statements of a run do not grow with the tasks.
+    void statementsIndependentOfTasks()
+    {
+        TReportRun run;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QVERIFY(build("rProjects", projectsXml(), run, &dm) != u"<none>");
+        const int before = dm.lastStatementCount();
+        QStringList more;
+        for (int i = 0; i < 40; ++i)
+            more
+                << QStringLiteral(
+                       "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (%1, 12, 1, "
+                       "'X%1', 1)")
+                       .arg(5000 + i);
+        exec(more);
+        const QString text = build("rProjects", projectsXml(), run, &dm);
+        exec({"DELETE FROM TASKS WHERE IDTASK>=5000"});
+        QVERIFY(text.contains(QStringLiteral("T:X5039")));
+        QCOMPARE(dm.lastStatementCount(), before);
+    }
+
     void missingTemplate()
     {
         TDMRaporty dm(*m_db, m_options, *m_rights);
@@ -516,6 +610,10 @@ private slots:
                                    << "scheduler.frf";
         QTest::newRow("details") << "fItemsDetails"
                                  << "itemsdetails.frf";
+        QTest::newRow("projects") << "rProjects"
+                                  << "projects.frf";
+        QTest::newRow("projects time") << "rProjects"
+                                       << "projectstime.frf";
     }
     void shippedTemplates()
     {
@@ -532,7 +630,8 @@ private slots:
         const auto doc = dm.Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
         QVERIFY(doc);
         QVERIFY(doc->pageCount() >= 1);
-        QVERIFY(doc->pageText(0).contains(TDMRaporty::Title(object)) || object == u"fOrders");
+        QVERIFY(doc->pageText(0).contains(TDMRaporty::Title(object)) || object == u"fOrders" ||
+                file == u"projectstime.frf");
         QCOMPARE(m_messenger->texts(), QStringList());
     }
 };
