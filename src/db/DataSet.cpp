@@ -126,8 +126,10 @@ void TDataSet::Close()
     if (m_model)
         m_model->aboutToChange();
     m_active = false;
-    m_spare.swap(m_data); // kept for the next Open
+    // the cells go now; the array, emptied, is kept for the next Open
     m_data.clear();
+    m_spare.swap(m_data);
+    m_data = QVector<QVariant>();
     m_columns.clear();
     m_rowCount = 0;
     m_current = -1;

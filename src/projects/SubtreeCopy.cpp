@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace
 {
 const QString kCopyPrefix = QStringLiteral("KOPIA_");
@@ -72,9 +74,24 @@ int ShiftDateCode(int dateCode, int days, int todayCode)
     return AddDays(dateCode, days); // keeps a code that is no real date
 }
 
-// One run of the paste inside its unit of work. Every statement is prepared once and
-// executed for each row; the failing step's site code is kept for the report.
+// One run of the paste inside its unit of work. The source's rows are read before
+// anything is written, each record table once for the whole subtree: the paste's
+// transaction sees one snapshot, so they are what reading element by element would
+// find. Every insert is prepared once and executed for each row; the failing step's
+// site code is kept for the report.
 struct TSubtreeCopy::Run {
+    using Rows = QList<QVariantList>;
+    // One record table of the run: its names, the source's rows by the element's level
+    // (project, group, task) and key, and its insert once it is needed.
+    struct Records {
+        const TRecordTable* spec = nullptr;
+        QString table, first;
+        QStringList columns;
+        QString keyError;
+        std::array<QHash<int, Rows>, 3> byElement;
+        TDbStatement* insert = nullptr;
+    };
+
     TUnit& u;
     const ProgramOptions& options;
     TPasteMode mode;
@@ -83,6 +100,10 @@ struct TSubtreeCopy::Run {
     qint64 code = SubtreeCopyCodes::Paste;
     QHash<QString, TDbStatement*> statements;
     QHash<int, TDbStatement*> keyStatements;
+    std::array<Records, kRecordTableCount> records{};
+    TDbStatement* projectInsert = nullptr;
+    TDbStatement* groupInsert = nullptr;
+    TDbStatement* taskInsert = nullptr;
 
     TDbStatement& q(const QString& sql)
     {
@@ -90,6 +111,13 @@ struct TSubtreeCopy::Run {
         if (!s)
             s = &u.statement(sql);
         s->close();
+        return *s;
+    }
+
+    TDbStatement& prepared(TDbStatement*& s, const QString& sql)
+    {
+        if (!s)
+            s = &u.statement(sql);
         return *s;
     }
 
@@ -106,7 +134,7 @@ struct TSubtreeCopy::Run {
         try {
             s->execute();
             if (s->fetch()) {
-                const int key = s->value(0).toInt();
+                const int key = s->integer(0);
                 s->close();
                 if (key > 0)
                     return key;
@@ -137,14 +165,21 @@ struct TSubtreeCopy::Run {
         return mode == TPasteMode::Special ? special : ToInt(TStatus::InPreparation);
     }
 
-    QList<int> keys(const QString& sql, int key)
+    // Every row of a query on one key, its columns in order.
+    Rows rows(const QString& sql, int key)
     {
         TDbStatement& s = q(sql);
         s.setInteger(QStringLiteral("K"), key);
         s.execute();
-        QList<int> r;
-        while (s.fetch())
-            r << s.value(0).toInt();
+        Rows r;
+        const int n = s.columnCount();
+        while (s.fetch()) {
+            QVariantList v;
+            v.reserve(n);
+            for (int i = 0; i < n; ++i)
+                v << s.value(i);
+            r << v;
+        }
         s.close();
         return r;
     }
@@ -163,100 +198,137 @@ struct TSubtreeCopy::Run {
         return found;
     }
 
-    void records(int from, int to)
+    // The records of the source element (level `level`, key `key`) and of every element
+    // under it, one query per table. Each row is kept under its element's level, so an
+    // element's records are the rows a select of its own key would give, in that order.
+    void readRecords(int level, int key)
     {
         const qint64 outer = code;
         code = SubtreeCopyCodes::Records;
         for (int t = 0; t < kRecordTableCount; ++t) {
+            Records& r = records[t];
             const TRecordTable& rt = kRecordTables[t];
-            const QString table = QLatin1String(rt.table);
-            const QStringList columns = QString::fromLatin1(rt.columns).split(u',');
-            const QString first = QLatin1String(rt.firstColumn);
-            TDbStatement& sel = q(QStringLiteral("SELECT ") + first + u',' + columns.join(u',') +
-                                  QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE IDPROJECT=:K"));
-            sel.setInteger(QStringLiteral("K"), from);
+            r.spec = &rt;
+            r.table = QLatin1String(rt.table);
+            r.first = QLatin1String(rt.firstColumn);
+            r.columns = QString::fromLatin1(rt.columns).split(u',');
+            r.keyError = QStringLiteral("Nie udało się pobrać nowego klucza dla ") + r.table;
+            const QString selected = QStringLiteral(", R.IDPROJECT, R.") + r.first + QStringLiteral(", R.") +
+                                     r.columns.join(QStringLiteral(", R.")) + QStringLiteral(" FROM ");
+            const QString table = r.table + QStringLiteral(" R");
+            const QString levels[] = {QStringLiteral("SELECT 0"), QStringLiteral("SELECT 1"),
+                                      QStringLiteral("SELECT 2")};
+            QStringList parts{levels[level] + selected + table + QStringLiteral(" WHERE R.IDPROJECT=:K")};
+            if (level == kLevelProject)
+                parts << levels[kLevelGroup] + selected + QStringLiteral("MASTERTASKS G JOIN ") + table +
+                             QStringLiteral(" ON R.IDPROJECT=G.IDMASTERTASK WHERE G.IDPROJECT=:K")
+                      << levels[kLevelTask] + selected +
+                             QStringLiteral("MASTERTASKS G JOIN TASKS E ON E.IDMASTERTASK=G.IDMASTERTASK "
+                                            "JOIN ") +
+                             table + QStringLiteral(" ON R.IDPROJECT=E.IDTASK WHERE G.IDPROJECT=:K");
+            else if (level == kLevelGroup)
+                parts << levels[kLevelTask] + selected + QStringLiteral("TASKS E JOIN ") + table +
+                             QStringLiteral(" ON R.IDPROJECT=E.IDTASK WHERE E.IDMASTERTASK=:K");
+            TDbStatement& sel = q(parts.join(QStringLiteral(" UNION ALL ")));
+            sel.setInteger(QStringLiteral("K"), key);
             sel.execute();
-            // read first: the inserts go to the same table
-            QList<QVariantList> rows;
+            const int n = sel.columnCount();
             while (sel.fetch()) {
                 QVariantList v;
-                for (int i = 0; i < sel.columnCount(); ++i)
+                v.reserve(n - 2);
+                for (int i = 2; i < n; ++i)
                     v << sel.value(i);
-                rows << v;
+                r.byElement[std::clamp(sel.integer(0), 0, 2)][sel.integer(1)] << v;
             }
             sel.close();
-            if (rows.isEmpty())
+        }
+        code = outer;
+    }
+
+    // The records read for the source element `from` (of `level`) under the copy `to`.
+    void copyRecords(int level, int from, int to)
+    {
+        const qint64 outer = code;
+        code = SubtreeCopyCodes::Records;
+        for (Records& r : records) {
+            const auto it = r.byElement[level].constFind(from);
+            if (it == r.byElement[level].constEnd())
                 continue;
-            TDbStatement& ins = q(QStringLiteral(" INSERT INTO ") + table + QStringLiteral("( ") + first +
-                                  QStringLiteral(",IDPROJECT,") + columns.join(u',') +
-                                  QStringLiteral(" ) VALUES( :") + first + QStringLiteral(",:IDPROJECT,:") +
-                                  columns.join(QStringLiteral(",:")) + QStringLiteral(" ) "));
-            for (const QVariantList& v : rows) {
-                ins.setParam(first, rt.family ? QVariant(newKey(rt.family,
-                                                                QStringLiteral("Nie udało się pobrać nowego "
-                                                                               "klucza dla ") +
-                                                                    table))
-                                              : v[0]);
+            TDbStatement& ins = prepared(
+                r.insert, QStringLiteral(" INSERT INTO ") + r.table + QStringLiteral("( ") + r.first +
+                              QStringLiteral(",IDPROJECT,") + r.columns.join(u',') +
+                              QStringLiteral(" ) VALUES( :") + r.first + QStringLiteral(",:IDPROJECT,:") +
+                              r.columns.join(QStringLiteral(",:")) + QStringLiteral(" ) "));
+            const int family = r.spec->family;
+            for (const QVariantList& v : *it) {
+                ins.setParam(r.first, family ? QVariant(newKey(family, r.keyError)) : v[0]);
                 ins.setInteger(QStringLiteral("IDPROJECT"), to);
-                for (int i = 0; i < columns.size(); ++i)
-                    ins.setParam(columns[i], v[i + 1]);
+                for (int i = 0; i < r.columns.size(); ++i)
+                    ins.setParam(r.columns[i], v[i + 1]);
                 ins.execute();
             }
         }
         code = outer;
     }
 
-    void task(int source, int group, int project, bool top)
+    // A task row: IDTASK, IDMASTERTASK, NAME, STATUS, STARTNOTIFY, FINISHNOTIFY, DEATHLINE,
+    // DESCRIPTION.
+    void task(const QVariantList& v, int group, int project, bool top)
     {
         code = SubtreeCopyCodes::Task;
-        QVariantList v;
-        if (!row(QStringLiteral("SELECT NAME, STATUS, STARTNOTIFY, FINISHNOTIFY, DEATHLINE, DESCRIPTION "
-                                "FROM TASKS WHERE IDTASK=:K"),
-                 source, &v))
-            throw TPasteRefused{kSourceGone};
         const int key = newKey(int(TKeyFamily::ProjectElements),
                                QStringLiteral("Nie udało się pobrać nowego klucza dla zadania"));
-        TDbStatement& ins = q(QStringLiteral(
-            "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, FINISHNOTIFY, "
-            "DEATHLINE, DESCRIPTION) VALUES (:IDTASK, :IDMASTERTASK, :IDPROJECT, :NAME, :STATUS, "
-            ":STARTNOTIFY, :FINISHNOTIFY, :DEATHLINE, :DESCRIPTION)"));
+        TDbStatement& ins = prepared(
+            taskInsert,
+            QStringLiteral(
+                "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, STARTNOTIFY, "
+                "FINISHNOTIFY, "
+                "DEATHLINE, DESCRIPTION) VALUES (:IDTASK, :IDMASTERTASK, :IDPROJECT, :NAME, :STATUS, "
+                ":STARTNOTIFY, :FINISHNOTIFY, :DEATHLINE, :DESCRIPTION)"));
         ins.setInteger(QStringLiteral("IDTASK"), key);
         ins.setInteger(QStringLiteral("IDMASTERTASK"), group);
         ins.setInteger(QStringLiteral("IDPROJECT"), project);
-        ins.setParam(QStringLiteral("NAME"), name(v[0], top));
+        ins.setParam(QStringLiteral("NAME"), name(v[2], top));
         ins.setInteger(QStringLiteral("STATUS"), status(settings.taskStatus));
-        ins.setParam(QStringLiteral("STARTNOTIFY"), shifted(v[2], settings.task[0]));
-        ins.setParam(QStringLiteral("FINISHNOTIFY"), shifted(v[3], settings.task[1]));
-        ins.setParam(QStringLiteral("DEATHLINE"), shifted(v[4], settings.task[2]));
-        ins.setParam(QStringLiteral("DESCRIPTION"), v[5]);
+        ins.setParam(QStringLiteral("STARTNOTIFY"), shifted(v[4], settings.task[0]));
+        ins.setParam(QStringLiteral("FINISHNOTIFY"), shifted(v[5], settings.task[1]));
+        ins.setParam(QStringLiteral("DEATHLINE"), shifted(v[6], settings.task[2]));
+        ins.setParam(QStringLiteral("DESCRIPTION"), v[7]);
         ins.execute();
-        records(source, key);
+        copyRecords(kLevelTask, v[0].toInt(), key);
     }
 
-    void group(int source, int project, bool top)
+    // A group row (IDMASTERTASK, NAME, STATUS, DESCRIPTION) with its task rows.
+    void group(const QVariantList& v, const Rows& tasks, int project, bool top)
     {
         code = SubtreeCopyCodes::ProjectOrGroup;
-        QVariantList v;
-        if (!row(QStringLiteral("SELECT NAME, STATUS, DESCRIPTION FROM MASTERTASKS WHERE IDMASTERTASK=:K"),
-                 source, &v))
-            throw TPasteRefused{kSourceGone};
         const int key = newKey(int(TKeyFamily::ProjectElements),
                                QStringLiteral("Nie udało się pobrać nowego klucza dla grupy zadań"));
-        TDbStatement& ins =
-            q(QStringLiteral("INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS, "
-                             "DESCRIPTION) VALUES (:IDMASTERTASK, :IDPROJECT, :NAME, :STATUS, "
-                             ":DESCRIPTION)"));
+        TDbStatement& ins = prepared(
+            groupInsert, QStringLiteral("INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS, "
+                                        "DESCRIPTION) VALUES (:IDMASTERTASK, :IDPROJECT, :NAME, :STATUS, "
+                                        ":DESCRIPTION)"));
         ins.setInteger(QStringLiteral("IDMASTERTASK"), key);
         ins.setInteger(QStringLiteral("IDPROJECT"), project);
-        ins.setParam(QStringLiteral("NAME"), name(v[0], top));
+        ins.setParam(QStringLiteral("NAME"), name(v[1], top));
         ins.setInteger(QStringLiteral("STATUS"), status(settings.mtaskStatus));
-        ins.setParam(QStringLiteral("DESCRIPTION"), v[2]);
+        ins.setParam(QStringLiteral("DESCRIPTION"), v[3]);
         ins.execute();
-        records(source, key);
-        for (int t :
-             keys(QStringLiteral("SELECT IDTASK FROM TASKS WHERE IDMASTERTASK=:K ORDER BY IDTASK"), source))
+        copyRecords(kLevelGroup, v[0].toInt(), key);
+        for (const QVariantList& t : tasks)
             task(t, key, project, false);
         code = SubtreeCopyCodes::ProjectOrGroup;
+    }
+
+    static QString taskColumns()
+    {
+        return QStringLiteral(
+            "SELECT T.IDTASK, T.IDMASTERTASK, T.NAME, T.STATUS, T.STARTNOTIFY, T.FINISHNOTIFY, "
+            "T.DEATHLINE, T.DESCRIPTION FROM ");
+    }
+    static QString groupColumns()
+    {
+        return QStringLiteral("SELECT IDMASTERTASK, NAME, STATUS, DESCRIPTION FROM MASTERTASKS WHERE ");
     }
 
     int project(int source)
@@ -267,12 +339,24 @@ struct TSubtreeCopy::Run {
                                 "WHERE IDPROJECT=:K"),
                  source, &v))
             throw TPasteRefused{kSourceGone};
+        const Rows groups =
+            rows(groupColumns() + QStringLiteral("IDPROJECT=:K ORDER BY IDMASTERTASK"), source);
+        code = SubtreeCopyCodes::Task;
+        QHash<int, Rows> tasks; // by group, each in key order
+        for (const QVariantList& t : rows(
+                 taskColumns() + QStringLiteral("MASTERTASKS G JOIN TASKS T ON T.IDMASTERTASK=G.IDMASTERTASK "
+                                                "WHERE G.IDPROJECT=:K ORDER BY T.IDTASK"),
+                 source))
+            tasks[t[1].toInt()] << t;
+        readRecords(kLevelProject, source);
+        code = SubtreeCopyCodes::ProjectOrGroup;
         const int key = newKey(int(TKeyFamily::ProjectElements),
                                QStringLiteral("Nie udało się pobrać nowego klucza dla projektu"));
-        TDbStatement& ins =
-            q(QStringLiteral("INSERT INTO PROJECTS (IDPROJECT, NAME, STARTDATE, ENDDATE, DEATHLINE, STATUS, "
-                             "DESCRIPTION) VALUES (:IDPROJECT, :NAME, :STARTDATE, :ENDDATE, :DEATHLINE, "
-                             ":STATUS, :DESCRIPTION)"));
+        TDbStatement& ins = prepared(
+            projectInsert,
+            QStringLiteral("INSERT INTO PROJECTS (IDPROJECT, NAME, STARTDATE, ENDDATE, DEATHLINE, STATUS, "
+                           "DESCRIPTION) VALUES (:IDPROJECT, :NAME, :STARTDATE, :ENDDATE, :DEATHLINE, "
+                           ":STATUS, :DESCRIPTION)"));
         ins.setInteger(QStringLiteral("IDPROJECT"), key);
         ins.setParam(QStringLiteral("NAME"), name(v[0], true));
         ins.setParam(QStringLiteral("STARTDATE"), shifted(v[1], settings.project[0]));
@@ -281,12 +365,35 @@ struct TSubtreeCopy::Run {
         ins.setInteger(QStringLiteral("STATUS"), status(settings.projStatus));
         ins.setParam(QStringLiteral("DESCRIPTION"), v[4]);
         ins.execute();
-        records(source, key);
-        for (int g : keys(QStringLiteral("SELECT IDMASTERTASK FROM MASTERTASKS WHERE IDPROJECT=:K ORDER BY "
-                                         "IDMASTERTASK"),
-                          source))
-            group(g, key, false);
+        copyRecords(kLevelProject, source, key);
+        for (const QVariantList& g : groups)
+            group(g, tasks.value(g[0].toInt()), key, false);
         return key;
+    }
+
+    // The group `source` pasted into `project`.
+    void topGroup(int source, int project)
+    {
+        code = SubtreeCopyCodes::ProjectOrGroup;
+        QVariantList v;
+        if (!row(groupColumns() + QStringLiteral("IDMASTERTASK=:K"), source, &v))
+            throw TPasteRefused{kSourceGone};
+        code = SubtreeCopyCodes::Task;
+        const Rows tasks =
+            rows(taskColumns() + QStringLiteral("TASKS T WHERE T.IDMASTERTASK=:K ORDER BY T.IDTASK"), source);
+        readRecords(kLevelGroup, source);
+        group(v, tasks, project, true);
+    }
+
+    // The task `source` pasted into `group` of `project`.
+    void topTask(int source, int group, int project)
+    {
+        code = SubtreeCopyCodes::Task;
+        QVariantList v;
+        if (!row(taskColumns() + QStringLiteral("TASKS T WHERE T.IDTASK=:K"), source, &v))
+            throw TPasteRefused{kSourceGone};
+        readRecords(kLevelTask, source);
+        task(v, group, project, true);
     }
 
     // The target must still be in the tree when the copy lands in it: locked, so no
@@ -326,7 +433,7 @@ TPasteResult TSubtreeCopy::Paste(const TCopySource& source, const TNodeData& sel
     QString refused;
     int select = 0;
     const TWorkResult r = RunUnitOfWork(m_db, {.role = TUnitRole::Write, .report = false}, [&](TUnit& u) {
-        Run run{u, m_options, mode, settings, today, SubtreeCopyCodes::Paste, {}, {}};
+        Run run{u, m_options, mode, settings, today};
         refused.clear();
         try {
             switch (source.level) {
@@ -339,7 +446,7 @@ TPasteResult TSubtreeCopy::Paste(const TCopySource& source, const TNodeData& sel
                     run.requireLiveProject(target);
                 else
                     target = run.liveGroupProject(selection.groupKey);
-                run.group(source.key, target, true);
+                run.topGroup(source.key, target);
                 select = target;
                 break;
             }
@@ -353,7 +460,7 @@ TPasteResult TSubtreeCopy::Paste(const TCopySource& source, const TNodeData& sel
                     group = v[0].toInt();
                 }
                 const int project = run.liveGroupProject(group);
-                run.task(source.key, group, project, true);
+                run.topTask(source.key, group, project);
                 select = group;
                 break;
             }

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <map>
 
 namespace reports
 {
@@ -187,8 +188,8 @@ const QString kTasksAll = kTasks + QStringLiteral("ORDER BY T.NAME, T.IDTASK");
 const QString kTasksOne = kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME, T.IDTASK");
 const QString kTaskWork = QStringLiteral("SELECT R.IDTASK, R.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
     "E") " AS ENAME\nFROM RCP R\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=R.IDEMPLOYEE\n");
-const QString kTaskWorkTail = QStringLiteral(
-    "GROUP BY R.IDTASK, R.IDEMPLOYEE, E.SURNAME, E.NAME\nORDER BY E.SURNAME, E.NAME, R.IDEMPLOYEE");
+const QString kTaskWorkTail = QStringLiteral("GROUP BY R.IDTASK, R.IDEMPLOYEE, E.IDEMPLOYEE, E.SURNAME, "
+                                             "E.NAME\nORDER BY E.SURNAME, E.NAME, R.IDEMPLOYEE");
 const QString kTaskWorkAll = kTaskWork + kTaskWorkTail;
 const QString kTaskWorkOne =
     kTaskWork + QStringLiteral("JOIN TASKS T ON T.IDTASK=R.IDTASK\nWHERE T.IDPROJECT=:IDPROJECT\n") +
@@ -431,7 +432,7 @@ struct QueryFailure {
 
 struct TDMRaporty::Impl {
     Impl(TmyDataBase& db, const ProgramOptions& options, const TUserRightsFactory& rights)
-        : db(db), options(options), rights(rights)
+        : db(db), options(options), rights(rights), calculator(std::make_unique<TRCPCalculator>(db))
     {
     }
     TmyDataBase& db;
@@ -443,11 +444,12 @@ struct TDMRaporty::Impl {
     TReportRun run;
     QStringList usedSources;
     QHash<QString, std::shared_ptr<ReportDataSource>> sources;
-    QHash<QString, Table> tables;
+    std::map<QString, Table> tables; // node based: the sources keep pointers to the tables
     std::function<QString(const QString&)> values;
     std::unique_ptr<TRCPCalculator> calculator;
     qint64 sumNetto = 0, sumVat = 0, sumBrutto = 0;
     MarkedSum projectSum, taskSum, employeeSum;
+    bool projectsTime = false; // the work-time form of the projects summary (its own site code)
 
     bool inTree(int key) const { return !run.inTree || run.inTree(key); }
 
@@ -591,6 +593,7 @@ std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, con
     m.projectSum.reset();
     m.taskSum.reset();
     m.employeeSum.reset();
+    m.projectsTime = templateFile.endsWith(QLatin1String("projectstime.frf"));
 
     const QString path = QDir::isAbsolutePath(templateFile) ? templateFile : ReportTemplatePath(templateFile);
     QString error;
@@ -794,13 +797,303 @@ bool TDMRaporty::Impl::prepareEmployeeTasks()
     return true;
 }
 
-bool TDMRaporty::Impl::prepareScheduler(bool)
+namespace
 {
+// The variables of one record kind, by what they show.
+struct KindVariables {
+    const RecordKind* kind;
+    const char* date;
+    const char* name;
+    const char* type;
+    const char* body;
+    const char* done;
+    const char* assigned;
+};
+const KindVariables kKindVariables[] = {
+    {&kNotes, "NOTEDATE", "NOTESNAME", "NOTETYPE", "NOTEBODY", "NOTEDONE", "NOTEASSIGNED"},
+    {&kTerms, "TERMDATE", "TERMSNAME", "TERMTYPE", "TERMBODY", "TERMDONE", "TERMASSIGNED"},
+    {&kMeetings, "MEETINGDATE", "MEETSNAME", "MEETTYPE", "MEETBODY", "MEETDONE", "MEETASSIGNED"},
+    {&kMilestones, "MILESTONETERM", "MILESTONE", nullptr, "PROGRESSBODY", "PROGRESSDONE", "PROGRESSASSIGNED"},
+    {&kProblems, "PROBLEMREPORT", "PROBLEMSNAME", "PROBLEMTYPE", "PROBLEMBODY", "PROBLEMDONE",
+     "PROBLEMASSIGNED"},
+};
+} // namespace
+
+bool TDMRaporty::Impl::prepareScheduler(bool details)
+{
+    // Section sources in template order: the terms report has projects, tasks, then four
+    // record kinds; the details report five record kinds (ds3..ds7).
+    const QString prefix = details ? QStringLiteral("dsItemsDetails") : QStringLiteral("dsScheduler");
+    const int firstNumber = details ? 3 : 1;
+    const int sectionCount = details ? 5 : 6;
+    auto holder = std::make_shared<HolderSource>();
+    sources.insert(prefix, holder);
+    QList<RowSource*> sections;
+    QStringList tableNames;
+    QList<bool> on;
+    for (int i = 0; i < sectionCount; ++i) {
+        const QString name = prefix + QString::number(firstNumber + i);
+        sections << rowSource(name);
+        tableNames << name;
+        holder->sections << sections.last();
+        holder->used << usedSources.contains(name);
+        on << (usedSources.contains(name) && (details ? run.detailsSections[i] : run.schedulerSections[i]));
+    }
+    // record kinds by section
+    QList<int> kinds; // index into kKindVariables, -1 for the projects and tasks sections
+    if (details)
+        kinds = {0, 1, 2, 3, 4};
+    else
+        kinds = {-1, -1, 0, 1, 2, 3};
+    const QVariantMap range{{QStringLiteral("DATEFROM"), run.dateFrom},
+                            {QStringLiteral("DATETO"), run.dateTo}};
+    if (!readAll([&](const auto& query) {
+            for (int i = 0; i < sectionCount; ++i) {
+                if (!on[i])
+                    continue;
+                if (!details && i == 0) {
+                    query(tableNames[i], kSchedulerProjects, range, ReportSite::SchedulerProjects);
+                } else if (!details && i == 1) {
+                    query(tableNames[i], kSchedulerTasks, range, ReportSite::SchedulerTasks);
+                } else {
+                    const RecordKind& k = *kKindVariables[kinds[i]].kind;
+                    QVariantMap params;
+                    if (!details) {
+                        params = range;
+                        params.insert(QStringLiteral("FLAG"), QString::fromLatin1(k.pending));
+                    }
+                    query(tableNames[i], recordQuery(k, !details), params, k.site);
+                }
+            }
+        }))
+        return false;
+    const int element = run.elementKey;
+    for (int i = 0; i < sectionCount; ++i) {
+        const Table* t = &tables[tableNames[i]];
+        if (on[i])
+            sections[i]->rows = [t] { return allRows(t->count()); };
+        // tree-checked by the element key; a chosen element keeps its own rows only
+        sections[i]->accept = [this, t, element](int row) {
+            const int key = t->number(row, QStringLiteral("ID"));
+            return inTree(key) && (element < 0 || key == element);
+        };
+    }
+    const bool full = options.pelnaNazwaElementuTerminu;
+    const int from = run.dateFrom, to = run.dateTo;
+    QList<const Table*> tablesOf;
+    for (const QString& n : tableNames)
+        tablesOf << &tables[n];
+    values = [sections, tablesOf, kinds, details, full, from, to](const QString& name) -> QString {
+        if (name == u"DATAOD")
+            return DateCodeToText(from);
+        if (name == u"DATADO")
+            return DateCodeToText(to);
+        if (!details) {
+            const Table& p = *tablesOf[0];
+            const int pr = sections[0]->current();
+            if (name == u"PROJECT")
+                return p.text(pr, QStringLiteral("NAME"));
+            if (name == u"DEATHLINE")
+                return pr < 0 ? QString() : DateText(p.value(pr, QStringLiteral("DEATHLINE")));
+            const Table& t = *tablesOf[1];
+            const int tr = sections[1]->current();
+            if (name == u"TNAME")
+                return tr < 0 ? QString()
+                              : ElementDisplayName(2, t.text(tr, QStringLiteral("PNAME")),
+                                                   t.text(tr, QStringLiteral("MNAME")),
+                                                   t.text(tr, QStringLiteral("TNAME")), full);
+            if (name == u"TDEATHLINE")
+                return tr < 0 ? QString() : DateText(t.value(tr, QStringLiteral("DEATHLINE")));
+            if (name == u"TENAME")
+                return t.text(tr, QStringLiteral("ENAME"));
+        }
+        for (int i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] < 0)
+                continue;
+            const KindVariables& v = kKindVariables[kinds[i]];
+            const Table& t = *tablesOf[i];
+            const int r = sections[i]->current();
+            auto is = [&name](const char* var) { return var && name == QLatin1String(var); };
+            if (is(v.date))
+                return r < 0 ? QString() : DateText(t.value(r, QStringLiteral("RDATE")));
+            if (is(v.name))
+                return t.text(r, QStringLiteral("RNAME"));
+            if (is(v.type))
+                return t.text(r, QStringLiteral("TYPENAME"));
+            if (is(v.body))
+                return t.text(r, QStringLiteral("BODY"));
+            if (is(v.done))
+                return t.text(r, QStringLiteral("FLAG"));
+            if (v.kind == &kMeetings) {
+                if (name == u"MEETINGTIME")
+                    return r < 0 ? QString() : TimeText(t.value(r, QStringLiteral("RTIME")));
+                if (name == u"PLANNEDDURATION")
+                    return t.text(r, QStringLiteral("DURATION"));
+            }
+            if (v.kind == &kMilestones && name == u"MILESTONEDATE")
+                return r < 0 ? QString() : DateText(t.value(r, QStringLiteral("RDATE2")));
+            if (v.kind == &kProblems && name == u"PROBLEMPRIORITY")
+                return t.text(r, QStringLiteral("PRIORITY"));
+            if (is(v.assigned)) {
+                if (r < 0)
+                    return QString();
+                const int level = t.number(r, QStringLiteral("ASSIGNEDTO"));
+                const QString project =
+                    level == 0 ? t.text(r, QStringLiteral("PNAME")) : t.text(r, QStringLiteral("ANCPNAME"));
+                const QString group =
+                    level == 1 ? t.text(r, QStringLiteral("MNAME")) : t.text(r, QStringLiteral("ANCMNAME"));
+                return AssignedText(level, ElementDisplayName(level, project, group,
+                                                              t.text(r, QStringLiteral("TNAME")), full));
+            }
+        }
+        return QString();
+    };
     return true;
 }
 
 bool TDMRaporty::Impl::prepareProjects()
 {
+    // Each level is read once for the whole run (or for the one chosen project) and
+    // kept by its parent's key; the bands walk these in memory.
+    const bool one = run.elementKey >= 0;
+    const QVariantMap project =
+        one ? QVariantMap{{QStringLiteral("IDPROJECT"), run.elementKey}} : QVariantMap();
+    auto used = [this](const char* source) { return usedSources.contains(QLatin1String(source)); };
+    const qint64 projectSite = projectsTime ? ReportSite::ProjectsTime : ReportSite::ProjectSummary;
+    if (!readAll([&](const auto& query) {
+            query(QStringLiteral("dsProjects"), one ? kProjectsOne : kProjectsAll, project, projectSite);
+            if (used("dsMembers"))
+                query(QStringLiteral("dsMembers"), one ? kMembersOne : kMembersAll, project,
+                      ReportSite::ProjectMembers);
+            if (used("dsMTasks"))
+                query(QStringLiteral("dsMTasks"), one ? kGroupsOne : kGroupsAll, project,
+                      ReportSite::ProjectGroups);
+            if (used("dsTasks"))
+                query(QStringLiteral("dsTasks"), one ? kTasksOne : kTasksAll, project,
+                      ReportSite::GroupTasks);
+            if (used("dsRcp"))
+                query(QStringLiteral("dsRcp"), one ? kTaskWorkOne : kTaskWorkAll, project,
+                      ReportSite::TaskWork);
+        }))
+        return false;
+    if (used("dsMembers") || used("dsRcp")) {
+        calculator->setTaskFilter([this](int task) { return inTree(task); });
+        calculator->Calculate();
+        ++statements;
+    }
+    const Table* projects = &tables[QStringLiteral("dsProjects")];
+    const Table* members = &tables[QStringLiteral("dsMembers")];
+    const Table* groups = &tables[QStringLiteral("dsMTasks")];
+    const Table* tasks = &tables[QStringLiteral("dsTasks")];
+    const Table* work = &tables[QStringLiteral("dsRcp")];
+    auto membersBy =
+        std::make_shared<QHash<QString, QVector<int>>>(members->groupBy(QStringLiteral("IDPROJECT")));
+    auto groupsBy =
+        std::make_shared<QHash<QString, QVector<int>>>(groups->groupBy(QStringLiteral("IDPROJECT")));
+    auto tasksBy =
+        std::make_shared<QHash<QString, QVector<int>>>(tasks->groupBy(QStringLiteral("IDMASTERTASK")));
+    auto workBy = std::make_shared<QHash<QString, QVector<int>>>(work->groupBy(QStringLiteral("IDTASK")));
+
+    RowSource* ps = rowSource(QStringLiteral("dsProjects"));
+    RowSource* ms = rowSource(QStringLiteral("dsMembers"));
+    RowSource* gs = rowSource(QStringLiteral("dsMTasks"));
+    RowSource* ts = rowSource(QStringLiteral("dsTasks"));
+    RowSource* ws = rowSource(QStringLiteral("dsRcp"));
+    sources.insert(QStringLiteral("dsOnlyOne1"), std::make_shared<OnlyOneSource>());
+    sources.insert(QStringLiteral("dsOnlyOne2"), std::make_shared<OnlyOneSource>());
+    const int element = run.elementKey;
+    ps->rows = [projects] { return allRows(projects->count()); };
+    ps->accept = [this, projects, element](int row) {
+        const int key = projects->number(row, QStringLiteral("IDPROJECT"));
+        return inTree(key) && (element < 0 || key == element);
+    };
+    ms->rows = [ps, projects, membersBy] {
+        return membersBy->value(projects->text(ps->current(), QStringLiteral("IDPROJECT")));
+    };
+    ms->onFirst = [this] { projectSum.reset(); };
+    gs->rows = [ps, projects, groupsBy] {
+        return groupsBy->value(projects->text(ps->current(), QStringLiteral("IDPROJECT")));
+    };
+    gs->accept = [this, groups](int row) {
+        return inTree(groups->number(row, QStringLiteral("IDMASTERTASK")));
+    };
+    ts->rows = [gs, groups, tasksBy] {
+        return tasksBy->value(groups->text(gs->current(), QStringLiteral("IDMASTERTASK")));
+    };
+    ts->accept = [this, tasks](int row) { return inTree(tasks->number(row, QStringLiteral("IDTASK"))); };
+    ws->rows = [ts, tasks, workBy] {
+        return workBy->value(tasks->text(ts->current(), QStringLiteral("IDTASK")));
+    };
+    ws->onFirst = [this] { taskSum.reset(); };
+
+    values = [this, ps, ms, gs, ts, ws, projects, members, groups, tasks,
+              work](const QString& name) -> QString {
+        const int p = ps->current();
+        auto date = [](const Table* t, int row, const char* column) {
+            return row < 0 ? QString() : DateText(t->value(row, QLatin1String(column)));
+        };
+        // project
+        if (name == u"NAME" || name == u"DESCRIPTION")
+            return projects->text(p, name);
+        if (name == u"STATUS_O")
+            return projects->text(p, name);
+        if (name == u"STARTDATE" || name == u"ENDDATE" || name == u"DEATHLINE")
+            return date(projects, p, qPrintable(name));
+        // member
+        const int m = ms->current();
+        if (name == u"NAME_O" || name == u"RIGHTSGROUPS_O")
+            return members->text(m, name);
+        if (name == u"PRCPTIME") {
+            if (m < 0 || p < 0)
+                return QString();
+            const QString employee = members->text(m, QStringLiteral("IDEMPLOYEE"));
+            const int minutes =
+                calculator->GetProjectTime(projects->number(p, QStringLiteral("IDPROJECT")), employee);
+            projectSum.add(employee, minutes);
+            return MinutesToText(minutes);
+        }
+        if (name == u"PRCPSUMMARY")
+            return MinutesToText(projectSum.total());
+        // group
+        const int g = gs->current();
+        if (name == u"MNAME")
+            return groups->text(g, QStringLiteral("NAME"));
+        if (name == u"MSTATUS_O")
+            return groups->text(g, QStringLiteral("STATUS_O"));
+        if (name == u"MDESCRIPTION")
+            return groups->text(g, QStringLiteral("DESCRIPTION"));
+        // task
+        const int t = ts->current();
+        if (name == u"TNAME")
+            return tasks->text(t, QStringLiteral("NAME"));
+        if (name == u"TSTATUS_O")
+            return tasks->text(t, QStringLiteral("STATUS_O"));
+        if (name == u"TDESCRIPTION")
+            return tasks->text(t, QStringLiteral("DESCRIPTION"));
+        if (name == u"TIDEMPLOYEE") {
+            const QString shown = tasks->text(t, QStringLiteral("ENAME"));
+            return shown.isEmpty() ? tasks->text(t, QStringLiteral("IDEMPLOYEE")) : shown;
+        }
+        if (name == u"STARTNOTIFY" || name == u"FINISHNOTIFY")
+            return date(tasks, t, qPrintable(name));
+        if (name == u"TDEATHLINE")
+            return date(tasks, t, "DEATHLINE");
+        // work on the task
+        const int w = ws->current();
+        if (name == u"RCPEMPLOYEE")
+            return work->text(w, QStringLiteral("ENAME"));
+        if (name == u"RCPTIME") {
+            if (w < 0 || t < 0)
+                return QString();
+            const QString employee = work->text(w, QStringLiteral("IDEMPLOYEE"));
+            const int minutes = calculator->GetTaskTime(tasks->number(t, QStringLiteral("IDTASK")), employee);
+            taskSum.add(employee, minutes);
+            return MinutesToText(minutes);
+        }
+        if (name == u"TRCPSUMMARY")
+            return MinutesToText(taskSum.total());
+        return QString();
+    };
     return true;
 }
 
@@ -811,6 +1104,53 @@ bool TDMRaporty::Impl::prepareRepRcp()
 
 bool TDMRaporty::Impl::prepareEmployees()
 {
+    // The personnel page's list as filtered and sorted there, or, without it, the file read here.
+    auto columns = qobject_cast<const TGridColumnsModel*>(run.grid);
+    TDataSet* ds = columns ? columns->dataSet() : nullptr;
+    std::function<QVariant(int, const QString&)> field;
+    int count = 0;
+    if (ds) {
+        count = ds->Active() ? ds->RecordCount() : 0;
+        field = [ds](int row, const QString& name) {
+            return ds->FieldIndex(name) >= 0 ? ds->value(row, name) : QVariant();
+        };
+    } else {
+        const bool one = !run.employee.isEmpty();
+        const QString employee = run.employee;
+        if (!readAll([&](const auto& query) {
+                query(QStringLiteral("dsEmployees"), one ? kPersonnelOne : kPersonnelAll,
+                      one ? QVariantMap{{QStringLiteral("IDEMPLOYEE"), employee}} : QVariantMap(),
+                      ReportSite::Personnel);
+            }))
+            return false;
+        const Table* t = &tables[QStringLiteral("dsEmployees")];
+        count = t->count();
+        field = [t](int row, const QString& name) { return t->value(row, name); };
+    }
+    RowSource* s = rowSource(QStringLiteral("dsEmployees"));
+    s->rows = [count] { return allRows(count); };
+    values = [s, field](const QString& name) -> QString {
+        const int r = s->current();
+        if (r < 0)
+            return QString();
+        auto text = [&](const char* column) { return field(r, QLatin1String(column)).toString(); };
+        if (name == u"SURNAME")
+            return text("SURNAME") + u' ' + text("NAME");
+        if (name == u"ADDRESS") {
+            QString address;
+            for (const char* part : {"ADDRESS", "NUMBER", "POSTCODE", "CITY", "COUNTRY"})
+                address += text(part) + u' ';
+            return address;
+        }
+        if (name == u"UNIT" || name == u"WORKPOS" || name == u"LOCALIZATION")
+            return field(r, name + QStringLiteral("_O")).toString();
+        static const QStringList plain = {QStringLiteral("IDEMPLOYEE"), QStringLiteral("PHONE"),
+                                          QStringLiteral("CONTACT"),    QStringLiteral("OTHER"),
+                                          QStringLiteral("NIP"),        QStringLiteral("EMAIL")};
+        if (plain.contains(name))
+            return field(r, name).toString();
+        return QString();
+    };
     return true;
 }
 

@@ -718,6 +718,12 @@ private slots:
                  QStringLiteral("W tej chwili kartoteka osobowa jest pusta. Przejdź do "
                                 "słowników i uzupełnij listę pracowników"));
         QVERIFY(!o.pages.dispatcher().barLayout().isVisible(TCommand::Add));
+        // "Raporty" (Ctrl+F5) opens the reports page, which has no command bar
+        QCOMPARE(o.main.action("Raporty1")->shortcut(), QKeySequence("Ctrl+F5"));
+        o.main.action("Raporty1")->trigger();
+        QCOMPARE(o.main.zakladki()->currentWidget()->objectName(), QStringLiteral("reports"));
+        QVERIFY(o.main.page("reports")->findChild<QPushButton*>("SBRapScheduler"));
+        QVERIFY(!o.pages.dispatcher().currentPage());
         o.main.close();
     }
 

@@ -3,7 +3,9 @@
 // per row; tree-checked skipping, the holder sections, the sums and their marks.
 #include "Clock.h"
 #include "DataBase.h"
+#include "DataSet.h"
 #include "DateUtils.h"
+#include "GridColumnsModel.h"
 #include "Options.h"
 #include "ReportsData.h"
 #include "ScriptedMessenger.h"
@@ -117,6 +119,33 @@ private slots:
             "(123, 12, 1, 'T5', 3, 20240101, 'E9')",
             "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) VALUES "
             "(211, 21, 2, 'U1', 2, 20240301, 'E1')",
+            "INSERT INTO NOTES (IDNOTE, IDPROJECT, ASSIGNEDTO, NOTEDATE, NAME, IDDICNOTETYPE, BODY, DONE) "
+            "VALUES "
+            "(1, 1, 0, 20240305, 'Notatka P', 504, 'nb', 'N')",
+            "INSERT INTO NOTES (IDNOTE, IDPROJECT, ASSIGNEDTO, NOTEDATE, NAME, BODY, DONE) VALUES "
+            "(2, 111, 2, 20240306, 'Notatka T', 'a & b <c>', 'N')",
+            "INSERT INTO NOTES (IDNOTE, IDPROJECT, ASSIGNEDTO, NOTEDATE, NAME, DONE) VALUES "
+            "(3, 11, 1, 20240307, 'Przeczytana', 'T')",
+            "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, ASSIGNEDTO, TERMDATE, NAME, IDDICTERMTYPE, DONE) "
+            "VALUES "
+            "(1, 12, 1, 20240308, 'Termin G', 502, 'T')",
+            "INSERT INTO MEETINGS (IDMEETING, IDPROJECT, ASSIGNEDTO, MEETINGDATE, MEETINGTIME, "
+            "PLANNEDDURATION, "
+            "NAME, IDDICMEETTYPE, DONE) VALUES (1, 1, 0, 20240309, 930, '1h', 'Spotkanie', 505, 'N')",
+            "INSERT INTO PROGRESSREPORTS (IDPROGRESS, IDPROJECT, ASSIGNEDTO, MILESTONETERM, MILESTONEDATE, "
+            "MILESTONE, REACHED) VALUES (1, 11, 1, 20240310, 0, 'Etap', 'N')",
+            "INSERT INTO PROBLEMREPORTS (IDPROBLEM, IDPROJECT, ASSIGNEDTO, REPORTDATE, NAME, "
+            "IDDICPROBLEMKIND, "
+            "IDDICPRIORITY, SOLVED) VALUES (1, 211, 2, 20240301, 'Awaria X', 508, 507, 'N')",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (1, 'E2', 601)",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (1, 'E1', 601)",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (2, 'E1', NULL)",
+            // E1 on two tasks of Alfa and on Beta; E2's open record runs until "now" (14:30)
+            "INSERT INTO RCP VALUES (1, 111, 'E1', 20240304, 800, 20240304, 1000)",
+            "INSERT INTO RCP VALUES (2, 112, 'E1', 20240304, 1000, 20240304, 1030)",
+            "INSERT INTO RCP VALUES (3, 111, 'E2', 20240305, 900, 0, 0)",
+            "INSERT INTO RCP VALUES (4, 211, 'E1', 20240301, 800, 20240301, 900)",
+            "INSERT INTO RCP VALUES (5, 121, 'E2', 20240231, 800, 20240302, 900)",
         });
     }
     void cleanupTestCase()
@@ -259,6 +288,299 @@ private slots:
         QCOMPARE(build("fEmployeeTasks", xml, run), text);
     }
 
+    // The orders grid of the orders page: each amount asked adds to its sum, so a
+    // template asking NETTO twice a row doubles SNETTO; the sums start again at each run.
+    void orders_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("once") << "[NUMBER];[ORDERDATE];[IDDICORDER];[NETTO];[VAT];[BRUTTO]"
+                              << "ZL/1;01-03-2024;Dział A;100.50;23.12;123.62|ZL\"2;;;10.00;0.00;10.00|"
+                                 "110.50/23.12/133.62";
+        QTest::newRow("netto twice") << "[NETTO] [NETTO]"
+                                     << "100.50 100.50|10.00 10.00|221.00/0.00/0.00";
+    }
+    void orders()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        exec({"DELETE FROM ORDERS",
+              "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, IDDICORDER, NETTO, VAT, BRUTTO) VALUES "
+              "(1, 'ZL/1', 20240301, 1001, 100.50, 23.12, 123.62)",
+              "INSERT INTO ORDERS (IDORDER, NUMBER, ORDERDATE, NETTO, VAT, BRUTTO) VALUES "
+              "(2, 'ZL\"2', 0, 10, 0, 10)"});
+        TDataSet ds(&m_db->DataBase, &m_db->FBTransaction, QStringLiteral("DBFOrders"));
+        ds.setSQLText(QStringLiteral("SELECT O.*, D.DESCRIPTION AS ORDER_O FROM ORDERS O LEFT OUTER JOIN "
+                                     "DICTIONARY D ON D.IDDICTIONARY=O.IDDICORDER ORDER BY O.IDORDER"));
+        TmyDataBase::AttachDisplayConversions(ds);
+        ds.Open();
+        // the grid shows fewer columns than the report prints
+        TGridColumnsModel grid(&ds, {{QStringLiteral("NUMBER"), QStringLiteral("Numer")}});
+        TReportRun run;
+        run.grid = &grid;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        const QByteArray xml = report(group("dsOrders", line), "[SNETTO]/[SVAT]/[SBRUTTO]");
+        QCOMPARE(build("fOrders", xml, run, &dm), text);
+        QCOMPARE(build("fOrders", xml, run, &dm), text); // a second run starts from 0
+    }
+
+    void reservations()
+    {
+        QStandardItemModel grid(0, 8);
+        QList<QStandardItem*> items;
+        for (const QString& t :
+             {"Sala", "05-03-2024", "10:00", "05-03-2024", "12:00", "Kowalski Jan", "opis", "inne"})
+            items << new QStandardItem(t);
+        grid.appendRow(items);
+        TReportRun run;
+        run.grid = &grid;
+        QCOMPARE(
+            build(
+                "fReservations",
+                report(group(
+                    "dsReservations",
+                    "[STUFF];[DATESINCE] [TIMESINCE];[DATETO] [TIMETO];[EMPLOYEE];[RDESCRIPTION];[ROTHER]")),
+                run),
+            QStringLiteral("Sala;05-03-2024 10:00;05-03-2024 12:00;Kowalski Jan;opis;inne"));
+    }
+
+    void employees_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all")
+            << ""
+            << "E1;Kowalski Jan;Dział A;jan@x.pl;111;123|E2;Nowak Anna;Dział A;;;|E3;Wolna Ewa;;;;";
+        QTest::newRow("chosen") << "E2"
+                                << "E2;Nowak Anna;Dział A;;;";
+    }
+    void employees()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QString, text);
+        TReportRun run;
+        run.employee = employee;
+        QCOMPARE(build("rEmployees",
+                       report(group("dsEmployees", "[IDEMPLOYEE];[SURNAME];[UNIT];[EMAIL];[PHONE];[NIP]")),
+                       run),
+                 text);
+    }
+
+    static QByteArray schedulerXml()
+    {
+        return "<report>" +
+               group("dsScheduler", "H",
+                     group("dsScheduler1", "1:[PROJECT];[DEATHLINE]") +
+                         group("dsScheduler2", "2:[TNAME];[TDEATHLINE];[TENAME]") +
+                         group("dsScheduler3",
+                               "3:[NOTEDATE];[NOTESNAME];[NOTETYPE];[NOTEDONE];[NOTEASSIGNED];[NOTEBODY]") +
+                         group("dsScheduler4",
+                               "4:[TERMDATE];[TERMSNAME];[TERMTYPE];[TERMDONE];[TERMASSIGNED]") +
+                         group("dsScheduler5", "5:[MEETINGDATE] "
+                                               "[MEETINGTIME];[PLANNEDDURATION];[MEETSNAME];[MEETTYPE];["
+                                               "MEETDONE];[MEETASSIGNED]") +
+                         group("dsScheduler6", "6:[MILESTONETERM];[MILESTONEDATE];[MILESTONE];[PROGRESSDONE];"
+                                               "[PROGRESSASSIGNED]")) +
+               "</report>";
+    }
+
+    void scheduler_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("hideBeta");
+        QTest::addColumn<int>("element");
+        QTest::addColumn<int>("clearSection");
+        QTest::addColumn<QString>("text");
+        const QString all =
+            "H|1:Alfa;10-03-2024|1:Beta;20-03-2024|2:Beta -> H1 -> U1;01-03-2024;Kowalski Jan (E1)|"
+            "2:Alfa -> G1 -> T1;04-03-2024;Kowalski Jan (E1)|2:Alfa -> G1 -> T2;06-03-2024;Nowak Anna (E2)|"
+            "3:05-03-2024;Notatka P;Telefon;N;Projekt: Alfa;nb|"
+            "3:06-03-2024;Notatka T;;N;Zadanie: Alfa -> G1 -> T1;a & b <c>|"
+            "4:08-03-2024;Termin G;Odbiór;T;Grupa zadań: Alfa -> G2|"
+            "5:09-03-2024 09:30;1h;Spotkanie;Narada;N;Projekt: Alfa|"
+            "6:10-03-2024;;Etap;N;Grupa zadań: Alfa -> G1";
+        QTest::newRow("all") << 20240301 << 20240331 << true << false << -1 << -1 << all;
+        QTest::newRow("bare names, Beta not in the tree")
+            << 20240301 << 20240331 << false << true << -1 << -1
+            << "H|1:Alfa;10-03-2024|2:T1;04-03-2024;Kowalski Jan (E1)|2:T2;06-03-2024;Nowak Anna (E2)|"
+               "3:05-03-2024;Notatka P;Telefon;N;Projekt: Alfa;nb|3:06-03-2024;Notatka T;;N;Zadanie: T1;a & "
+               "b <c>|"
+               "4:08-03-2024;Termin G;Odbiór;T;Grupa zadań: G2|5:09-03-2024 "
+               "09:30;1h;Spotkanie;Narada;N;Projekt: Alfa|"
+               "6:10-03-2024;;Etap;N;Grupa zadań: G1";
+        QTest::newRow("chosen task") << 20240301 << 20240331 << true << false << 111 << -1
+                                     << "H|2:Alfa -> G1 -> T1;04-03-2024;Kowalski Jan (E1)|"
+                                        "3:06-03-2024;Notatka T;;N;Zadanie: Alfa -> G1 -> T1;a & b <c>";
+        QTest::newRow("from only") << 20240301 << 0 << true << false << -1 << -1 << "H";
+        QTest::newRow("range of one day") << 20240305 << 20240305 << true << false << -1 << -1
+                                          << "H|3:05-03-2024;Notatka P;Telefon;N;Projekt: Alfa;nb";
+        QTest::newRow("tasks box clear") << 20240306 << 20240306 << true << false << -1 << 1
+                                         << "H|3:06-03-2024;Notatka T;;N;Zadanie: Alfa -> G1 -> T1;a & b <c>";
+    }
+    void scheduler()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, full);
+        QFETCH(bool, hideBeta);
+        QFETCH(int, element);
+        QFETCH(int, clearSection);
+        QFETCH(QString, text);
+        m_options.pelnaNazwaElementuTerminu = full;
+        TReportRun run;
+        run.dateFrom = from;
+        run.dateTo = to;
+        run.elementKey = element;
+        if (hideBeta)
+            run.inTree = [](int key) { return key != 2 && key != 21 && key != 211; };
+        if (clearSection >= 0)
+            run.schedulerSections[clearSection] = false;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rScheduler", schedulerXml(), run, &dm), text);
+        // one statement per section asked for, however many rows
+        QCOMPARE(dm.lastStatementCount(), clearSection >= 0 ? 5 : 6);
+    }
+
+    // The holder row ends once the sections the template uses were asked; sections it
+    // leaves out do not keep it going.
+    void schedulerHolder()
+    {
+        TReportRun run;
+        run.dateFrom = 20240301;
+        run.dateTo = 20240331;
+        const QByteArray xml = "<report>" +
+                               group("dsScheduler", "H[PAGE]", group("dsScheduler1", "1:[PROJECT]")) +
+                               group("dsItemsDetails", "never") + "</report>";
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rScheduler",
+                       "<report>" + group("dsScheduler", "H[PAGE]", group("dsScheduler1", "1:[PROJECT]")) +
+                           "</report>",
+                       run, &dm),
+                 QStringLiteral("H1|1:Alfa|1:Beta"));
+        QCOMPARE(dm.lastStatementCount(), 1);
+        // a source of another report object is not bound
+        QCOMPARE(build("rScheduler", xml, run), QStringLiteral("<none>"));
+    }
+
+    void details_data()
+    {
+        QTest::addColumn<int>("clearSection");
+        QTest::addColumn<QString>("text");
+        const QString notes =
+            "3:05-03-2024;Notatka P;N;Projekt: Alfa|3:06-03-2024;Notatka T;N;Zadanie: Alfa -> G1 -> T1|"
+            "3:07-03-2024;Przeczytana;T;Grupa zadań: Alfa -> G1|";
+        const QString rest = "4:08-03-2024;Termin G;T|5:09-03-2024;Spotkanie;N|6:10-03-2024;Etap;N|"
+                             "7:01-03-2024;Awaria X;Awaria;Pilne;N;Zadanie: Beta -> H1 -> U1";
+        QTest::newRow("all") << -1 << "D|" + notes + rest;
+        QTest::newRow("notes box clear") << 0 << "D|" + rest;
+    }
+    void details()
+    {
+        QFETCH(int, clearSection);
+        QFETCH(QString, text);
+        TReportRun run; // no dates: every date counts
+        if (clearSection >= 0)
+            run.detailsSections[clearSection] = false;
+        const QByteArray xml =
+            "<report>" +
+            group("dsItemsDetails", "D",
+                  group("dsItemsDetails3", "3:[NOTEDATE];[NOTESNAME];[NOTEDONE];[NOTEASSIGNED]") +
+                      group("dsItemsDetails4", "4:[TERMDATE];[TERMSNAME];[TERMDONE]") +
+                      group("dsItemsDetails5", "5:[MEETINGDATE];[MEETSNAME];[MEETDONE]") +
+                      group("dsItemsDetails6", "6:[MILESTONETERM];[MILESTONE];[PROGRESSDONE]") +
+                      group("dsItemsDetails7", "7:[PROBLEMREPORT];[PROBLEMSNAME];[PROBLEMTYPE];["
+                                               "PROBLEMPRIORITY];[PROBLEMDONE];[PROBLEMASSIGNED]")) +
+            "</report>";
+        QCOMPARE(build("fItemsDetails", xml, run), text);
+    }
+
+    static QByteArray projectsXml()
+    {
+        return report(
+            group("dsProjects", "P:[NAME];[STATUS_O];[DEATHLINE]",
+                  group("dsMembers", "M:[NAME_O];[RIGHTSGROUPS_O];[PRCPTIME]", {}, "PS:[PRCPSUMMARY]") +
+                      group("dsMTasks", "G:[MNAME];[MSTATUS_O]",
+                            group("dsTasks", "T:[TNAME];[TIDEMPLOYEE];[TDEATHLINE]",
+                                  group("dsRcp", "R:[RCPEMPLOYEE];[RCPTIME]", {}, "TS:[TRCPSUMMARY]")))));
+    }
+
+    void projects_data()
+    {
+        QTest::addColumn<int>("element");
+        QTest::addColumn<bool>("hideT2");
+        QTest::addColumn<QString>("text");
+        const QString alfaMembers = "P:Alfa;Aktywna;10-03-2024|M:Kowalski Jan (E1);Pełne;2h 30m|"
+                                    "M:Nowak Anna (E2);Pełne;5h 30m|PS:8h 00m|";
+        const QString g1 = "G:G1;Aktywna|T:T1;Kowalski Jan (E1);04-03-2024|R:Kowalski Jan (E1);2h 00m|"
+                           "R:Nowak Anna (E2);5h 30m|TS:7h 30m|";
+        const QString t2 = "T:T2;Nowak Anna (E2);06-03-2024|R:Kowalski Jan (E1);0h 30m|TS:0h 30m|";
+        const QString g2 = "G:G2;W przygotowaniu|T:T3;;|R:Nowak Anna (E2);0h 00m|TS:0h 00m|T:T4;;31-02-2024|"
+                           "T:T5;E9;01-01-2024";
+        const QString beta = "P:Beta;Aktywna;20-03-2024|M:Kowalski Jan (E1);;1h 00m|PS:1h 00m|G:H1;Aktywna|"
+                             "T:U1;Kowalski Jan (E1);01-03-2024|R:Kowalski Jan (E1);1h 00m|TS:1h 00m";
+        QTest::newRow("all") << -1 << false << alfaMembers + g1 + t2 + g2 + "|" + beta;
+        QTest::newRow("chosen project") << 2 << false << beta;
+        QTest::newRow("T2 not in the tree")
+            << 1 << true
+            << "P:Alfa;Aktywna;10-03-2024|M:Kowalski Jan (E1);Pełne;2h 00m|M:Nowak Anna (E2);Pełne;5h 30m|"
+               "PS:7h 30m|" +
+                   g1 + g2;
+    }
+    // Work time per member and per task from the calculator, each member and employee
+    // added to the sums once; pages break per row only where the template says so.
+    void projects()
+    {
+        QFETCH(int, element);
+        QFETCH(bool, hideT2);
+        QFETCH(QString, text);
+        TReportRun run;
+        run.elementKey = element;
+        if (hideT2)
+            run.inTree = [](int key) { return key != 112; };
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rProjects", projectsXml(), run, &dm), text);
+        QCOMPARE(m_messenger->texts(), QStringList());
+        QCOMPARE(dm.lastStatementCount(), 6); // five levels and the calculator
+    }
+
+    // A value asked twice in a row adds once to the work-time sums.
+    void projectSumsMarks()
+    {
+        TReportRun run;
+        run.elementKey = 2;
+        const QByteArray xml =
+            report(group("dsProjects", "P:[NAME]",
+                         group("dsMembers", "M:[PRCPTIME] [PRCPTIME]", {}, "PS:[PRCPSUMMARY]") +
+                             group("dsMTasks", "G",
+                                   group("dsTasks", "T",
+                                         group("dsRcp", "R:[RCPTIME] [RCPTIME]", {}, "TS:[TRCPSUMMARY]")))));
+        QCOMPARE(build("rProjects", xml, run),
+                 QStringLiteral("P:Beta|M:1h 00m 1h 00m|PS:1h 00m|G|T|R:1h 00m 1h 00m|TS:1h 00m"));
+    }
+
+    // The statements of a run do not grow with the tasks.
+    void statementsIndependentOfTasks()
+    {
+        TReportRun run;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QVERIFY(build("rProjects", projectsXml(), run, &dm) != u"<none>");
+        const int before = dm.lastStatementCount();
+        QStringList more;
+        for (int i = 0; i < 40; ++i)
+            more
+                << QStringLiteral(
+                       "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (%1, 12, 1, "
+                       "'X%1', 1)")
+                       .arg(5000 + i);
+        exec(more);
+        const QString text = build("rProjects", projectsXml(), run, &dm);
+        exec({"DELETE FROM TASKS WHERE IDTASK>=5000"});
+        QVERIFY(text.contains(QStringLiteral("T:X5039")));
+        QCOMPARE(dm.lastStatementCount(), before);
+    }
+
     void missingTemplate()
     {
         TDMRaporty dm(*m_db, m_options, *m_rights);
@@ -284,6 +606,14 @@ private slots:
                                << "order.frf";
         QTest::newRow("reservations") << "fReservations"
                                       << "reservations.frf";
+        QTest::newRow("scheduler") << "rScheduler"
+                                   << "scheduler.frf";
+        QTest::newRow("details") << "fItemsDetails"
+                                 << "itemsdetails.frf";
+        QTest::newRow("projects") << "rProjects"
+                                  << "projects.frf";
+        QTest::newRow("projects time") << "rProjects"
+                                       << "projectstime.frf";
     }
     void shippedTemplates()
     {
@@ -293,11 +623,15 @@ private slots:
         TReportRun run;
         run.grid = &grid;
         run.employee = QStringLiteral("E1");
+        run.dateFrom = 20240301;
+        run.dateTo = 20240331;
+        run.team = 701;
         TDMRaporty dm(*m_db, m_options, *m_rights);
         const auto doc = dm.Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
         QVERIFY(doc);
         QVERIFY(doc->pageCount() >= 1);
-        QVERIFY(doc->pageText(0).contains(TDMRaporty::Title(object)) || object == u"fOrders");
+        QVERIFY(doc->pageText(0).contains(TDMRaporty::Title(object)) || object == u"fOrders" ||
+                file == u"projectstime.frf");
         QCOMPARE(m_messenger->texts(), QStringList());
     }
 };

@@ -15,6 +15,7 @@
 #include "RecordClipboardMenu.h"
 #include "RecordFilterPages.h"
 #include "RecordTabs.h"
+#include "ReportsModule.h"
 #include "ResourcesModule.h"
 #include "Shell.h"
 #include "TablePages.h"
@@ -44,6 +45,7 @@ struct TOrganizer::Members {
     TEmployeeImportModule* employeeImport = nullptr;
     TArchiveModule* archive = nullptr;
     TOrganizerModule* organizer = nullptr;
+    TReportsModule* reports = nullptr;
 };
 
 TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Members>())
@@ -87,6 +89,7 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
         InstallArchive(*d->context, d->projects, d->people->biblioteka(), d->recordFilters->dialog());
     d->organizer = InstallOrganizerPages(*d->context, d->projects, d->records, d->recordFilters->dialog(),
                                          d->people->biblioteka());
+    d->reports = InstallReports(*d->context, d->projects, d->people, d->resources);
 
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
@@ -173,4 +176,8 @@ TArchiveModule* TOrganizer::archive() const
 TOrganizerModule* TOrganizer::organizer() const
 {
     return d->organizer;
+}
+TReportsModule* TOrganizer::reports() const
+{
+    return d->reports;
 }

@@ -21,6 +21,7 @@ class TRecordClipboardMenu;
 class TRecordFilters;
 class TRecordsModule;
 class TProjectsPage;
+class TReportsModule;
 class TResourcesModule;
 class TTablePages;
 class TUserRightsFactory;
@@ -57,6 +58,7 @@ public:
     TCommModule* comm() const;
     TArchiveModule* archive() const;
     TOrganizerModule* organizer() const;
+    TReportsModule* reports() const;
 
 private:
     struct Members;

@@ -260,6 +260,15 @@ void TProjectsPage::RebuildAndSelect(int key, bool reuseFreshRows)
     emit mainTreeRebuilt();
 }
 
+void TProjectsPage::RebuildReportsTree()
+{
+    const bool names = m_options.dodajUseraDoNazwyTask;
+    for (TfProjectTreePanel* p : {m_treeSelect, m_tree})
+        p->treeAsIs().textOptions().addEmployeeToTaskName = names;
+    m_rows.FetchUnlessFresh(names);
+    m_treeSelect->BuildFromSource();
+}
+
 // ---------------------------------------------------------------- selection and tabs
 
 TNodeData TProjectsPage::currentData() const

@@ -67,6 +67,9 @@ public:
     // Rebuilds the main tree, selects the key again or runs the empty selection. The
     // tree query runs again unless reuseFreshRows and its last reading is still fresh.
     void RebuildAndSelect(int key, bool reuseFreshRows = false);
+    // Rebuilds the reports page's tree from the shared reading of the tree query, read
+    // again unless its last reading is still fresh.
+    void RebuildReportsTree();
     // The one reading of the tree query that both trees are built from.
     const TProjectTreeRowSource& treeRows() const { return m_rows; }
 
