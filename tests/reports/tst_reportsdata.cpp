@@ -687,6 +687,33 @@ private slots:
         QCOMPARE(text, QStringLiteral("T3|T4|T6"));
     }
 
+    // PAGE counts the pages of the whole run: the details' firsts do not restart it; the
+    // laid-out document keeps its sums however often it is painted or saved.
+    void pagesAndPaintedSums()
+    {
+        TReportRun run;
+        const QByteArray xml =
+            "<report><data source=\"dsProjects\" newpage=\"true\"><band height=\"5\"><text x=\"0\" y=\"0\" "
+            "w=\"190\" h=\"5\">[NAME]</text></band>" +
+            group("dsMembers", "[NAME_O] [PRCPTIME]", {}, "[PRCPSUMMARY]") +
+            "</data><pagefooter height=\"5\"><text x=\"0\" y=\"0\" w=\"190\" h=\"5\">Strona "
+            "[PAGE]</text></pagefooter></report>";
+        const QString path = m_env->root() + QStringLiteral("/p.frf");
+        WriteAll(path, xml);
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        const auto doc = dm.Build(QStringLiteral("rProjects"), path, run);
+        QVERIFY(doc);
+        QCOMPARE(doc->pageCount(), 2);
+        const QString first = doc->pageText(0, QStringLiteral("|"));
+        QCOMPARE(first,
+                 QStringLiteral("Alfa|Kowalski Jan (E1) 2h 30m|Nowak Anna (E2) 5h 30m|8h 00m|Strona 1"));
+        QCOMPARE(doc->pageText(1, QStringLiteral("|")),
+                 QStringLiteral("Beta|Kowalski Jan (E1) 1h 00m|1h 00m|Strona 2"));
+        QString error;
+        QVERIFY2(doc->savePdf(m_env->root() + QStringLiteral("/p.pdf"), &error), qPrintable(error));
+        QCOMPARE(doc->pageText(0, QStringLiteral("|")), first);
+    }
+
     void missingTemplate()
     {
         TDMRaporty dm(*m_db, m_options, *m_rights);
