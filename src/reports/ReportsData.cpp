@@ -623,6 +623,11 @@ std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, con
             const QString v = values ? values(name) : QString();
             return v.isNull() ? m.common(name) : v;
         });
+    // the document holds its own texts: the rows and the caller's tree test go now
+    m.values = nullptr;
+    m.sources.clear();
+    m.tables.clear();
+    m.run = TReportRun();
     return doc;
 }
 
@@ -767,7 +772,7 @@ void TDMRaporty::Impl::prepareTodo()
                          {"EFFORT", {QStringLiteral("EFFORT")}}});
 }
 
-// ------------------------------------------------------------------ stubs filled below
+// ------------------------------------------------------------------ the quick reports
 
 bool TDMRaporty::Impl::prepareEmployeeTasks()
 {
