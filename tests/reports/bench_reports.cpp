@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -189,6 +191,32 @@ int main(int argc, char** argv)
             if (rows < 0)
                 return 1;
         }
+        // The same sources walked through bands without text: the module's own share.
+        QList<qint64> walks;
+        const QString bare = env.root() + QStringLiteral("/bare.frf");
+        {
+            const auto t = loadReportTemplate(folder + QLatin1String(c.file), &error);
+            if (!t)
+                return 1;
+            QByteArray xml = "<report>";
+            std::function<void(const ReportDataGroup&)> writeGroup = [&](const ReportDataGroup& g) {
+                xml += "<data source=\"" + g.source.toUtf8() + "\"><band height=\"0\"></band>";
+                for (const auto& child : g.children)
+                    writeGroup(*child);
+                xml += "</data>";
+            };
+            for (const auto& g : t->groups)
+                writeGroup(*g);
+            WriteAll(bare, xml + "</report>");
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            if (!module.Build(QLatin1String(c.object), bare, c.run))
+                return 1;
+            walks << t.nsecsElapsed();
+        }
+        std::printf("%s: data and sources without layout %.1f ms\n", c.name, Bench::MedianMs(walks));
         const double measured = Bench::MedianMs(builds), reference = Bench::MedianMs(bares);
         std::printf("%s: %.1f ms to the laid-out document, %d pages, %d statements; bare queries %.1f ms, %d "
                     "rows\n",
