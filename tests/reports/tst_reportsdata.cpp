@@ -367,6 +367,28 @@ private slots:
                  text);
     }
 
+    // With the personnel page's grid, its list as filtered and sorted there is printed,
+    // with the fields the grid does not show.
+    void employeesFromGrid()
+    {
+        TDataSet ds(&m_db->DataBase, &m_db->FBTransaction, QStringLiteral("DBFEmployees"));
+        ds.setSQLText(
+            QStringLiteral("SELECT E.*, U.DESCRIPTION AS UNIT_O, NULL AS WORKPOS_O, NULL AS LOCALIZATION_O "
+                           "FROM EMPLOYEES E LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT "
+                           "WHERE E.UNIT=1001 ORDER BY E.SURNAME DESC"));
+        ds.Open();
+        TGridColumnsModel grid(&ds, {{QStringLiteral("SURNAME"), QStringLiteral("Nazwisko")}});
+        TReportRun run;
+        run.grid = &grid;
+        run.employee = QStringLiteral("E1"); // the page's list decides
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rEmployees",
+                       report(group("dsEmployees", "[IDEMPLOYEE];[SURNAME];[UNIT];[EMAIL];[ADDRESS]")), run,
+                       &dm),
+                 QStringLiteral("E2;Nowak Anna;Dział A;;     |E1;Kowalski Jan;Dział A;jan@x.pl;     "));
+        QCOMPARE(dm.lastStatementCount(), 0);
+    }
+
     static QByteArray schedulerXml()
     {
         return "<report>" +
