@@ -798,20 +798,50 @@ private slots:
     void reportOfEachTab_data()
     {
         QTest::addColumn<TReportKind>("kind");
+        QTest::addColumn<QString>("employee"); // chosen in the lookup, empty for everybody
+        QTest::addColumn<int>("element");      // chosen on the report tree, -1 for all
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("find");
-        QTest::newRow("Inne, order print") << TReportKind::OrderPrint << "Zestawienie zleceń"
-                                           << "Drugie";
-        QTest::newRow("Inne, orders") << TReportKind::Orders << "Zestawienie zleceń"
-                                      << "Czwarte";
-        QTest::newRow("Inne, reservations") << TReportKind::Reservations << "Zestawienie rezerwacji"
-                                            << "Sala";
+        QTest::addColumn<QString>("absent"); // a text no page may hold
+        using K = TReportKind;
+        QTest::newRow("Terminy") << K::Scheduler << "" << -1 << "Sprawdzanie terminów"
+                                 << "Budowa"
+                                 << "Remont";
+        QTest::newRow("Pracownicy") << K::Employees << "" << -1 << "Kartoteka osobowa"
+                                    << "Kowalski"
+                                    << "";
+        QTest::newRow("Pracownicy, one") << K::Employees << "E2" << -1 << "Kartoteka osobowa"
+                                         << "Nowak"
+                                         << "Kowalski";
+        QTest::newRow("Projekt") << K::ProjectSummary << "" << -1
+                                 << "Podsumowanie informacji o projekcie (-ach)"
+                                 << "Fundamenty"
+                                 << "";
+        QTest::newRow("Projekt, one")
+            << K::ProjectSummary << "" << 100 << "Podsumowanie informacji o projekcie (-ach)"
+            << "Budowa"
+            << "Remont";
+        QTest::newRow("Zestawienia") << K::ItemsDetails << "" << -1 << "Zestawienie szczegółów"
+                                     << "Odbiór końcowy"
+                                     << "";
+        QTest::newRow("Inne, order print") << K::OrderPrint << "" << -1 << "Zestawienie zleceń"
+                                           << "Drugie"
+                                           << "Pierwsze";
+        QTest::newRow("Inne, orders") << K::Orders << "" << -1 << "Zestawienie zleceń"
+                                      << "Czwarte"
+                                      << "";
+        QTest::newRow("Inne, reservations") << K::Reservations << "" << -1 << "Zestawienie rezerwacji"
+                                            << "Sala"
+                                            << "";
     }
     void reportOfEachTab()
     {
         QFETCH(TReportKind, kind);
+        QFETCH(QString, employee);
+        QFETCH(int, element);
         QFETCH(QString, title);
         QFETCH(QString, find);
+        QFETCH(QString, absent);
         TOrganizer* o = organizer();
         QVERIFY(o);
         o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
@@ -828,6 +858,12 @@ private slots:
         page->dateTo()->setDateCode(20240331);
         page->allEmployees()->setChecked(true);
         page->allElements()->setChecked(true);
+        if (!employee.isEmpty()) {
+            page->employeeLookup()->setCurrentIndex(page->employeeLookup()->findData(employee));
+            page->chosenEmployee()->setChecked(true);
+        }
+        if (element >= 0)
+            QVERIFY(page->treePanel()->SelectByKey(element));
         page->orderNumber()->setEditText(QStringLiteral("Z\"1"));
         page->tabs()->setCurrentIndex(CatalogueRow(kind).tab);
         const QString pdf = m_env->root() + QStringLiteral("/raport.pdf");
@@ -838,6 +874,7 @@ private slots:
         int pages = 0;
         bool found = false;
         bool saved = false;
+        QString text;
         driver.steps << [&](QWidget* w) {
             auto* preview = qobject_cast<TfReportPreview*>(w);
             if (!preview) {
@@ -846,6 +883,8 @@ private slots:
             }
             shownTitle = preview->windowTitle();
             pages = preview->document().pageCount();
+            for (int p = 0; p < pages; ++p)
+                text += preview->document().pageText(p);
             preview->goToPage(pages - 1);
             preview->goToPage(0);
             preview->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(find);
@@ -862,6 +901,10 @@ private slots:
         QVERIFY2(found, qPrintable(find));
         QVERIFY(saved);
         QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+        if (!absent.isEmpty())
+            QVERIFY2(!text.contains(absent), qPrintable(absent));
+        page->allEmployees()->setChecked(true);
+        page->allElements()->setChecked(true);
     }
 };
 
