@@ -906,6 +906,50 @@ private slots:
         page->allEmployees()->setChecked(true);
         page->allElements()->setChecked(true);
     }
+
+    // A project the report tree's filter hides is missing from the summary and present
+    // in "Zestawienie projektów"; the tree keeps its filter.
+    void hiddenProjectOnlyInTheListOfProjects()
+    {
+        TOrganizer* o = organizer();
+        QVERIFY(o);
+        o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        TReportsModule* module = o->reports();
+        TfReportsPage* page = module->page();
+        TfProjectTreePanel* tree = page->treePanel();
+        TTreeStatusFilter hideFinished;
+        hideFinished.set(0, 3, true);
+        tree->treeAsIs().setStatusFilter(hideFinished);
+        QVERIFY(tree->BuildFromSource());
+        page->allElements()->setChecked(true);
+        TReportsEnvironment& env = module->generator().environment();
+        const auto build = env.build;
+        const auto preview = env.preview;
+        TDMRaporty* data = &module->data();
+        env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
+            return data->Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
+        };
+        QString text;
+        env.preview = [&text](const ReportDocument& doc, const QString&) {
+            text.clear();
+            for (int p = 0; p < doc.pageCount(); ++p)
+                text += doc.pageText(p);
+        };
+        page->reportButton(TReportKind::ProjectSummary)->click();
+        const QString summary = text;
+        page->reportButton(TReportKind::ProjectList)->click();
+        const QString list = text;
+        env.build = build;
+        env.preview = preview;
+        QVERIFY(summary.contains(QStringLiteral("Budowa")));
+        QVERIFY(!summary.contains(QStringLiteral("Remont")));
+        QVERIFY(list.contains(QStringLiteral("Budowa")));
+        QVERIFY(list.contains(QStringLiteral("Remont")));
+        QVERIFY(tree->treeAsIs().statusFilter() == hideFinished);
+        QVERIFY(!tree->ContainsKey(200));
+        tree->treeAsIs().setStatusFilter(TTreeStatusFilter{});
+        QVERIFY(tree->BuildFromSource());
+    }
 };
 
 QTEST_MAIN(TestReportsPage)
