@@ -1099,6 +1099,75 @@ bool TDMRaporty::Impl::prepareProjects()
 
 bool TDMRaporty::Impl::prepareRepRcp()
 {
+    const bool one = !run.employee.isEmpty();
+    const QString employee = run.employee;
+    const QVariantMap range{{QStringLiteral("DATEFROM"), run.dateFrom},
+                            {QStringLiteral("DATETO"), run.dateTo}};
+    if (!readAll([&](const auto& query) {
+            query(QStringLiteral("dsEmployees"), one ? kPersonnelOne : kPersonnelAll,
+                  one ? QVariantMap{{QStringLiteral("IDEMPLOYEE"), employee}} : QVariantMap(),
+                  ReportSite::Personnel);
+            if (usedSources.contains(QLatin1String("dsRepRcp")))
+                query(QStringLiteral("dsRepRcp"), kWorkRecords, range, ReportSite::WorkRecords);
+        }))
+        return false;
+    const Table* people = &tables[QStringLiteral("dsEmployees")];
+    const Table* records = &tables[QStringLiteral("dsRepRcp")];
+    auto recordsBy =
+        std::make_shared<QHash<QString, QVector<int>>>(records->groupBy(QStringLiteral("IDEMPLOYEE")));
+    RowSource* es = rowSource(QStringLiteral("dsEmployees"));
+    RowSource* rs = rowSource(QStringLiteral("dsRepRcp"));
+    es->rows = [people] { return allRows(people->count()); };
+    rs->rows = [es, people, recordsBy] {
+        return recordsBy->value(people->text(es->current(), QStringLiteral("IDEMPLOYEE")));
+    };
+    rs->onFirst = [this] { employeeSum.reset(); };
+    // tree-checked by the record's task; a chosen element keeps its project, group or task
+    const int element = run.elementKey;
+    const QString elementColumn = run.elementKind == 0   ? QStringLiteral("IDPROJECT")
+                                  : run.elementKind == 1 ? QStringLiteral("IDMASTERTASK")
+                                                         : QStringLiteral("IDTASK");
+    rs->accept = [this, records, element, elementColumn](int row) {
+        return inTree(records->number(row, QStringLiteral("IDTASK"))) &&
+               (element < 0 || records->number(row, elementColumn) == element);
+    };
+    const QDateTime now = Clock::now(); // one "now" for every unfinished record of the run
+    const int from = run.dateFrom, to = run.dateTo;
+    values = [this, es, rs, people, records, now, from, to](const QString& name) -> QString {
+        if (name == u"DTOD")
+            return DateCodeToText(from);
+        if (name == u"DTDO")
+            return DateCodeToText(to);
+        const int e = es->current();
+        if (name == u"SURNAME")
+            return e < 0 ? QString()
+                         : people->text(e, QStringLiteral("SURNAME")) + u' ' +
+                               people->text(e, QStringLiteral("NAME"));
+        if (name == u"UNIT")
+            return people->text(e, QStringLiteral("UNIT_O"));
+        if (name == u"EMAIL" || name == u"PHONE" || name == u"IDEMPLOYEE")
+            return people->text(e, name);
+        if (name == u"SUMMARY")
+            return MinutesToText(employeeSum.total());
+        const int r = rs->current();
+        if (r < 0)
+            return QString();
+        if (name == u"DATESTART" || name == u"DATEEND")
+            return DateText(records->value(r, name));
+        if (name == u"TIMESTART" || name == u"TIMEEND")
+            return TimeText(records->value(r, name));
+        if (name == u"PNAME" || name == u"MNAME" || name == u"TNAME")
+            return records->text(r, name);
+        if (name == u"HHMM") {
+            const int minutes = IntervalMinutes(records->number(r, QStringLiteral("DATESTART")),
+                                                records->number(r, QStringLiteral("TIMESTART")),
+                                                records->number(r, QStringLiteral("DATEEND")),
+                                                records->number(r, QStringLiteral("TIMEEND")), now);
+            employeeSum.add(records->text(r, QStringLiteral("IDRCP")), minutes);
+            return MinutesToText(minutes);
+        }
+        return QString();
+    };
     return true;
 }
 
@@ -1156,11 +1225,84 @@ bool TDMRaporty::Impl::prepareEmployees()
 
 bool TDMRaporty::Impl::prepareTeamMembers()
 {
+    const QVariantMap team{{QStringLiteral("TEAM"), run.team}};
+    if (!readAll([&](const auto& query) {
+            query(QStringLiteral("dsTeamMembers"), kTeamMembers, team, ReportSite::TeamMembers);
+        }))
+        return false;
+    const Table* t = &tables[QStringLiteral("dsTeamMembers")];
+    RowSource* s = rowSource(QStringLiteral("dsTeamMembers"));
+    s->rows = [t] { return allRows(t->count()); };
+    const QString teamName = run.teamName;
+    values = [s, t, teamName](const QString& name) -> QString {
+        if (name == u"TEAM")
+            return teamName;
+        const int r = s->current();
+        if (r < 0)
+            return QString();
+        if (name == u"SURNAME")
+            return t->text(r, QStringLiteral("SURNAME")) + u' ' + t->text(r, QStringLiteral("NAME"));
+        if (name == u"UNIT")
+            return t->text(r, QStringLiteral("UNIT_O"));
+        if (name == u"IDEMPLOYEE" || name == u"PHONE" || name == u"NIP" || name == u"EMAIL")
+            return t->text(r, name);
+        return QString();
+    };
     return true;
 }
 
-bool TDMRaporty::Impl::prepareTaskList(const QString&)
+bool TDMRaporty::Impl::prepareTaskList(const QString& object)
 {
+    QString source, sql;
+    QVariantMap params;
+    qint64 site = 0;
+    if (object == u"fOldTasks") {
+        source = QStringLiteral("dsOldTasks");
+        sql = kOldTasks;
+        params.insert(QStringLiteral("TODAY"), Clock::todayCode());
+        site = ReportSite::OldTasks;
+    } else if (object == u"fNotAssigned") {
+        source = QStringLiteral("dsNotAssigned");
+        sql = kNotAssigned;
+        site = ReportSite::NotAssigned;
+    } else {
+        source = QStringLiteral("dsFreeEmployees");
+        sql = kFreeEmployees;
+        site = ReportSite::FreeEmployees;
+    }
+    if (!readAll([&](const auto& query) { query(source, sql, params, site); }))
+        return false;
+    const Table* t = &tables[source];
+    RowSource* s = rowSource(source);
+    s->rows = [t] { return allRows(t->count()); };
+    const bool tasks = object != u"fFreeEmployees";
+    const bool withEmployee = object == u"fOldTasks";
+    const int from = run.dateFrom, to = run.dateTo;
+    values = [s, t, tasks, withEmployee, from, to](const QString& name) -> QString {
+        const int r = s->current();
+        if (!tasks) {
+            if (name == u"DATEFROM")
+                return DateCodeToText(from);
+            if (name == u"DATETO")
+                return DateCodeToText(to);
+            if (name == u"EMPLOYEE")
+                return t->text(r, QStringLiteral("ENAME"));
+            if (name == u"UNIT_O")
+                return t->text(r, name);
+            return QString();
+        }
+        if (name == u"EMPLOYEE") {
+            if (!withEmployee)
+                return QString();
+            const QString shown = t->text(r, QStringLiteral("ENAME"));
+            return shown.isEmpty() ? t->text(r, QStringLiteral("IDEMPLOYEE")) : shown;
+        }
+        if (name == u"PNAME" || name == u"MNAME" || name == u"NAME" || name == u"DESCRIPTION")
+            return t->text(r, name);
+        if (name == u"STARTNOTIFY" || name == u"DEATHLINE")
+            return r < 0 ? QString() : DateText(t->value(r, name));
+        return QString();
+    };
     return true;
 }
 

@@ -581,6 +581,139 @@ private slots:
         QCOMPARE(dm.lastStatementCount(), before);
     }
 
+    void workTime_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<int>("element");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("hideT2");
+        QTest::addColumn<QString>("text");
+        const QString e1 =
+            "E:Kowalski Jan;Dział A|R:01-03-2024 08:00-01-03-2024 09:00;Beta/H1/U1;1h 00m 1h 00m|"
+            "R:04-03-2024 08:00-04-03-2024 10:00;Alfa/G1/T1;2h 00m 2h 00m|"
+            "R:04-03-2024 10:00-04-03-2024 10:30;Alfa/G1/T2;0h 30m 0h 30m|S:3h 30m|";
+        // the unfinished record counts up to the clock's now; the one of 31-02 starts
+        // before the range
+        const QString e2 =
+            "E:Nowak Anna;Dział A|R:05-03-2024 09:00-   :  ;Alfa/G1/T1;5h 30m 5h 30m|S:5h 30m|";
+        QTest::newRow("all") << "" << -1 << 0 << false << e1 + e2 + "E:Wolna Ewa;|01-03-2024-06-03-2024";
+        QTest::newRow("chosen employee, project")
+            << "E1" << 1 << 0 << false
+            << "E:Kowalski Jan;Dział A|R:04-03-2024 08:00-04-03-2024 10:00;Alfa/G1/T1;2h 00m 2h 00m|"
+               "R:04-03-2024 10:00-04-03-2024 10:30;Alfa/G1/T2;0h 30m 0h 30m|S:2h 30m|01-03-2024-06-03-2024";
+        QTest::newRow("group, T2 not in the tree")
+            << "E1" << 11 << 1 << true
+            << "E:Kowalski Jan;Dział A|R:04-03-2024 08:00-04-03-2024 10:00;Alfa/G1/T1;2h 00m 2h 00m|S:2h 00m|"
+               "01-03-2024-06-03-2024";
+        QTest::newRow("task")
+            << "E1" << 211 << 2 << false
+            << "E:Kowalski Jan;Dział A|R:01-03-2024 08:00-01-03-2024 09:00;Beta/H1/U1;1h 00m 1h 00m|"
+               "S:1h 00m|01-03-2024-06-03-2024";
+    }
+    void workTime()
+    {
+        QFETCH(QString, employee);
+        QFETCH(int, element);
+        QFETCH(int, kind);
+        QFETCH(bool, hideT2);
+        QFETCH(QString, text);
+        TReportRun run;
+        run.dateFrom = 20240301;
+        run.dateTo = 20240306;
+        run.employee = employee;
+        run.elementKey = element;
+        run.elementKind = kind;
+        if (hideT2)
+            run.inTree = [](int key) { return key != 112; };
+        const QByteArray xml = report(
+            group("dsEmployees", "E:[SURNAME];[UNIT]",
+                  group("dsRepRcp",
+                        "R:[DATESTART] [TIMESTART]-[DATEEND] [TIMEEND];[PNAME]/[MNAME]/[TNAME];[HHMM] [HHMM]",
+                        {}, "S:[SUMMARY]")),
+            "[DTOD]-[DTDO]");
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("fRepRcp", xml, run, &dm), text);
+        QCOMPARE(dm.lastStatementCount(), 2);
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("team")
+            << "rTeamMembers"
+            << "dsTeamMembers"
+            << "[TEAM]: [IDEMPLOYEE];[SURNAME];[UNIT];[EMAIL];[PHONE];[NIP]"
+            << "Zespół 1: E1;Kowalski Jan;Dział A;jan@x.pl;111;123|Zespół 1: E2;Nowak Anna;Dział A;;;";
+        QTest::newRow("free") << "fFreeEmployees"
+                              << "dsFreeEmployees"
+                              << "[EMPLOYEE];[UNIT_O];[DATEFROM]"
+                              << "Wolna Ewa (E3);;01-03-2024";
+        // T4's deadline 31-02 is no day, yet it is a number not later than today
+        QTest::newRow("overdue")
+            << "fOldTasks"
+            << "dsOldTasks"
+            << "[PNAME]/[MNAME]/[NAME];[EMPLOYEE];[STARTNOTIFY];[DEATHLINE];[DESCRIPTION]"
+            << "Alfa/G2/T4;;;31-02-2024;|Alfa/G1/T1;Kowalski Jan (E1);01-02-2024;04-03-2024;d1";
+        // a null and an empty employee both count; E9 is no person but T5 is finished
+        QTest::newRow("not assigned") << "fNotAssigned"
+                                      << "dsNotAssigned"
+                                      << "[PNAME]/[MNAME]/[NAME];[EMPLOYEE];[DEATHLINE]"
+                                      << "Alfa/G2/T3;;|Alfa/G2/T4;;31-02-2024";
+    }
+    void lists()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, source);
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        TReportRun run;
+        run.team = 701;
+        run.teamName = QStringLiteral("Zespół 1");
+        run.dateFrom = 20240301;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build(object, report(group(source, line)), run, &dm), text);
+        QCOMPARE(dm.lastStatementCount(), 1);
+    }
+
+    void unassignedNotLeftOut()
+    {
+        exec({"INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) VALUES "
+              "(124, 12, 1, 'T6', 2, 'E9')"});
+        const QString text = build("fNotAssigned", report(group("dsNotAssigned", "[NAME]")));
+        exec({"DELETE FROM TASKS WHERE IDTASK=124"});
+        QCOMPARE(text, QStringLiteral("T3|T4|T6"));
+    }
+
+    // PAGE counts the pages of the whole run: the details' firsts do not restart it; the
+    // laid-out document keeps its sums however often it is painted or saved.
+    void pagesAndPaintedSums()
+    {
+        TReportRun run;
+        const QByteArray xml =
+            "<report><data source=\"dsProjects\" newpage=\"true\"><band height=\"5\"><text x=\"0\" y=\"0\" "
+            "w=\"190\" h=\"5\">[NAME]</text></band>" +
+            group("dsMembers", "[NAME_O] [PRCPTIME]", {}, "[PRCPSUMMARY]") +
+            "</data><pagefooter height=\"5\"><text x=\"0\" y=\"0\" w=\"190\" h=\"5\">Strona "
+            "[PAGE]</text></pagefooter></report>";
+        const QString path = m_env->root() + QStringLiteral("/p.frf");
+        WriteAll(path, xml);
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        const auto doc = dm.Build(QStringLiteral("rProjects"), path, run);
+        QVERIFY(doc);
+        QCOMPARE(doc->pageCount(), 2);
+        const QString first = doc->pageText(0, QStringLiteral("|"));
+        QCOMPARE(first,
+                 QStringLiteral("Alfa|Kowalski Jan (E1) 2h 30m|Nowak Anna (E2) 5h 30m|8h 00m|Strona 1"));
+        QCOMPARE(doc->pageText(1, QStringLiteral("|")),
+                 QStringLiteral("Beta|Kowalski Jan (E1) 1h 00m|1h 00m|Strona 2"));
+        QString error;
+        QVERIFY2(doc->savePdf(m_env->root() + QStringLiteral("/p.pdf"), &error), qPrintable(error));
+        QCOMPARE(doc->pageText(0, QStringLiteral("|")), first);
+    }
+
     void missingTemplate()
     {
         TDMRaporty dm(*m_db, m_options, *m_rights);
@@ -614,6 +747,18 @@ private slots:
                                   << "projects.frf";
         QTest::newRow("projects time") << "rProjects"
                                        << "projectstime.frf";
+        QTest::newRow("work time") << "fRepRcp"
+                                   << "rcp.frf";
+        QTest::newRow("personnel") << "rEmployees"
+                                   << "employees.frf";
+        QTest::newRow("team") << "rTeamMembers"
+                              << "teammembers.frf";
+        QTest::newRow("free") << "fFreeEmployees"
+                              << "freeemployees.frf";
+        QTest::newRow("overdue") << "fOldTasks"
+                                 << "oldtasks.frf";
+        QTest::newRow("not assigned") << "fNotAssigned"
+                                      << "notassigned.frf";
     }
     void shippedTemplates()
     {
