@@ -79,6 +79,11 @@ const QStringList kRows{
     "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)",
     "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE) "
     "VALUES (111, 110, 100, 'Fundamenty', 2, 0)",
+    "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) "
+    "VALUES (112, 110, 100, 'Dach', 2, 20240305, 'E1')",
+    "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (801, 'E2')",
+    "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+    "VALUES (1, 112, 'E1', 20240304, 800, 20240304, 1030)",
     "INSERT INTO DICTIONARY VALUES (503, 'TERMT', 'Odbiór', '', '')",
     "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, NAME, TERMDATE, IDDICTERMTYPE, BODY, DONE, ASSIGNEDTO) "
     "VALUES (1, 100, 'Odbiór końcowy', 20240320, 503, '', 'T', 0)",
@@ -746,7 +751,7 @@ private slots:
             return k;
         };
         QCOMPARE(keys(reportTree), keys(mainTree));
-        QCOMPARE(keys(reportTree), (QList<int>{100, 110, 111, 200}));
+        QCOMPARE(keys(reportTree), (QList<int>{100, 110, 111, 112, 200}));
         QCOMPARE(query->Executions(), runs);
     }
 
@@ -821,6 +826,29 @@ private slots:
             << K::ProjectSummary << "" << 100 << "Podsumowanie informacji o projekcie (-ach)"
             << "Budowa"
             << "Remont";
+        QTest::newRow("Pracownicy, team") << K::TeamMembers << "" << -1 << "Członkowie zespołu"
+                                          << "Nowak"
+                                          << "Kowalski";
+        QTest::newRow("Pracownicy, work time") << K::WorkTime << "" << -1 << "Czas pracy pracowników"
+                                               << "Dach"
+                                               << "Fundamenty";
+        QTest::newRow("Pracownicy, free") << K::FreeEmployees << "" << -1 << "Wolni pracownicy"
+                                          << "Lis"
+                                          << "Kowalski";
+        QTest::newRow("Projekt, work time")
+            << K::ProjectTime << "" << -1 << "Podsumowanie informacji o projekcie (-ach)"
+            << "Budowa"
+            << "";
+        QTest::newRow("Projekt, list")
+            << K::ProjectList << "" << -1 << "Podsumowanie informacji o projekcie (-ach)"
+            << "Remont"
+            << "";
+        QTest::newRow("Zestawienia, overdue") << K::OldTasks << "" << -1 << "Zadania przeterminowane"
+                                              << "Dach"
+                                              << "Fundamenty";
+        QTest::newRow("Zestawienia, unassigned") << K::NotAssigned << "" << -1 << "Zadania nieprzypisane"
+                                                 << "Fundamenty"
+                                                 << "Dach";
         QTest::newRow("Zestawienia") << K::ItemsDetails << "" << -1 << "Zestawienie szczegółów"
                                      << "Odbiór końcowy"
                                      << "";
@@ -864,6 +892,7 @@ private slots:
         }
         if (element >= 0)
             QVERIFY(page->treePanel()->SelectByKey(element));
+        page->teams()->setCurrentIndex(page->teams()->findData(801));
         page->orderNumber()->setEditText(QStringLiteral("Z\"1"));
         page->tabs()->setCurrentIndex(CatalogueRow(kind).tab);
         const QString pdf = m_env->root() + QStringLiteral("/raport.pdf");
