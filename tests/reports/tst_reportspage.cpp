@@ -782,8 +782,11 @@ private slots:
             return std::optional<ReportDocument>(smallDocument());
         };
         env.preview = [](const ReportDocument&, const QString&) {};
+        const int runs = o->db().dataSet(QStringLiteral("DBFProjectsTree"))->Executions();
         module->page()->reportButton(TReportKind::ProjectList)->click();
         QVERIFY(finishedIn);
+        // both rebuilds take the rows read before: the tree query does not run again
+        QCOMPARE(o->db().dataSet(QStringLiteral("DBFProjectsTree"))->Executions(), runs);
         module->page()->reportButton(TReportKind::ProjectSummary)->click();
         summaryHasFinished = finishedIn;
         env.build = build;
