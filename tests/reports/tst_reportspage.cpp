@@ -982,6 +982,46 @@ private slots:
         tree->treeAsIs().setStatusFilter(TTreeStatusFilter{});
         QVERIFY(tree->BuildFromSource());
     }
+
+    // The terms report with only "Data od" filled compares with an empty "to" (code 0):
+    // it is shown, and no section has a row.
+    void termsWithOnlyTheFromDateAreEmpty()
+    {
+        TOrganizer* o = organizer();
+        QVERIFY(o);
+        o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        TReportsModule* module = o->reports();
+        TfReportsPage* page = module->page();
+        TReportsEnvironment& env = module->generator().environment();
+        const auto build = env.build;
+        const auto preview = env.preview;
+        TDMRaporty* data = &module->data();
+        env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
+            return data->Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
+        };
+        QStringList texts;
+        env.preview = [&texts](const ReportDocument& doc, const QString&) {
+            QString text;
+            for (int p = 0; p < doc.pageCount(); ++p)
+                text += doc.pageText(p);
+            texts << text;
+        };
+        page->allElements()->setChecked(true);
+        page->dateFrom()->setDateCode(20240301);
+        page->dateTo()->setDateCode(20240331);
+        page->reportButton(TReportKind::Scheduler)->click();
+        page->dateTo()->setText(QString());
+        m_msg->clear();
+        page->reportButton(TReportKind::Scheduler)->click();
+        env.build = build;
+        env.preview = preview;
+        QVERIFY(m_msg->calls.isEmpty());
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts[0].contains(QStringLiteral("Budowa")));
+        QVERIFY(texts[0].contains(QStringLiteral("Odbiór końcowy")));
+        QVERIFY(!texts[1].contains(QStringLiteral("Budowa")));
+        QVERIFY(!texts[1].contains(QStringLiteral("Odbiór końcowy")));
+    }
 };
 
 QTEST_MAIN(TestReportsPage)
