@@ -675,16 +675,29 @@ private slots:
         QCOMPARE(page->teams()->itemText(0), QStringLiteral("Zespół A"));
 
         // typing into the closed employee list picks "Dla wskazanego"
+        // (the list is read at its first use, not by the opening)
         TEmployeeLookup* who = page->employeeLookup();
-        QCOMPARE(who->count(), 3);
+        QVERIFY(who->stale());
         who->setFocus();
         QTest::keyClick(who, Qt::Key_N);
+        QCOMPARE(who->count(), 3);
         QVERIFY(page->chosenEmployee()->isChecked());
         QCOMPARE(page->input().employee, QStringLiteral("E2"));
         page->allEmployees()->setChecked(true);
         who->showPopup();
         who->hidePopup();
         QVERIFY(page->chosenEmployee()->isChecked());
+        // a person added meanwhile is there after the next opening; the chosen one stays
+        QVERIFY(
+            m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E4','Olga','Zych')"}));
+        shell.showPage(QStringLiteral("start"));
+        shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        QCOMPARE(who->count(), 3);
+        who->showPopup();
+        who->hidePopup();
+        QCOMPARE(who->count(), 4);
+        QCOMPARE(page->input().employee, QStringLiteral("E2"));
+        QVERIFY(m_tdb->exec({"DELETE FROM EMPLOYEES WHERE IDEMPLOYEE = 'E4'"}));
 
         // a node chosen on the report tree picks the element option
         TfProjectTreePanel* tree = page->treePanel();
@@ -890,6 +903,7 @@ private slots:
         page->allEmployees()->setChecked(true);
         page->allElements()->setChecked(true);
         if (!employee.isEmpty()) {
+            page->employeeLookup()->EnsureFilled();
             page->employeeLookup()->setCurrentIndex(page->employeeLookup()->findData(employee));
             page->chosenEmployee()->setChecked(true);
         }
