@@ -202,8 +202,10 @@ const QString kWorkRecords =
                    "FROM RCP R\nJOIN TASKS T ON T.IDTASK=R.IDTASK\n"
                    "LEFT OUTER JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK\n"
                    "LEFT OUTER JOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
-                   "WHERE R.DATESTART>=:DATEFROM AND R.DATEEND<=:DATETO\n"
-                   "ORDER BY R.DATESTART, R.TIMESTART, R.IDRCP");
+                   "WHERE R.DATESTART>=:DATEFROM AND R.DATEEND<=:DATETO\n");
+const QString kWorkRecordsAll = kWorkRecords + QStringLiteral("ORDER BY R.DATESTART, R.TIMESTART, R.IDRCP");
+const QString kWorkRecordsOne =
+    kWorkRecords + QStringLiteral("AND R.IDEMPLOYEE=:IDEMPLOYEE\nORDER BY R.DATESTART, R.TIMESTART, R.IDRCP");
 
 #undef PLK_EMPLOYEE_NAME
 
@@ -439,6 +441,7 @@ struct TDMRaporty::Impl {
     const ProgramOptions& options;
     const TUserRightsFactory& rights;
     int statements = 0;
+    QList<TDMRaporty::TQuery> queries;
 
     // --- state of one run
     TReportRun run;
@@ -484,9 +487,11 @@ struct TDMRaporty::Impl {
         const TWorkResult r = RunUnitOfWork(db, o, [&](TUnit& u) {
             tables.clear();
             counted = 0;
+            queries.clear();
             work([&](const QString& name, const QString& sql, const QVariantMap& params, qint64 s) -> Table& {
                 site = s;
                 ++counted;
+                queries.append({sql, params});
                 TDbStatement& q = u.execute(sql, params);
                 Table& t = tables[name];
                 t.read(q);
@@ -579,11 +584,17 @@ int TDMRaporty::lastStatementCount() const
     return d->statements;
 }
 
+const QList<TDMRaporty::TQuery>& TDMRaporty::lastQueries() const
+{
+    return d->queries;
+}
+
 std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, const QString& templateFile,
                                                 const TReportRun& run)
 {
     Impl& m = *d;
     m.statements = 0;
+    m.queries.clear();
     m.run = run;
     m.sources.clear();
     m.tables.clear();
@@ -612,6 +623,11 @@ std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, con
             const QString v = values ? values(name) : QString();
             return v.isNull() ? m.common(name) : v;
         });
+    // the document holds its own texts: the rows and the caller's tree test go now
+    m.values = nullptr;
+    m.sources.clear();
+    m.tables.clear();
+    m.run = TReportRun();
     return doc;
 }
 
@@ -756,7 +772,7 @@ void TDMRaporty::Impl::prepareTodo()
                          {"EFFORT", {QStringLiteral("EFFORT")}}});
 }
 
-// ------------------------------------------------------------------ stubs filled below
+// ------------------------------------------------------------------ the quick reports
 
 bool TDMRaporty::Impl::prepareEmployeeTasks()
 {
@@ -1101,14 +1117,16 @@ bool TDMRaporty::Impl::prepareRepRcp()
 {
     const bool one = !run.employee.isEmpty();
     const QString employee = run.employee;
-    const QVariantMap range{{QStringLiteral("DATEFROM"), run.dateFrom},
-                            {QStringLiteral("DATETO"), run.dateTo}};
+    QVariantMap range{{QStringLiteral("DATEFROM"), run.dateFrom}, {QStringLiteral("DATETO"), run.dateTo}};
+    if (one)
+        range.insert(QStringLiteral("IDEMPLOYEE"), employee);
     if (!readAll([&](const auto& query) {
             query(QStringLiteral("dsEmployees"), one ? kPersonnelOne : kPersonnelAll,
                   one ? QVariantMap{{QStringLiteral("IDEMPLOYEE"), employee}} : QVariantMap(),
                   ReportSite::Personnel);
             if (usedSources.contains(QLatin1String("dsRepRcp")))
-                query(QStringLiteral("dsRepRcp"), kWorkRecords, range, ReportSite::WorkRecords);
+                query(QStringLiteral("dsRepRcp"), one ? kWorkRecordsOne : kWorkRecordsAll, range,
+                      ReportSite::WorkRecords);
         }))
         return false;
     const Table* people = &tables[QStringLiteral("dsEmployees")];

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -93,6 +94,13 @@ public:
     std::optional<ReportDocument> Build(const QString& reportObject, const QString& templateFile,
                                         const TReportRun& run);
     int lastStatementCount() const; // statements of the last Build (for tests / bench)
+    // The queries the last Build ran itself, with their parameters, in order (the benchmark
+    // runs them bare); the calculator's and the organizer's own queries are not among them.
+    struct TQuery {
+        QString sql;
+        QVariantMap params;
+    };
+    const QList<TQuery>& lastQueries() const;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include "DataBase.h"
 #include "DataSet.h"
 #include "DateUtils.h"
+#include "ErrorLog.h"
 #include "GridColumnsModel.h"
 #include "Options.h"
 #include "ReportsData.h"
@@ -366,6 +367,28 @@ private slots:
                  text);
     }
 
+    // With the personnel page's grid, its list as filtered and sorted there is printed,
+    // with the fields the grid does not show.
+    void employeesFromGrid()
+    {
+        TDataSet ds(&m_db->DataBase, &m_db->FBTransaction, QStringLiteral("DBFEmployees"));
+        ds.setSQLText(
+            QStringLiteral("SELECT E.*, U.DESCRIPTION AS UNIT_O, NULL AS WORKPOS_O, NULL AS LOCALIZATION_O "
+                           "FROM EMPLOYEES E LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT "
+                           "WHERE E.UNIT=1001 ORDER BY E.SURNAME DESC"));
+        ds.Open();
+        TGridColumnsModel grid(&ds, {{QStringLiteral("SURNAME"), QStringLiteral("Nazwisko")}});
+        TReportRun run;
+        run.grid = &grid;
+        run.employee = QStringLiteral("E1"); // the page's list decides
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        QCOMPARE(build("rEmployees",
+                       report(group("dsEmployees", "[IDEMPLOYEE];[SURNAME];[UNIT];[EMAIL];[ADDRESS]")), run,
+                       &dm),
+                 QStringLiteral("E2;Nowak Anna;Dział A;;     |E1;Kowalski Jan;Dział A;jan@x.pl;     "));
+        QCOMPARE(dm.lastStatementCount(), 0);
+    }
+
     static QByteArray schedulerXml()
     {
         return "<report>" +
@@ -712,6 +735,55 @@ private slots:
         QString error;
         QVERIFY2(doc->savePdf(m_env->root() + QStringLiteral("/p.pdf"), &error), qPrintable(error));
         QCOMPARE(doc->pageText(0, QStringLiteral("|")), first);
+    }
+
+    // A query that fails is reported under its site code and gives no document.
+    void databaseError_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("drop"); // an ALTER TABLE that breaks the query
+        QTest::addColumn<QString>("code");
+        QTest::newRow("members") << "rProjects"
+                                 << report(group("dsProjects", "[NAME]", group("dsMembers", "[NAME_O]")))
+                                 << "PROJMEMBERS ALTER COLUMN IDDICRIGHTSGROUPS TO X"
+                                 << "791727";
+        QTest::newRow("work records")
+            << "fRepRcp" << report(group("dsEmployees", "[SURNAME]", group("dsRepRcp", "[HHMM]")))
+            << "RCP ALTER COLUMN TIMEEND TO X"
+            << "731920";
+        QTest::newRow("problems") << "fItemsDetails"
+                                  << report(group("dsItemsDetails", "H",
+                                                  group("dsItemsDetails7", "[PROBLEMSNAME]")))
+                                  << "PROBLEMREPORTS ALTER COLUMN SOLVED TO X"
+                                  << "112043";
+        QTest::newRow("milestones") << "rScheduler"
+                                    << report(group("dsScheduler", "H", group("dsScheduler6", "[MILESTONE]")))
+                                    << "PROGRESSREPORTS ALTER COLUMN REACHED TO X"
+                                    << "812110";
+    }
+    void databaseError()
+    {
+        QFETCH(QString, object);
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, drop);
+        QFETCH(QString, code);
+        TestDatabase broken;
+        QVERIFY2(broken.ok(), qPrintable(broken.error()));
+        QString err;
+        QVERIFY2(broken.exec({QStringLiteral("ALTER TABLE ") + drop}, &err), qPrintable(err));
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(broken.location(), broken.user(), broken.password()));
+        TDMRaporty dm(db, m_options, *m_rights);
+        const QString path = m_env->root() + QStringLiteral("/e.frf");
+        WriteAll(path, xml);
+        TReportRun run;
+        run.dateFrom = 20240301;
+        run.dateTo = 20240331;
+        QVERIFY(!dm.Build(object, path, run));
+        QCOMPARE(m_messenger->calls.size(), 1);
+        QCOMPARE(m_messenger->calls[0].caption, QStringLiteral("Błąd bazy danych"));
+        QVERIFY(ReadAll(ErrorLogPath()).contains(code.toUtf8()));
     }
 
     void missingTemplate()
