@@ -706,6 +706,10 @@ private slots:
         QVERIFY(!tree->filterLabel()->isVisible());
         QVERIFY(tree->SelectByKey(111));
         QVERIFY(page->chosenElement()->isChecked());
+        page->allElements()->setChecked(true);
+        const QRect node = tree->view()->visualRect(tree->view()->currentIndex());
+        QTest::mouseClick(tree->view()->viewport(), Qt::LeftButton, {}, node.center());
+        QVERIFY(page->chosenElement()->isChecked()); // the node already selected, clicked again
         QCOMPARE(page->input().elementKey, 111);
         QCOMPARE(page->input().elementLevel, 2);
         const QList<QAction*> menu = page->treeMenu()->actions();
@@ -740,6 +744,17 @@ private slots:
         QCOMPARE(numbers->currentText(), QString());
         page->allElements()->setChecked(true);
         page->allEmployees()->setChecked(true);
+
+        // the keyboard walks the filters in reading order, then the tree side
+        o->main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&o->main()));
+        page->teams()->setFocus();
+        QTest::keyClick(page->teams(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->allElements());
+        page->dateFrom()->edit()->setFocus();
+        QTest::keyClick(page->dateFrom()->edit(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->dateTo()->edit());
     }
 
     // The report tree is built from the main tree's reading: after its first showing
@@ -907,8 +922,10 @@ private slots:
             page->employeeLookup()->setCurrentIndex(page->employeeLookup()->findData(employee));
             page->chosenEmployee()->setChecked(true);
         }
-        if (element >= 0)
+        if (element >= 0) {
             QVERIFY(page->treePanel()->SelectByKey(element));
+            page->chosenElement()->setChecked(true);
+        }
         page->teams()->setCurrentIndex(page->teams()->findData(801));
         page->orderNumber()->setEditText(QStringLiteral("Z\"1"));
         page->tabs()->setCurrentIndex(CatalogueRow(kind).tab);

@@ -122,6 +122,24 @@ TfReportsPage::TfReportsPage(TmyDataBase* db, TfProjectTreePanel* treePanel, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
+
+    // the keyboard goes through the page as it reads: the tabs, the filters below
+    // them, then the tree side (the tree was made before the page)
+    QList<QWidget*> order{m_tabs,
+                          m_dateFrom->edit(),
+                          m_dateFrom->calendarButton(),
+                          m_dateTo->edit(),
+                          m_dateTo->calendarButton(),
+                          m_allEmployees,
+                          m_chosenEmployee,
+                          m_employee,
+                          m_teams,
+                          m_allElements,
+                          m_chosenElement};
+    if (m_tree)
+        order << m_tree->filterButton() << m_tree->expandButton() << m_tree->searchButton() << m_tree->view();
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 TfReportsPage::~TfReportsPage() = default;
@@ -270,6 +288,8 @@ QWidget* TfReportsPage::buildTreeSide()
         m_tree->view()->addAction(search);
         m_treeMenu->addAction(search);
         connect(search, &QAction::triggered, this, &TfReportsPage::searchTreeWanted);
+        // a click on the node already selected chooses it as well
+        connect(m_tree->view(), &QAbstractItemView::clicked, this, [this] { elementChosen(); });
         connect(m_tree, &TfProjectTreePanel::contextMenuWanted, this,
                 [this](const QPoint& pos) { m_treeMenu->popup(pos); });
     }
