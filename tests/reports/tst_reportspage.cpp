@@ -431,6 +431,12 @@ private slots:
         QCOMPARE(run.employee, QStringLiteral("E2"));
         QCOMPARE(run.elementKey, 110);
         QCOMPARE(run.elementKind, 1);
+        // "Dla wskazanego" with nobody chosen, or the element option with no node: everything
+        in.employee.clear();
+        in.elementKey = -1;
+        run = RunFor(in);
+        QCOMPARE(run.employee, QString());
+        QCOMPARE(run.elementKey, -1);
     }
 
     // ------------------------------------------------------------ restores
