@@ -42,6 +42,9 @@ namespace
 constexpr double kLoginLimit = 1.0;
 // Opening the module: one reading, the nodes built from it and the first paint.
 constexpr double kModuleLimit = 1.2;
+// Opening the reports page: one reading, the report tree built from it, and its three
+// short lookups.
+constexpr double kReportsLimit = 1.3;
 constexpr double kPeakMemoryMb = 250;
 constexpr int kRuns = 5;
 
@@ -231,6 +234,21 @@ int main(int argc, char** argv)
     waitUntilIdle();
     const double reportsMs = double(t.nsecsElapsed()) / 1e6;
     const int reportNodes = page->treeSelectPanel()->tree().nodeCount();
+    // opening it again later: the tree rows read anew (past the time a reading is
+    // reused), the report tree built from them, the employees, teams and order numbers
+    QList<qint64> reports;
+    for (int i = 0; i < kRuns; ++i) {
+        main.Startuj1Click();
+        waitUntilIdle();
+        now = now.addSecs(TProjectTreeRowSource::kFreshSeconds + 60);
+        Clock::setFixed(now);
+        QElapsedTimer r;
+        r.start();
+        main.moduleButton("SBRaporty")->click();
+        waitUntilIdle();
+        reports << r.nsecsElapsed();
+    }
+    Clock::reset();
     const double peakMb = peakMemoryMb();
 
     const int elements = shape.projects + shape.groups + shape.tasks;
@@ -250,10 +268,12 @@ int main(int argc, char** argv)
                 kRuns + 1);
     std::printf("Zadania again right away:    %.1f ms (%d readings)\n", reusedMs, reusedRuns);
     std::printf("reports page, first showing: %.1f ms\n", reportsMs);
+    std::printf("reports page, opened later:  %.1f ms\n", Bench::MedianMs(reports));
     std::printf("peak memory: %.0f MB (%.0f MB before the organizer)\n", peakMb, startMb);
     main.close();
     Bench::Report("login", l, f, kLoginLimit);
     Bench::Report("zadania_open", m, f, kModuleLimit);
+    Bench::Report("reports_open", Bench::MedianMs(reports), f, kReportsLimit);
     Bench::Report("organizer_peak_mb", peakMb, kPeakMemoryMb, 1.0);
     return 0;
 }

@@ -79,6 +79,11 @@ const QStringList kRows{
     "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)",
     "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE) "
     "VALUES (111, 110, 100, 'Fundamenty', 2, 0)",
+    "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, DEATHLINE, IDEMPLOYEE) "
+    "VALUES (112, 110, 100, 'Dach', 2, 20240305, 'E1')",
+    "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (801, 'E2')",
+    "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE, DATESTART, TIMESTART, DATEEND, TIMEEND) "
+    "VALUES (1, 112, 'E1', 20240304, 800, 20240304, 1030)",
     "INSERT INTO DICTIONARY VALUES (503, 'TERMT', 'Odbiór', '', '')",
     "INSERT INTO SCHEDULER (IDTERM, IDPROJECT, NAME, TERMDATE, IDDICTERMTYPE, BODY, DONE, ASSIGNEDTO) "
     "VALUES (1, 100, 'Odbiór końcowy', 20240320, 503, '', 'T', 0)",
@@ -426,6 +431,12 @@ private slots:
         QCOMPARE(run.employee, QStringLiteral("E2"));
         QCOMPARE(run.elementKey, 110);
         QCOMPARE(run.elementKind, 1);
+        // "Dla wskazanego" with nobody chosen, or the element option with no node: everything
+        in.employee.clear();
+        in.elementKey = -1;
+        run = RunFor(in);
+        QCOMPARE(run.employee, QString());
+        QCOMPARE(run.elementKey, -1);
     }
 
     // ------------------------------------------------------------ restores
@@ -670,16 +681,29 @@ private slots:
         QCOMPARE(page->teams()->itemText(0), QStringLiteral("Zespół A"));
 
         // typing into the closed employee list picks "Dla wskazanego"
+        // (the list is read at its first use, not by the opening)
         TEmployeeLookup* who = page->employeeLookup();
-        QCOMPARE(who->count(), 3);
+        QVERIFY(who->stale());
         who->setFocus();
         QTest::keyClick(who, Qt::Key_N);
+        QCOMPARE(who->count(), 3);
         QVERIFY(page->chosenEmployee()->isChecked());
         QCOMPARE(page->input().employee, QStringLiteral("E2"));
         page->allEmployees()->setChecked(true);
         who->showPopup();
         who->hidePopup();
         QVERIFY(page->chosenEmployee()->isChecked());
+        // a person added meanwhile is there after the next opening; the chosen one stays
+        QVERIFY(
+            m_tdb->exec({"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E4','Olga','Zych')"}));
+        shell.showPage(QStringLiteral("start"));
+        shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        QCOMPARE(who->count(), 3);
+        who->showPopup();
+        who->hidePopup();
+        QCOMPARE(who->count(), 4);
+        QCOMPARE(page->input().employee, QStringLiteral("E2"));
+        QVERIFY(m_tdb->exec({"DELETE FROM EMPLOYEES WHERE IDEMPLOYEE = 'E4'"}));
 
         // a node chosen on the report tree picks the element option
         TfProjectTreePanel* tree = page->treePanel();
@@ -688,6 +712,10 @@ private slots:
         QVERIFY(!tree->filterLabel()->isVisible());
         QVERIFY(tree->SelectByKey(111));
         QVERIFY(page->chosenElement()->isChecked());
+        page->allElements()->setChecked(true);
+        const QRect node = tree->view()->visualRect(tree->view()->currentIndex());
+        QTest::mouseClick(tree->view()->viewport(), Qt::LeftButton, {}, node.center());
+        QVERIFY(page->chosenElement()->isChecked()); // the node already selected, clicked again
         QCOMPARE(page->input().elementKey, 111);
         QCOMPARE(page->input().elementLevel, 2);
         const QList<QAction*> menu = page->treeMenu()->actions();
@@ -722,6 +750,17 @@ private slots:
         QCOMPARE(numbers->currentText(), QString());
         page->allElements()->setChecked(true);
         page->allEmployees()->setChecked(true);
+
+        // the keyboard walks the filters in reading order, then the tree side
+        o->main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&o->main()));
+        page->teams()->setFocus();
+        QTest::keyClick(page->teams(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->allElements());
+        page->dateFrom()->edit()->setFocus();
+        QTest::keyClick(page->dateFrom()->edit(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->dateTo()->edit());
     }
 
     // The report tree is built from the main tree's reading: after its first showing
@@ -746,7 +785,7 @@ private slots:
             return k;
         };
         QCOMPARE(keys(reportTree), keys(mainTree));
-        QCOMPARE(keys(reportTree), (QList<int>{100, 110, 111, 200}));
+        QCOMPARE(keys(reportTree), (QList<int>{100, 110, 111, 112, 200}));
         QCOMPARE(query->Executions(), runs);
     }
 
@@ -777,8 +816,11 @@ private slots:
             return std::optional<ReportDocument>(smallDocument());
         };
         env.preview = [](const ReportDocument&, const QString&) {};
+        const int runs = o->db().dataSet(QStringLiteral("DBFProjectsTree"))->Executions();
         module->page()->reportButton(TReportKind::ProjectList)->click();
         QVERIFY(finishedIn);
+        // both rebuilds take the rows read before: the tree query does not run again
+        QCOMPARE(o->db().dataSet(QStringLiteral("DBFProjectsTree"))->Executions(), runs);
         module->page()->reportButton(TReportKind::ProjectSummary)->click();
         summaryHasFinished = finishedIn;
         env.build = build;
@@ -798,20 +840,73 @@ private slots:
     void reportOfEachTab_data()
     {
         QTest::addColumn<TReportKind>("kind");
+        QTest::addColumn<QString>("employee"); // chosen in the lookup, empty for everybody
+        QTest::addColumn<int>("element");      // chosen on the report tree, -1 for all
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("find");
-        QTest::newRow("Inne, order print") << TReportKind::OrderPrint << "Zestawienie zleceń"
-                                           << "Drugie";
-        QTest::newRow("Inne, orders") << TReportKind::Orders << "Zestawienie zleceń"
-                                      << "Czwarte";
-        QTest::newRow("Inne, reservations") << TReportKind::Reservations << "Zestawienie rezerwacji"
-                                            << "Sala";
+        QTest::addColumn<QString>("absent"); // a text no page may hold
+        using K = TReportKind;
+        QTest::newRow("Terminy") << K::Scheduler << "" << -1 << "Sprawdzanie terminów"
+                                 << "Budowa"
+                                 << "Remont";
+        QTest::newRow("Pracownicy") << K::Employees << "" << -1 << "Kartoteka osobowa"
+                                    << "Kowalski"
+                                    << "";
+        QTest::newRow("Pracownicy, one") << K::Employees << "E2" << -1 << "Kartoteka osobowa"
+                                         << "Nowak"
+                                         << "Kowalski";
+        QTest::newRow("Projekt") << K::ProjectSummary << "" << -1
+                                 << "Podsumowanie informacji o projekcie (-ach)"
+                                 << "Fundamenty"
+                                 << "";
+        QTest::newRow("Projekt, one")
+            << K::ProjectSummary << "" << 100 << "Podsumowanie informacji o projekcie (-ach)"
+            << "Budowa"
+            << "Remont";
+        QTest::newRow("Pracownicy, team") << K::TeamMembers << "" << -1 << "Członkowie zespołu"
+                                          << "Nowak"
+                                          << "Kowalski";
+        QTest::newRow("Pracownicy, work time") << K::WorkTime << "" << -1 << "Czas pracy pracowników"
+                                               << "Dach"
+                                               << "Fundamenty";
+        QTest::newRow("Pracownicy, free") << K::FreeEmployees << "" << -1 << "Wolni pracownicy"
+                                          << "Lis"
+                                          << "Kowalski";
+        QTest::newRow("Projekt, work time")
+            << K::ProjectTime << "" << -1 << "Podsumowanie informacji o projekcie (-ach)"
+            << "Budowa"
+            << "";
+        QTest::newRow("Projekt, list")
+            << K::ProjectList << "" << -1 << "Podsumowanie informacji o projekcie (-ach)"
+            << "Remont"
+            << "";
+        QTest::newRow("Zestawienia, overdue") << K::OldTasks << "" << -1 << "Zadania przeterminowane"
+                                              << "Dach"
+                                              << "Fundamenty";
+        QTest::newRow("Zestawienia, unassigned") << K::NotAssigned << "" << -1 << "Zadania nieprzypisane"
+                                                 << "Fundamenty"
+                                                 << "Dach";
+        QTest::newRow("Zestawienia") << K::ItemsDetails << "" << -1 << "Zestawienie szczegółów"
+                                     << "Odbiór końcowy"
+                                     << "";
+        QTest::newRow("Inne, order print") << K::OrderPrint << "" << -1 << "Zestawienie zleceń"
+                                           << "Drugie"
+                                           << "Pierwsze";
+        QTest::newRow("Inne, orders") << K::Orders << "" << -1 << "Zestawienie zleceń"
+                                      << "Czwarte"
+                                      << "";
+        QTest::newRow("Inne, reservations") << K::Reservations << "" << -1 << "Zestawienie rezerwacji"
+                                            << "Sala"
+                                            << "";
     }
     void reportOfEachTab()
     {
         QFETCH(TReportKind, kind);
+        QFETCH(QString, employee);
+        QFETCH(int, element);
         QFETCH(QString, title);
         QFETCH(QString, find);
+        QFETCH(QString, absent);
         TOrganizer* o = organizer();
         QVERIFY(o);
         o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
@@ -828,6 +923,16 @@ private slots:
         page->dateTo()->setDateCode(20240331);
         page->allEmployees()->setChecked(true);
         page->allElements()->setChecked(true);
+        if (!employee.isEmpty()) {
+            page->employeeLookup()->EnsureFilled();
+            page->employeeLookup()->setCurrentIndex(page->employeeLookup()->findData(employee));
+            page->chosenEmployee()->setChecked(true);
+        }
+        if (element >= 0) {
+            QVERIFY(page->treePanel()->SelectByKey(element));
+            page->chosenElement()->setChecked(true);
+        }
+        page->teams()->setCurrentIndex(page->teams()->findData(801));
         page->orderNumber()->setEditText(QStringLiteral("Z\"1"));
         page->tabs()->setCurrentIndex(CatalogueRow(kind).tab);
         const QString pdf = m_env->root() + QStringLiteral("/raport.pdf");
@@ -838,6 +943,7 @@ private slots:
         int pages = 0;
         bool found = false;
         bool saved = false;
+        QString text;
         driver.steps << [&](QWidget* w) {
             auto* preview = qobject_cast<TfReportPreview*>(w);
             if (!preview) {
@@ -846,6 +952,8 @@ private slots:
             }
             shownTitle = preview->windowTitle();
             pages = preview->document().pageCount();
+            for (int p = 0; p < pages; ++p)
+                text += preview->document().pageText(p);
             preview->goToPage(pages - 1);
             preview->goToPage(0);
             preview->findChild<QLineEdit*>(QStringLiteral("findText"))->setText(find);
@@ -862,6 +970,94 @@ private slots:
         QVERIFY2(found, qPrintable(find));
         QVERIFY(saved);
         QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+        if (!absent.isEmpty())
+            QVERIFY2(!text.contains(absent), qPrintable(absent));
+        page->allEmployees()->setChecked(true);
+        page->allElements()->setChecked(true);
+    }
+
+    // A project the report tree's filter hides is missing from the summary and present
+    // in "Zestawienie projektów"; the tree keeps its filter.
+    void hiddenProjectOnlyInTheListOfProjects()
+    {
+        TOrganizer* o = organizer();
+        QVERIFY(o);
+        o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        TReportsModule* module = o->reports();
+        TfReportsPage* page = module->page();
+        TfProjectTreePanel* tree = page->treePanel();
+        TTreeStatusFilter hideFinished;
+        hideFinished.set(0, 3, true);
+        tree->treeAsIs().setStatusFilter(hideFinished);
+        QVERIFY(tree->BuildFromSource());
+        page->allElements()->setChecked(true);
+        TReportsEnvironment& env = module->generator().environment();
+        const auto build = env.build;
+        const auto preview = env.preview;
+        TDMRaporty* data = &module->data();
+        env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
+            return data->Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
+        };
+        QString text;
+        env.preview = [&text](const ReportDocument& doc, const QString&) {
+            text.clear();
+            for (int p = 0; p < doc.pageCount(); ++p)
+                text += doc.pageText(p);
+        };
+        page->reportButton(TReportKind::ProjectSummary)->click();
+        const QString summary = text;
+        page->reportButton(TReportKind::ProjectList)->click();
+        const QString list = text;
+        env.build = build;
+        env.preview = preview;
+        QVERIFY(summary.contains(QStringLiteral("Budowa")));
+        QVERIFY(!summary.contains(QStringLiteral("Remont")));
+        QVERIFY(list.contains(QStringLiteral("Budowa")));
+        QVERIFY(list.contains(QStringLiteral("Remont")));
+        QVERIFY(tree->treeAsIs().statusFilter() == hideFinished);
+        QVERIFY(!tree->ContainsKey(200));
+        tree->treeAsIs().setStatusFilter(TTreeStatusFilter{});
+        QVERIFY(tree->BuildFromSource());
+    }
+
+    // The terms report with only "Data od" filled compares with an empty "to" (code 0):
+    // it is shown, and no section has a row.
+    void termsWithOnlyTheFromDateAreEmpty()
+    {
+        TOrganizer* o = organizer();
+        QVERIFY(o);
+        o->context().shell.showPage(QStringLiteral("reports"), QStringLiteral("SBRaporty"));
+        TReportsModule* module = o->reports();
+        TfReportsPage* page = module->page();
+        TReportsEnvironment& env = module->generator().environment();
+        const auto build = env.build;
+        const auto preview = env.preview;
+        TDMRaporty* data = &module->data();
+        env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
+            return data->Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
+        };
+        QStringList texts;
+        env.preview = [&texts](const ReportDocument& doc, const QString&) {
+            QString text;
+            for (int p = 0; p < doc.pageCount(); ++p)
+                text += doc.pageText(p);
+            texts << text;
+        };
+        page->allElements()->setChecked(true);
+        page->dateFrom()->setDateCode(20240301);
+        page->dateTo()->setDateCode(20240331);
+        page->reportButton(TReportKind::Scheduler)->click();
+        page->dateTo()->setText(QString());
+        m_msg->clear();
+        page->reportButton(TReportKind::Scheduler)->click();
+        env.build = build;
+        env.preview = preview;
+        QVERIFY(m_msg->calls.isEmpty());
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts[0].contains(QStringLiteral("Budowa")));
+        QVERIFY(texts[0].contains(QStringLiteral("Odbiór końcowy")));
+        QVERIFY(!texts[1].contains(QStringLiteral("Budowa")));
+        QVERIFY(!texts[1].contains(QStringLiteral("Odbiór końcowy")));
     }
 };
 

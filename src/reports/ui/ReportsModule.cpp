@@ -63,6 +63,9 @@ TReportsModule::TReportsModule(TOrganizerContext& ctx, TProjectsPage* projects, 
 {
     TShell& shell = ctx.shell;
     TfProjectTreePanel* treePanel = projects ? projects->treeSelectPanel() : nullptr;
+    // the page rebuilds its tree as it opens: being shown alone builds nothing
+    if (treePanel)
+        treePanel->setBuildOnShow(false);
     m_page = new TfReportsPage(&ctx.db, treePanel, shell.place(kPage));
     shell.setPlaceContent(kPage, m_page);
     m_data = std::make_unique<TDMRaporty>(ctx.db, ctx.options, ctx.rights);

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -64,6 +65,21 @@ QLabel* buddyLabel(const QString& text, QWidget* field, QWidget* parent)
 
 // ---------------------------------------------------------------- employee lookup
 
+void TEmployeeLookup::EnsureFilled()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    if (m_fill)
+        m_fill();
+}
+
+void TEmployeeLookup::showPopup()
+{
+    EnsureFilled();
+    QComboBox::showPopup();
+}
+
 void TEmployeeLookup::hidePopup()
 {
     QComboBox::hidePopup();
@@ -75,8 +91,10 @@ void TEmployeeLookup::keyPressEvent(QKeyEvent* e)
     // a letter searches the list, the arrows walk it: either picks somebody
     const bool walks = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp ||
                        e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
-    if (walks || !e->text().trimmed().isEmpty())
+    if (walks || !e->text().trimmed().isEmpty()) {
+        EnsureFilled();
         emit picking();
+    }
     QComboBox::keyPressEvent(e);
 }
 
@@ -104,6 +122,24 @@ TfReportsPage::TfReportsPage(TmyDataBase* db, TfProjectTreePanel* treePanel, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
+
+    // the keyboard goes through the page as it reads: the tabs, the filters below
+    // them, then the tree side (the tree was made before the page)
+    QList<QWidget*> order{m_tabs,
+                          m_dateFrom->edit(),
+                          m_dateFrom->calendarButton(),
+                          m_dateTo->edit(),
+                          m_dateTo->calendarButton(),
+                          m_allEmployees,
+                          m_chosenEmployee,
+                          m_employee,
+                          m_teams,
+                          m_allElements,
+                          m_chosenElement};
+    if (m_tree)
+        order << m_tree->filterButton() << m_tree->expandButton() << m_tree->searchButton() << m_tree->view();
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 TfReportsPage::~TfReportsPage() = default;
@@ -203,6 +239,7 @@ QWidget* TfReportsPage::buildFilters()
     m_employee->setToolTip(
         QStringLiteral("Wskaż pracownika, który jest odpowiedzialny za wykonanie zadania"));
     m_employee->setAccessibleName(m_chosenEmployee->text());
+    m_employee->setFill([this] { fillEmployees(); });
     connect(m_employee, &TEmployeeLookup::picking, this, [this] { m_chosenEmployee->setChecked(true); });
     el->addWidget(m_allEmployees);
     auto* chosenRow = new QHBoxLayout;
@@ -251,6 +288,8 @@ QWidget* TfReportsPage::buildTreeSide()
         m_tree->view()->addAction(search);
         m_treeMenu->addAction(search);
         connect(search, &QAction::triggered, this, &TfReportsPage::searchTreeWanted);
+        // a click on the node already selected chooses it as well
+        connect(m_tree->view(), &QAbstractItemView::clicked, this, [this] { elementChosen(); });
         connect(m_tree, &TfProjectTreePanel::contextMenuWanted, this,
                 [this](const QPoint& pos) { m_treeMenu->popup(pos); });
     }
@@ -275,7 +314,7 @@ void TfReportsPage::ClearOrderNumber()
 
 void TfReportsPage::ReloadLookups()
 {
-    fillEmployees();
+    m_employee->MarkStale();
     fillTeams();
     fillOrderNumbers();
 }
@@ -292,8 +331,16 @@ void TfReportsPage::fillEmployees()
         return;
     const int key = ds->FieldIndex(QStringLiteral("IDEMPLOYEE"));
     const int name = ds->FieldIndex(QStringLiteral("NAME_O"));
-    for (int r = 0; r < ds->RecordCount(); ++r)
-        m_employee->addItem(ds->value(r, name).toString(), ds->value(r, key).toString());
+    // one insertion for the whole list: a large office has a hundred thousand people
+    QList<QStandardItem*> items;
+    items.reserve(ds->RecordCount());
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        auto* item = new QStandardItem(ds->value(r, name).toString());
+        item->setData(ds->value(r, key).toString(), Qt::UserRole);
+        items.append(item);
+    }
+    if (auto* model = qobject_cast<QStandardItemModel*>(m_employee->model()))
+        model->invisibleRootItem()->appendRows(items);
     m_employee->setCurrentIndex(chosen.isValid() ? m_employee->findData(chosen) : -1);
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -24,11 +25,20 @@ class TmyDataBase;
 
 // The employee lookup: closing its list or typing while it is closed means the
 // user picks somebody.
+// A large office has many people: the list is read when the user first opens it
+// or types into it after the page was opened, not at every opening.
 class TEmployeeLookup : public QComboBox
 {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    // fill: reads the list into the box (the chosen person kept)
+    void setFill(std::function<void()> fill) { m_fill = std::move(fill); }
+    // The list is read again at its next use.
+    void MarkStale() { m_stale = true; }
+    bool stale() const { return m_stale; }
+    void EnsureFilled();
+    void showPopup() override;
     void hidePopup() override;
 
 signals:
@@ -36,6 +46,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    std::function<void()> m_fill;
+    bool m_stale = true;
 };
 
 class TfReportsPage : public QWidget
