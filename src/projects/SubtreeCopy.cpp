@@ -264,8 +264,11 @@ struct TSubtreeCopy::Run {
             r.first = QLatin1String(rt.firstColumn);
             r.columns = QString::fromLatin1(rt.columns).split(u',');
             r.keyError = QStringLiteral("Nie udało się pobrać nowego klucza dla ") + r.table;
-            const QString selected = QStringLiteral(", R.IDPROJECT, R.") + r.first + QStringLiteral(", R.") +
-                                     r.columns.join(QStringLiteral(", R.")) + QStringLiteral(" FROM ");
+            // a keyed record is copied inside the database from its key; the rest come whole
+            const QString selected =
+                QStringLiteral(", R.IDPROJECT, R.") + r.first +
+                (rt.family ? QString() : QStringLiteral(", R.") + r.columns.join(QStringLiteral(", R."))) +
+                QStringLiteral(" FROM ");
             const QString table = r.table + QStringLiteral(" R");
             const QString levels[] = {QStringLiteral("SELECT 0"), QStringLiteral("SELECT 1"),
                                       QStringLiteral("SELECT 2")};
@@ -305,14 +308,31 @@ struct TSubtreeCopy::Run {
             const auto it = r.byElement[level].constFind(from);
             if (it == r.byElement[level].constEnd())
                 continue;
+            const int family = r.spec->family;
+            if (family) {
+                // the row as it is but its key and element: no column leaves the database
+                TDbStatement& ins = prepared(
+                    r.insert, QStringLiteral("INSERT INTO ") + r.table + QStringLiteral(" (") + r.first +
+                                  QStringLiteral(", IDPROJECT, ") + r.columns.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") SELECT CAST(:NEWKEY AS INTEGER), CAST(:IDPROJECT AS "
+                                                 "INTEGER), ") +
+                                  r.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + r.table +
+                                  QStringLiteral(" WHERE ") + r.first + QStringLiteral("=:SOURCEKEY"));
+                for (const QVariantList& v : *it) {
+                    ins.setInteger(QStringLiteral("NEWKEY"), newKey(family, r.keyError));
+                    ins.setInteger(QStringLiteral("IDPROJECT"), to);
+                    ins.setParam(QStringLiteral("SOURCEKEY"), v[0]);
+                    ins.execute();
+                }
+                continue;
+            }
             TDbStatement& ins = prepared(
                 r.insert, QStringLiteral(" INSERT INTO ") + r.table + QStringLiteral("( ") + r.first +
                               QStringLiteral(",IDPROJECT,") + r.columns.join(u',') +
                               QStringLiteral(" ) VALUES( :") + r.first + QStringLiteral(",:IDPROJECT,:") +
                               r.columns.join(QStringLiteral(",:")) + QStringLiteral(" ) "));
-            const int family = r.spec->family;
             for (const QVariantList& v : *it) {
-                ins.setParam(r.first, family ? QVariant(newKey(family, r.keyError)) : v[0]);
+                ins.setParam(r.first, v[0]);
                 ins.setInteger(QStringLiteral("IDPROJECT"), to);
                 for (int i = 0; i < r.columns.size(); ++i)
                     ins.setParam(r.columns[i], v[i + 1]);
