@@ -8,8 +8,10 @@
 #include "QBExportToCSV.h"
 #include "TextCodec.h"
 
+#include <QBitArray>
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 namespace
 {
@@ -306,25 +308,46 @@ bool TEmployeeImport::Verify()
     }
 
     // The sheet's numbers, each with the first row that holds it: the database's numbers
-    // are matched against these while they are read, so they need not be kept. Keys
-    // and look-ups use the cells' own text, uncopied; the sheet outlives this function.
+    // are matched against these while they are read, so they need not be kept. Entries
+    // are found by a hash of their text, kept as an integer: texts (the cells' own,
+    // uncopied; the sheet outlives this function) are compared only when hashes agree.
     auto key = [](QStringView v) { return QString::fromRawData(v.data(), v.size()); };
     struct Number {
+        QStringView text;
         int firstRow = 0;
+        int sameHash = -1;  // the next entry whose text has the same hash
         bool taken = false; // an employee has it
     };
-    QHash<QString, int> numbers; // the number -> its entry in `found`
+    QHash<size_t, int> numbers; // hash of the number -> 1 + the last entry in `found` with it
     QList<Number> found;
     QList<int> numberOfRow(rows, -1);
+    const size_t seed = QHashSeed::globalSeed();
+    // the entry of the text among those from `last` (an index or -1) on; -1 when none
+    const auto entryOf = [&found](QStringView text, int last) {
+        while (last >= 0 && found.at(last).text != text)
+            last = found.at(last).sameHash;
+        return last;
+    };
+    // Most numbers of the database are not in the sheet: a clear bit of their hash tells
+    // so from a small table, without a look-up in the large one.
+    qsizetype bits = 1024;
+    while (bits < 8 * qsizetype(rows))
+        bits *= 2;
+    const size_t mask = size_t(bits - 1);
+    QBitArray sheetHashes(bits);
     if (m_mapping[kIdEmployee] != 0) {
         numbers.reserve(rows);
         found.reserve(rows);
         for (int row = firstDataRow(); row <= rows; ++row) {
-            const qsizetype known = numbers.size();
-            int& entry = numbers[key(viewOf(row, kIdEmployee))];
-            if (numbers.size() != known) {
+            const QStringView number = viewOf(row, kIdEmployee);
+            const size_t hash = qHash(number, seed);
+            int& head = numbers[hash]; // 0 for a new hash
+            int entry = entryOf(number, head - 1);
+            if (entry < 0) {
                 entry = int(found.size());
-                found.append({row, false});
+                found.append({number, row, head - 1, false});
+                head = entry + 1;
+                sheetHashes.setBit(qsizetype(hash & mask));
             }
             numberOfRow[row - 1] = entry;
         }
@@ -338,10 +361,23 @@ bool TEmployeeImport::Verify()
             for (auto& d : dictionaries)
                 d.clear();
             TDbStatement& q = u.execute(QStringLiteral("SELECT IDEMPLOYEE FROM EMPLOYEES"));
+            // each number decoded into one reused string, trailing blanks left out
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString number;
             while (q.fetch()) {
-                const auto it = numbers.constFind(comparable(q.value(0).toString()));
-                if (it != numbers.constEnd())
-                    found[*it].taken = true;
+                QByteArrayView bytes = q.textBytes(0);
+                while (!bytes.isEmpty() && bytes.back() == ' ')
+                    bytes = bytes.chopped(1);
+                number.resize(bytes.size());
+                number.truncate(utf8.appendToBuffer(number.data(), bytes) - number.constData());
+                const size_t hash = qHash(number, seed);
+                if (!sheetHashes.testBit(qsizetype(hash & mask)))
+                    continue;
+                const auto it = numbers.constFind(hash);
+                if (it == numbers.constEnd())
+                    continue;
+                if (const int entry = entryOf(number, *it - 1); entry >= 0)
+                    found[entry].taken = true;
             }
             TDbStatement& d = u.execute(
                 QStringLiteral("SELECT IDTYPE, DESCRIPTION, IDDICTIONARY FROM DICTIONARY "
@@ -372,8 +408,8 @@ bool TEmployeeImport::Verify()
             return readFailure;
         if (m_mapping[kIdEmployee] == 0)
             return kNoNumber;
-        const QStringView number = viewOf(row, kIdEmployee);
         const Number& n = found.at(numberOfRow.at(row - 1));
+        const QStringView number = n.text; // the row's own, or the same text of an earlier row
         if (n.taken)
             return QStringLiteral("Pracownik o podanym numerze ewidencyjnym już istnieje");
         if (number.contains(u'"'))

@@ -91,6 +91,13 @@ struct TSubtreeCopy::Run {
         std::array<QHash<int, Rows>, 3> byElement;
         TDbStatement* insert = nullptr;
     };
+    // The keys of one family still to be taken and those taken ahead.
+    struct KeyPool {
+        int needed = 0; // keys the rest of the paste inserts
+        QList<int> keys;
+        qsizetype next = 0;
+    };
+    static constexpr int kKeyBlock = 64;
 
     TUnit& u;
     const ProgramOptions& options;
@@ -99,11 +106,17 @@ struct TSubtreeCopy::Run {
     int today;
     qint64 code = SubtreeCopyCodes::Paste;
     QHash<QString, TDbStatement*> statements;
-    QHash<int, TDbStatement*> keyStatements;
+    std::array<KeyPool, kKeyFamilyCount + 1> pools{};
+    TDbStatement* keyBlock = nullptr;
     std::array<Records, kRecordTableCount> records{};
     TDbStatement* projectInsert = nullptr;
     TDbStatement* groupInsert = nullptr;
     TDbStatement* taskInsert = nullptr;
+
+    Run(TUnit& unit, const ProgramOptions& o, TPasteMode m, const TPasteSettings& s, int t)
+        : u(unit), options(o), mode(m), settings(s), today(t)
+    {
+    }
 
     TDbStatement& q(const QString& sql)
     {
@@ -121,28 +134,66 @@ struct TSubtreeCopy::Run {
         return *s;
     }
 
+    // GET_KEY called up to kKeyBlock times for one family in one statement, the keys in
+    // its one row (K1..): a key costs a call inside the engine instead of a statement of its
+    // own. Runs on the paste's own transaction: generators ignore it, so keys stay unique
+    // and a rolled-back paste only leaves unused numbers behind.
+    static QString keyBlockSql()
+    {
+        QString returns, body;
+        for (int i = 1; i <= kKeyBlock; ++i) {
+            const QString k = QStringLiteral("K") + QString::number(i);
+            returns += (i > 1 ? QStringLiteral(", ") : QString()) + k + QStringLiteral(" INTEGER");
+            body += QStringLiteral("IF (N >= ") + QString::number(i) +
+                    QStringLiteral(") THEN EXECUTE PROCEDURE GET_KEY(F) RETURNING_VALUES ") + k +
+                    QStringLiteral("; ");
+        }
+        return QStringLiteral("EXECUTE BLOCK (F INTEGER = :FAMILY, N INTEGER = :COUNT) RETURNS (") + returns +
+               QStringLiteral(") AS BEGIN ") + body + QStringLiteral("SUSPEND; END");
+    }
+
+    // The next key of the family; a block never takes more keys than the paste still
+    // inserts, so the generators end where one call per key would leave them.
     int newKey(int family, const QString& error)
     {
-        TDbStatement*& s = keyStatements[family];
-        if (!s) {
-            // on the paste's own transaction: generators ignore it, so keys stay unique and
-            // a rolled-back paste only leaves unused numbers behind
-            s = &u.statement(QStringLiteral("SELECT NEWKEY FROM GET_KEY(:GENTYPE)"));
-            s->setInteger(QStringLiteral("GENTYPE"), family);
-        }
-        s->close();
-        try {
-            s->execute();
-            if (s->fetch()) {
-                const int key = s->integer(0);
-                s->close();
-                if (key > 0)
-                    return key;
+        KeyPool& p = pools[family];
+        if (p.next == p.keys.size()) {
+            const int n = std::clamp(p.needed, 1, kKeyBlock);
+            p.keys.clear();
+            p.next = 0;
+            TDbStatement& s = prepared(keyBlock, keyBlockSql());
+            s.setInteger(QStringLiteral("FAMILY"), family);
+            s.setInteger(QStringLiteral("COUNT"), n);
+            try {
+                s.execute();
+                if (s.fetch())
+                    for (int i = 0; i < n; ++i)
+                        p.keys << s.integer(i);
+                s.close();
+            } catch (const TDbError& e) {
+                throw TDbError(error, e.sqlCode(), e.gdsCode());
             }
-        } catch (const TDbError& e) {
-            throw TDbError(error, e.sqlCode(), e.gdsCode());
+            p.needed = std::max(0, p.needed - n);
+            if (p.keys.isEmpty())
+                throw TDbError(error, 0, 0);
         }
-        throw TDbError(error, 0, 0);
+        const int key = p.keys.at(p.next++);
+        if (key <= 0)
+            throw TDbError(error, 0, 0);
+        return key;
+    }
+
+    // Counts the keys the copy of one source element takes: its own and its records'.
+    void countKeys(int level, int key)
+    {
+        ++pools[int(TKeyFamily::ProjectElements)].needed;
+        for (const Records& r : records) {
+            if (!r.spec->family)
+                continue;
+            const auto it = r.byElement[level].constFind(key);
+            if (it != r.byElement[level].constEnd())
+                pools[r.spec->family].needed += int(it->size());
+        }
     }
 
     QVariant name(const QVariant& source, bool top) const
@@ -213,8 +264,11 @@ struct TSubtreeCopy::Run {
             r.first = QLatin1String(rt.firstColumn);
             r.columns = QString::fromLatin1(rt.columns).split(u',');
             r.keyError = QStringLiteral("Nie udało się pobrać nowego klucza dla ") + r.table;
-            const QString selected = QStringLiteral(", R.IDPROJECT, R.") + r.first + QStringLiteral(", R.") +
-                                     r.columns.join(QStringLiteral(", R.")) + QStringLiteral(" FROM ");
+            // a keyed record is copied inside the database from its key; the rest come whole
+            const QString selected =
+                QStringLiteral(", R.IDPROJECT, R.") + r.first +
+                (rt.family ? QString() : QStringLiteral(", R.") + r.columns.join(QStringLiteral(", R."))) +
+                QStringLiteral(" FROM ");
             const QString table = r.table + QStringLiteral(" R");
             const QString levels[] = {QStringLiteral("SELECT 0"), QStringLiteral("SELECT 1"),
                                       QStringLiteral("SELECT 2")};
@@ -254,14 +308,31 @@ struct TSubtreeCopy::Run {
             const auto it = r.byElement[level].constFind(from);
             if (it == r.byElement[level].constEnd())
                 continue;
+            const int family = r.spec->family;
+            if (family) {
+                // the row as it is but its key and element: no column leaves the database
+                TDbStatement& ins = prepared(
+                    r.insert, QStringLiteral("INSERT INTO ") + r.table + QStringLiteral(" (") + r.first +
+                                  QStringLiteral(", IDPROJECT, ") + r.columns.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") SELECT CAST(:NEWKEY AS INTEGER), CAST(:IDPROJECT AS "
+                                                 "INTEGER), ") +
+                                  r.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + r.table +
+                                  QStringLiteral(" WHERE ") + r.first + QStringLiteral("=:SOURCEKEY"));
+                for (const QVariantList& v : *it) {
+                    ins.setInteger(QStringLiteral("NEWKEY"), newKey(family, r.keyError));
+                    ins.setInteger(QStringLiteral("IDPROJECT"), to);
+                    ins.setParam(QStringLiteral("SOURCEKEY"), v[0]);
+                    ins.execute();
+                }
+                continue;
+            }
             TDbStatement& ins = prepared(
                 r.insert, QStringLiteral(" INSERT INTO ") + r.table + QStringLiteral("( ") + r.first +
                               QStringLiteral(",IDPROJECT,") + r.columns.join(u',') +
                               QStringLiteral(" ) VALUES( :") + r.first + QStringLiteral(",:IDPROJECT,:") +
                               r.columns.join(QStringLiteral(",:")) + QStringLiteral(" ) "));
-            const int family = r.spec->family;
             for (const QVariantList& v : *it) {
-                ins.setParam(r.first, family ? QVariant(newKey(family, r.keyError)) : v[0]);
+                ins.setParam(r.first, v[0]);
                 ins.setInteger(QStringLiteral("IDPROJECT"), to);
                 for (int i = 0; i < r.columns.size(); ++i)
                     ins.setParam(r.columns[i], v[i + 1]);
@@ -349,6 +420,12 @@ struct TSubtreeCopy::Run {
                  source))
             tasks[t[1].toInt()] << t;
         readRecords(kLevelProject, source);
+        countKeys(kLevelProject, source);
+        for (const QVariantList& g : groups) {
+            countKeys(kLevelGroup, g[0].toInt());
+            for (const QVariantList& t : tasks.value(g[0].toInt()))
+                countKeys(kLevelTask, t[0].toInt());
+        }
         code = SubtreeCopyCodes::ProjectOrGroup;
         const int key = newKey(int(TKeyFamily::ProjectElements),
                                QStringLiteral("Nie udało się pobrać nowego klucza dla projektu"));
@@ -382,6 +459,9 @@ struct TSubtreeCopy::Run {
         const Rows tasks =
             rows(taskColumns() + QStringLiteral("TASKS T WHERE T.IDMASTERTASK=:K ORDER BY T.IDTASK"), source);
         readRecords(kLevelGroup, source);
+        countKeys(kLevelGroup, source);
+        for (const QVariantList& t : tasks)
+            countKeys(kLevelTask, t[0].toInt());
         group(v, tasks, project, true);
     }
 
@@ -393,6 +473,7 @@ struct TSubtreeCopy::Run {
         if (!row(taskColumns() + QStringLiteral("TASKS T WHERE T.IDTASK=:K"), source, &v))
             throw TPasteRefused{kSourceGone};
         readRecords(kLevelTask, source);
+        countKeys(kLevelTask, source);
         task(v, group, project, true);
     }
 
@@ -433,7 +514,7 @@ TPasteResult TSubtreeCopy::Paste(const TCopySource& source, const TNodeData& sel
     QString refused;
     int select = 0;
     const TWorkResult r = RunUnitOfWork(m_db, {.role = TUnitRole::Write, .report = false}, [&](TUnit& u) {
-        Run run{u, m_options, mode, settings, today};
+        Run run(u, m_options, mode, settings, today);
         refused.clear();
         try {
             switch (source.level) {

@@ -4,6 +4,8 @@
 #include "ErrorLog.h"
 #include "Messenger.h"
 
+#include <QSet>
+
 TMemberList::TMemberList(TmyDataBase& db) : m_db(db), m_list(db, TRecordKind::Members) {}
 
 QList<QPair<int, QString>> TMemberList::Teams()
@@ -144,28 +146,45 @@ int TMemberList::InsertMembersOf(int sourceProject)
 {
     if (!editAllowed() || sourceProject <= 0)
         return 0;
-    const QString missing = QStringLiteral(
-        "SELECT S.IDEMPLOYEE, S.IDDICRIGHTSGROUPS FROM PROJMEMBERS AS S WHERE S.IDPROJECT=:SOURCEID AND "
-        "NOT EXISTS (SELECT * FROM PROJMEMBERS AS D WHERE D.IDPROJECT=:DESTINATIONID AND "
-        "D.IDEMPLOYEE=S.IDEMPLOYEE)");
+    // Both memberships in one read, the people to add found here: no look-up per person
+    // in the database. Numbers compare as the database compares them, byte for byte
+    // without trailing blanks.
+    const QString both = QStringLiteral(
+        "SELECT IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDPROJECT=:SOURCEID OR "
+        "IDPROJECT=:DESTINATIONID");
     const QString insert =
         m_db.statementTemplate(QLatin1String(KindInfo(TRecordKind::Members).statements))->InsertSQL;
+    const int destination = projectKey();
     int added = 0;
     // one select, then one prepared insert per person: all of them or none
     const bool ok = RunUnitOfWork(m_db, TUnitRole::Write, kMemberPasteCode, [&](TUnit& u) {
                         added = 0;
-                        QList<QPair<QString, QVariant>> people;
-                        TDbStatement& q =
-                            u.execute(missing, {{QStringLiteral("SOURCEID"), sourceProject},
-                                                {QStringLiteral("DESTINATIONID"), projectKey()}});
-                        while (q.fetch())
-                            people.append({q.value(0).toString(), q.value(1)});
-                        q.close();
+                        struct Person {
+                            QByteArray key;
+                            QString employee;
+                            QVariant group;
+                        };
+                        QList<Person> source;
+                        QSet<QByteArray> members; // of the destination
+                        TDbStatement& q = u.execute(both, {{QStringLiteral("SOURCEID"), sourceProject},
+                                                           {QStringLiteral("DESTINATIONID"), destination}});
+                        while (q.fetch()) {
+                            QByteArrayView bytes = q.textBytes(1);
+                            while (!bytes.isEmpty() && bytes.back() == ' ')
+                                bytes = bytes.chopped(1);
+                            const int project = q.integer(0);
+                            if (project == destination)
+                                members.insert(bytes.toByteArray());
+                            if (project == sourceProject)
+                                source.append({bytes.toByteArray(), q.value(1).toString(), q.value(2)});
+                        }
                         TDbStatement& ins = u.statement(insert);
-                        for (const auto& [employee, group] : std::as_const(people)) {
-                            ins.setInteger(QStringLiteral("IDPROJECT"), projectKey());
-                            ins.setString(QStringLiteral("IDEMPLOYEE"), employee);
-                            ins.setParam(QStringLiteral("IDDICRIGHTSGROUPS"), group);
+                        for (const Person& p : std::as_const(source)) {
+                            if (members.contains(p.key))
+                                continue;
+                            ins.setInteger(QStringLiteral("IDPROJECT"), destination);
+                            ins.setString(QStringLiteral("IDEMPLOYEE"), p.employee);
+                            ins.setParam(QStringLiteral("IDDICRIGHTSGROUPS"), p.group);
                             ins.execute();
                             ++added;
                         }
