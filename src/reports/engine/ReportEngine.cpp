@@ -132,17 +132,29 @@ private:
 
     bool pageIsFresh() const { return m_y <= m_freshY + kEps; }
 
-    QString value(const QString& name)
-    {
-        if (name == u"PAGE")
-            return QString::number(m_page);
-        return m_values ? m_values(name) : QString();
-    }
+    // Literal text and [NAME] parts of one template object, split once per run so
+    // that a row only asks its values and joins the pieces.
+    struct TextPart {
+        QString text; // the literal, or the name
+        bool isName = false;
+        bool isPage = false;
+    };
 
-    // Replaces every [NAME] (letters, digits, underscore) by its value, left to right.
-    QString substitute(const QString& text)
+    // What a template object needs for every row, worked out on its first use.
+    struct PreparedText {
+        const QFontMetricsF* fm = nullptr;
+        double lineHeight = 0;
+        double ascent = 0;
+        QList<TextPart> parts;
+    };
+
+    QHash<const ReportBand*, QList<PreparedText>> m_prepared;
+
+    // Splits at every [NAME] (letters, digits, underscore), left to right.
+    static QList<TextPart> splitText(const QString& text)
     {
-        QString out;
+        QList<TextPart> parts;
+        QString literal;
         qsizetype i = 0;
         while (i < text.size()) {
             const qsizetype open = text.indexOf(u'[', i);
@@ -153,32 +165,78 @@ private:
                    text[close].unicode() < 128)
                 ++close;
             if (close < text.size() && text[close] == u']' && close > open + 1) {
-                out += QStringView(text).mid(i, open - i);
-                out += value(text.mid(open + 1, close - open - 1));
+                literal += QStringView(text).mid(i, open - i);
+                if (!literal.isEmpty())
+                    parts.append({literal, false, false});
+                literal.clear();
+                const QString name = text.mid(open + 1, close - open - 1);
+                parts.append({name, true, name == u"PAGE"});
                 i = close + 1;
             } else {
-                out += QStringView(text).mid(i, open + 1 - i);
+                literal += QStringView(text).mid(i, open + 1 - i);
                 i = open + 1;
             }
         }
-        out += QStringView(text).mid(i);
+        literal += QStringView(text).mid(i);
+        if (!literal.isEmpty())
+            parts.append({literal, false, false});
+        return parts;
+    }
+
+    const QList<PreparedText>& prepared(const ReportBand& band)
+    {
+        auto it = m_prepared.constFind(&band);
+        if (it != m_prepared.constEnd())
+            return *it;
+        QList<PreparedText> list;
+        list.reserve(band.objects.size());
+        for (const ReportText& o : band.objects) {
+            PreparedText p;
+            p.fm = &m_measure.metrics(o.font);
+            p.lineHeight = p.fm->height() / kDotsPerMm;
+            p.ascent = p.fm->ascent() / kDotsPerMm;
+            p.parts = splitText(o.text);
+            list.append(std::move(p));
+        }
+        return *m_prepared.insert(&band, std::move(list));
+    }
+
+    // Joins the parts with every name's value, asked left to right.
+    QString substitute(const QList<TextPart>& parts)
+    {
+        if (parts.size() == 1 && !parts.first().isName)
+            return parts.first().text;
+        QString out;
+        for (const TextPart& part : parts) {
+            if (!part.isName)
+                out += part.text;
+            else if (part.isPage)
+                out += QString::number(m_page);
+            else if (m_values)
+                out += m_values(part.text);
+        }
         return out;
     }
 
     LaidBand evaluate(const ReportBand& band)
     {
+        const QList<PreparedText>& prepared = this->prepared(band);
         LaidBand lb;
         lb.height = band.height;
-        for (const ReportText& o : band.objects) {
+        lb.items.reserve(band.objects.size());
+        for (qsizetype n = 0; n < band.objects.size(); ++n) {
+            const ReportText& o = band.objects[n];
+            const PreparedText& p = prepared[n];
             ReportItem item;
             item.font = o.font;
             item.align = o.align;
             item.frame = o.frame;
-            const QFontMetricsF& fm = m_measure.metrics(o.font);
-            item.lineHeight = fm.height() / kDotsPerMm;
-            item.ascent = fm.ascent() / kDotsPerMm;
-            QString text = substitute(o.text);
-            text.remove(u'\r');
+            const QFontMetricsF& fm = *p.fm;
+            item.lineHeight = p.lineHeight;
+            item.ascent = p.ascent;
+            QString text = substitute(p.parts);
+            if (text.contains(u'\r'))
+                text.remove(u'\r');
             item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : text.split(u'\n');
             double h = o.h;
             const double textHeight = item.lines.size() * item.lineHeight + 2 * kPadding;
@@ -190,7 +248,7 @@ private:
             }
             item.rect = QRectF(m_t.marginLeft + o.x, o.y, o.w, h);
             lb.height = qMax(lb.height, o.y + h);
-            lb.items.append(item);
+            lb.items.append(std::move(item));
         }
         // Objects that reach the band's foot follow it when a memo stretched the band,
         // so the cells of a table row keep one height.
