@@ -58,6 +58,13 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width)
 {
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
+        // Words joined by single spaces are the paragraph itself: when it fits whole, so
+        // does every shorter run of its words, and the greedy wrap gives one line.
+        if (!paragraph.isEmpty() && !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
+            !paragraph.contains(QStringLiteral("  ")) && fm.horizontalAdvance(paragraph) <= width) {
+            lines.append(paragraph);
+            continue;
+        }
         QString line;
         for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
