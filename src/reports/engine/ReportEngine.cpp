@@ -269,13 +269,16 @@ private:
         return lb;
     }
 
-    void put(const LaidBand& lb, double y)
+    // Moves the band's items onto the current page at y.
+    void put(LaidBand&& lb, double y)
     {
         ReportPage& page = m_doc.pages.last();
-        for (ReportItem item : lb.items) {
+        page.items.reserve(page.items.size() + lb.items.size());
+        for (ReportItem& item : lb.items) {
             item.rect.translate(0, y);
-            page.items.append(item);
+            page.items.append(std::move(item));
         }
+        lb.items.clear();
     }
 
     // Cuts a band at height cut: what fits above it and the rest, moved to the top.
@@ -321,25 +324,25 @@ private:
         while (!m_stopped && m_y + lb.height > m_bodyBottom + kEps) {
             auto [part, rest] = split(lb, m_bodyBottom - m_y);
             if (part.items.isEmpty() && rest.items.size() == lb.items.size() && pageIsFresh()) {
-                put(lb, m_y); // nothing can be cut off: print as it is rather than loop
+                put(std::move(lb), m_y); // nothing can be cut off: print as it is rather than loop
                 m_y = m_bodyBottom;
                 return;
             }
-            put(part, m_y);
+            put(std::move(part), m_y);
             newPage();
-            lb = rest;
+            lb = std::move(rest);
         }
         if (m_stopped)
             return;
-        put(lb, m_y);
-        m_y += lb.height;
+        const double height = lb.height;
+        put(std::move(lb), m_y);
+        m_y += height;
     }
 
     void finishPage()
     {
         if (m_t.pageFooter) {
-            const LaidBand lb = evaluate(*m_t.pageFooter);
-            put(lb, m_t.pageHeight() - m_t.marginBottom - m_t.pageFooter->height);
+            put(evaluate(*m_t.pageFooter), m_t.pageHeight() - m_t.marginBottom - m_t.pageFooter->height);
         }
     }
 
@@ -357,14 +360,16 @@ private:
             m_pageBegin(m_page);
         m_y = m_t.marginTop;
         if (m_t.pageHeader) {
-            const LaidBand lb = evaluate(*m_t.pageHeader);
-            put(lb, m_y);
-            m_y += lb.height;
+            LaidBand lb = evaluate(*m_t.pageHeader);
+            const double height = lb.height;
+            put(std::move(lb), m_y);
+            m_y += height;
         }
         for (const ReportBand* header : m_repeatHeaders) {
-            const LaidBand lb = evaluate(*header);
-            put(lb, m_y);
-            m_y += lb.height;
+            LaidBand lb = evaluate(*header);
+            const double height = lb.height;
+            put(std::move(lb), m_y);
+            m_y += height;
         }
         m_freshY = m_y;
     }
