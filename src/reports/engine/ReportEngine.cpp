@@ -21,6 +21,32 @@ struct LaidBand {
     QList<ReportItem> items;
 };
 
+// One font's metrics and the widths already measured with it: report texts repeat
+// (names, notes, dates), and shaping the same string again gives the same width.
+class FontMeasure
+{
+public:
+    FontMeasure(const QFont& font, QPaintDevice* device) : m_metrics(font, device) {}
+    const QFontMetricsF& metrics() const { return m_metrics; }
+
+    qreal advance(const QString& text)
+    {
+        auto it = m_widths.constFind(text);
+        if (it != m_widths.constEnd())
+            return *it;
+        if (m_widths.size() >= kMaxWidths) // keeps a long report's memory bounded
+            m_widths.clear();
+        const qreal width = m_metrics.horizontalAdvance(text);
+        m_widths.insert(text, width);
+        return width;
+    }
+
+private:
+    static constexpr qsizetype kMaxWidths = 50000;
+    QFontMetricsF m_metrics;
+    QHash<QString, qreal> m_widths;
+};
+
 // Text measured once per font on a device of known resolution, so that line
 // breaks do not depend on the screen.
 class Measurer
@@ -32,7 +58,7 @@ public:
         m_device.setDotsPerMeterY(int(kDotsPerMm * 1000));
     }
 
-    const QFontMetricsF& metrics(const ReportFont& f)
+    FontMeasure& metrics(const ReportFont& f)
     {
         const QString key =
             QStringLiteral("%1|%2|%3|%4").arg(f.family).arg(f.size).arg(int(f.bold)).arg(int(f.italic));
@@ -43,42 +69,50 @@ public:
             font.setBold(f.bold);
             font.setItalic(f.italic);
             font.setHintingPreference(QFont::PreferNoHinting);
-            it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(font, &m_device));
+            it = m_metrics.insert(key, std::make_shared<FontMeasure>(font, &m_device));
         }
         return **it;
     }
 
 private:
     QImage m_device;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<QString, std::shared_ptr<FontMeasure>> m_metrics;
 };
 
+// The text's lines; one line without a split when there is no line break.
+QStringList splitLines(const QString& text)
+{
+    if (!text.isEmpty() && !text.contains(u'\n'))
+        return {text};
+    return text.split(u'\n');
+}
+
 // Greedy word wrap at width (in measuring dots); a word wider than a line is cut.
-QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width)
+QStringList wrapText(const QString& text, FontMeasure& fm, double width)
 {
     QStringList lines;
-    for (const QString& paragraph : text.split(u'\n')) {
+    for (const QString& paragraph : splitLines(text)) {
         // Words joined by single spaces are the paragraph itself: when it fits whole, so
         // does every shorter run of its words, and the greedy wrap gives one line.
         if (!paragraph.isEmpty() && !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
-            !paragraph.contains(QStringLiteral("  ")) && fm.horizontalAdvance(paragraph) <= width) {
+            !paragraph.contains(QStringLiteral("  ")) && fm.advance(paragraph) <= width) {
             lines.append(paragraph);
             continue;
         }
         QString line;
         for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (fm.horizontalAdvance(candidate) <= width) {
+            if (fm.advance(candidate) <= width) {
                 line = candidate;
                 continue;
             }
             if (!line.isEmpty())
                 lines.append(line);
-            while (word.size() > 1 && fm.horizontalAdvance(word) > width) {
+            while (word.size() > 1 && fm.advance(word) > width) {
                 qsizetype lo = 1, hi = word.size() - 1; // longest head that fits, at least one letter
                 while (lo < hi) {
                     const qsizetype mid = (lo + hi + 1) / 2;
-                    if (fm.horizontalAdvance(word.left(mid)) <= width)
+                    if (fm.advance(word.left(mid)) <= width)
                         lo = mid;
                     else
                         hi = mid - 1;
@@ -149,7 +183,7 @@ private:
 
     // What a template object needs for every row, worked out on its first use.
     struct PreparedText {
-        const QFontMetricsF* fm = nullptr;
+        FontMeasure* fm = nullptr;
         double lineHeight = 0;
         double ascent = 0;
         QList<TextPart> parts;
@@ -200,8 +234,8 @@ private:
         for (const ReportText& o : band.objects) {
             PreparedText p;
             p.fm = &m_measure.metrics(o.font);
-            p.lineHeight = p.fm->height() / kDotsPerMm;
-            p.ascent = p.fm->ascent() / kDotsPerMm;
+            p.lineHeight = p.fm->metrics().height() / kDotsPerMm;
+            p.ascent = p.fm->metrics().ascent() / kDotsPerMm;
             p.parts = splitText(o.text);
             list.append(std::move(p));
         }
@@ -238,13 +272,13 @@ private:
             item.font = o.font;
             item.align = o.align;
             item.frame = o.frame;
-            const QFontMetricsF& fm = *p.fm;
+            FontMeasure& fm = *p.fm;
             item.lineHeight = p.lineHeight;
             item.ascent = p.ascent;
             QString text = substitute(p.parts);
             if (text.contains(u'\r'))
                 text.remove(u'\r');
-            item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : text.split(u'\n');
+            item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : splitLines(text);
             double h = o.h;
             const double textHeight = item.lines.size() * item.lineHeight + 2 * kPadding;
             if (o.stretch)
