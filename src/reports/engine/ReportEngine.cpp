@@ -307,7 +307,6 @@ private:
     void put(LaidBand&& lb, double y)
     {
         ReportPage& page = m_doc.pages.last();
-        page.items.reserve(page.items.size() + lb.items.size());
         for (ReportItem& item : lb.items) {
             item.rect.translate(0, y);
             page.items.append(std::move(item));
