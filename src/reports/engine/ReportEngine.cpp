@@ -87,15 +87,22 @@ QStringList splitLines(const QString& text)
     return text.split(u'\n');
 }
 
+// Words joined by single spaces are the paragraph itself: when it fits whole, so
+// does every shorter run of its words, and the greedy wrap gives one line.
+bool fitsWhole(const QString& paragraph, FontMeasure& fm, double width)
+{
+    return !paragraph.isEmpty() && !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
+           !paragraph.contains(QStringLiteral("  ")) && fm.advance(paragraph) <= width;
+}
+
 // Greedy word wrap at width (in measuring dots); a word wider than a line is cut.
 QStringList wrapText(const QString& text, FontMeasure& fm, double width)
 {
+    if (!text.contains(u'\n') && fitsWhole(text, fm, width))
+        return {text}; // most memos: one paragraph that fits
     QStringList lines;
     for (const QString& paragraph : splitLines(text)) {
-        // Words joined by single spaces are the paragraph itself: when it fits whole, so
-        // does every shorter run of its words, and the greedy wrap gives one line.
-        if (!paragraph.isEmpty() && !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
-            !paragraph.contains(QStringLiteral("  ")) && fm.advance(paragraph) <= width) {
+        if (fitsWhole(paragraph, fm, width)) {
             lines.append(paragraph);
             continue;
         }
