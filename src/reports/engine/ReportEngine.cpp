@@ -395,6 +395,9 @@ private:
             return;
         }
         m_doc.pages.append(ReportPage());
+        // pages of one report hold about as many items as the one before
+        if (m_doc.pages.size() > 1)
+            m_doc.pages.last().items.reserve(m_doc.pages[m_doc.pages.size() - 2].items.size());
         ++m_page;
         if (m_pageBegin)
             m_pageBegin(m_page);
