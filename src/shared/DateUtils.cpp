@@ -79,8 +79,11 @@ QString DateCodeToText(int code, bool emptyWhenZero)
             return QString();
         return DateToText(Clock::now().date());
     }
-    const QString s(DateSeparator());
-    return digits.mid(6, 2) + s + digits.mid(4, 2) + s + digits.left(4);
+    // built in place: reports format a date for every row
+    const QChar s = DateSeparator();
+    const QChar* d = digits.constData();
+    const QChar text[10] = {d[6], d[7], s, d[4], d[5], s, d[0], d[1], d[2], d[3]};
+    return QString(text, 10);
 }
 
 int TextToDateCode(const QString& text, bool zeroWhenInvalid)

@@ -234,6 +234,43 @@ private slots:
         QCOMPARE(items[3].rect.height(), 3.0); // ends above the row's foot: keeps its height
     }
 
+    // The lines of a text, wrapped or not, when it fits its width: the words of a
+    // wrapped paragraph joined by single spaces, the line breaks kept.
+    void fittingTextLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("wrapped, plain") << "aa bb" << true << QStringList{"aa bb"};
+        QTest::newRow("wrapped, spaces around and doubled") << "  aa   bb " << true << QStringList{"aa bb"};
+        QTest::newRow("wrapped, line breaks and an empty line")
+            << "aa\r\n\n bb" << true << QStringList{"aa", "", "bb"};
+        QTest::newRow("wrapped, empty") << "" << true << QStringList{""};
+        QTest::newRow("wrapped, only a space") << " " << true << QStringList{""};
+        QTest::newRow("not wrapped, spacing kept") << "  aa   bb " << false << QStringList{"  aa   bb "};
+        QTest::newRow("not wrapped, line breaks") << "aa\nbb" << false << QStringList{"aa", "bb"};
+        QTest::newRow("not wrapped, empty") << "" << false << QStringList{""};
+    }
+
+    void fittingTextLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(QStringList, lines);
+
+        Report report;
+        QString error;
+        QVERIFY(
+            report.loadData(wrapReport(QByteArray("<title height='20'><text x='0' y='0' w='150' h='20' ") +
+                                       (wrap ? "stretch='true'" : "") + ">[V]</text></title>"),
+                            &error));
+        report.setValues([&](const QString& name) { return name == u"V" ? text : QString(); });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->pages[0].items[1].lines, lines);
+    }
+
     void longWordIsCut()
     {
         Report report;

@@ -21,6 +21,32 @@ struct LaidBand {
     QList<ReportItem> items;
 };
 
+// One font's metrics and the widths already measured with it: report texts repeat
+// (names, notes, dates), and shaping the same string again gives the same width.
+class FontMeasure
+{
+public:
+    FontMeasure(const QFont& font, QPaintDevice* device) : m_metrics(font, device) {}
+    const QFontMetricsF& metrics() const { return m_metrics; }
+
+    qreal advance(const QString& text)
+    {
+        auto it = m_widths.constFind(text);
+        if (it != m_widths.constEnd())
+            return *it;
+        if (m_widths.size() >= kMaxWidths) // keeps a long report's memory bounded
+            m_widths.clear();
+        const qreal width = m_metrics.horizontalAdvance(text);
+        m_widths.insert(text, width);
+        return width;
+    }
+
+private:
+    static constexpr qsizetype kMaxWidths = 50000;
+    QFontMetricsF m_metrics;
+    QHash<QString, qreal> m_widths;
+};
+
 // Text measured once per font on a device of known resolution, so that line
 // breaks do not depend on the screen.
 class Measurer
@@ -32,7 +58,7 @@ public:
         m_device.setDotsPerMeterY(int(kDotsPerMm * 1000));
     }
 
-    const QFontMetricsF& metrics(const ReportFont& f)
+    FontMeasure& metrics(const ReportFont& f)
     {
         const QString key =
             QStringLiteral("%1|%2|%3|%4").arg(f.family).arg(f.size).arg(int(f.bold)).arg(int(f.italic));
@@ -43,35 +69,57 @@ public:
             font.setBold(f.bold);
             font.setItalic(f.italic);
             font.setHintingPreference(QFont::PreferNoHinting);
-            it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(font, &m_device));
+            it = m_metrics.insert(key, std::make_shared<FontMeasure>(font, &m_device));
         }
         return **it;
     }
 
 private:
     QImage m_device;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    QHash<QString, std::shared_ptr<FontMeasure>> m_metrics;
 };
 
-// Greedy word wrap at width (in measuring dots); a word wider than a line is cut.
-QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width)
+// The text's lines; one line without a split when there is no line break.
+QStringList splitLines(const QString& text)
 {
+    if (!text.isEmpty() && !text.contains(u'\n'))
+        return {text};
+    return text.split(u'\n');
+}
+
+// Words joined by single spaces are the paragraph itself: when it fits whole, so
+// does every shorter run of its words, and the greedy wrap gives one line.
+bool fitsWhole(const QString& paragraph, FontMeasure& fm, double width)
+{
+    return !paragraph.isEmpty() && !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
+           !paragraph.contains(QStringLiteral("  ")) && fm.advance(paragraph) <= width;
+}
+
+// Greedy word wrap at width (in measuring dots); a word wider than a line is cut.
+QStringList wrapText(const QString& text, FontMeasure& fm, double width)
+{
+    if (!text.contains(u'\n') && fitsWhole(text, fm, width))
+        return {text}; // most memos: one paragraph that fits
     QStringList lines;
-    for (const QString& paragraph : text.split(u'\n')) {
+    for (const QString& paragraph : splitLines(text)) {
+        if (fitsWhole(paragraph, fm, width)) {
+            lines.append(paragraph);
+            continue;
+        }
         QString line;
         for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (fm.horizontalAdvance(candidate) <= width) {
+            if (fm.advance(candidate) <= width) {
                 line = candidate;
                 continue;
             }
             if (!line.isEmpty())
                 lines.append(line);
-            while (word.size() > 1 && fm.horizontalAdvance(word) > width) {
+            while (word.size() > 1 && fm.advance(word) > width) {
                 qsizetype lo = 1, hi = word.size() - 1; // longest head that fits, at least one letter
                 while (lo < hi) {
                     const qsizetype mid = (lo + hi + 1) / 2;
-                    if (fm.horizontalAdvance(word.left(mid)) <= width)
+                    if (fm.advance(word.left(mid)) <= width)
                         lo = mid;
                     else
                         hi = mid - 1;
@@ -132,17 +180,29 @@ private:
 
     bool pageIsFresh() const { return m_y <= m_freshY + kEps; }
 
-    QString value(const QString& name)
-    {
-        if (name == u"PAGE")
-            return QString::number(m_page);
-        return m_values ? m_values(name) : QString();
-    }
+    // Literal text and [NAME] parts of one template object, split once per run so
+    // that a row only asks its values and joins the pieces.
+    struct TextPart {
+        QString text; // the literal, or the name
+        bool isName = false;
+        bool isPage = false;
+    };
 
-    // Replaces every [NAME] (letters, digits, underscore) by its value, left to right.
-    QString substitute(const QString& text)
+    // What a template object needs for every row, worked out on its first use.
+    struct PreparedText {
+        FontMeasure* fm = nullptr;
+        double lineHeight = 0;
+        double ascent = 0;
+        QList<TextPart> parts;
+    };
+
+    QHash<const ReportBand*, QList<PreparedText>> m_prepared;
+
+    // Splits at every [NAME] (letters, digits, underscore), left to right.
+    static QList<TextPart> splitText(const QString& text)
     {
-        QString out;
+        QList<TextPart> parts;
+        QString literal;
         qsizetype i = 0;
         while (i < text.size()) {
             const qsizetype open = text.indexOf(u'[', i);
@@ -153,33 +213,79 @@ private:
                    text[close].unicode() < 128)
                 ++close;
             if (close < text.size() && text[close] == u']' && close > open + 1) {
-                out += QStringView(text).mid(i, open - i);
-                out += value(text.mid(open + 1, close - open - 1));
+                literal += QStringView(text).mid(i, open - i);
+                if (!literal.isEmpty())
+                    parts.append({literal, false, false});
+                literal.clear();
+                const QString name = text.mid(open + 1, close - open - 1);
+                parts.append({name, true, name == u"PAGE"});
                 i = close + 1;
             } else {
-                out += QStringView(text).mid(i, open + 1 - i);
+                literal += QStringView(text).mid(i, open + 1 - i);
                 i = open + 1;
             }
         }
-        out += QStringView(text).mid(i);
+        literal += QStringView(text).mid(i);
+        if (!literal.isEmpty())
+            parts.append({literal, false, false});
+        return parts;
+    }
+
+    const QList<PreparedText>& prepared(const ReportBand& band)
+    {
+        auto it = m_prepared.constFind(&band);
+        if (it != m_prepared.constEnd())
+            return *it;
+        QList<PreparedText> list;
+        list.reserve(band.objects.size());
+        for (const ReportText& o : band.objects) {
+            PreparedText p;
+            p.fm = &m_measure.metrics(o.font);
+            p.lineHeight = p.fm->metrics().height() / kDotsPerMm;
+            p.ascent = p.fm->metrics().ascent() / kDotsPerMm;
+            p.parts = splitText(o.text);
+            list.append(std::move(p));
+        }
+        return *m_prepared.insert(&band, std::move(list));
+    }
+
+    // Joins the parts with every name's value, asked left to right.
+    QString substitute(const QList<TextPart>& parts)
+    {
+        if (parts.size() == 1 && !parts.first().isName)
+            return parts.first().text;
+        QString out;
+        for (const TextPart& part : parts) {
+            if (!part.isName)
+                out += part.text;
+            else if (part.isPage)
+                out += QString::number(m_page);
+            else if (m_values)
+                out += m_values(part.text);
+        }
         return out;
     }
 
     LaidBand evaluate(const ReportBand& band)
     {
+        const QList<PreparedText>& prepared = this->prepared(band);
         LaidBand lb;
         lb.height = band.height;
-        for (const ReportText& o : band.objects) {
+        lb.items.reserve(band.objects.size());
+        for (qsizetype n = 0; n < band.objects.size(); ++n) {
+            const ReportText& o = band.objects[n];
+            const PreparedText& p = prepared[n];
             ReportItem item;
             item.font = o.font;
             item.align = o.align;
             item.frame = o.frame;
-            const QFontMetricsF& fm = m_measure.metrics(o.font);
-            item.lineHeight = fm.height() / kDotsPerMm;
-            item.ascent = fm.ascent() / kDotsPerMm;
-            QString text = substitute(o.text);
-            text.remove(u'\r');
-            item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : text.split(u'\n');
+            FontMeasure& fm = *p.fm;
+            item.lineHeight = p.lineHeight;
+            item.ascent = p.ascent;
+            QString text = substitute(p.parts);
+            if (text.contains(u'\r'))
+                text.remove(u'\r');
+            item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : splitLines(text);
             double h = o.h;
             const double textHeight = item.lines.size() * item.lineHeight + 2 * kPadding;
             if (o.stretch)
@@ -190,7 +296,7 @@ private:
             }
             item.rect = QRectF(m_t.marginLeft + o.x, o.y, o.w, h);
             lb.height = qMax(lb.height, o.y + h);
-            lb.items.append(item);
+            lb.items.append(std::move(item));
         }
         // Objects that reach the band's foot follow it when a memo stretched the band,
         // so the cells of a table row keep one height.
@@ -204,13 +310,15 @@ private:
         return lb;
     }
 
-    void put(const LaidBand& lb, double y)
+    // Moves the band's items onto the current page at y.
+    void put(LaidBand&& lb, double y)
     {
         ReportPage& page = m_doc.pages.last();
-        for (ReportItem item : lb.items) {
+        for (ReportItem& item : lb.items) {
             item.rect.translate(0, y);
-            page.items.append(item);
+            page.items.append(std::move(item));
         }
+        lb.items.clear();
     }
 
     // Cuts a band at height cut: what fits above it and the rest, moved to the top.
@@ -256,25 +364,25 @@ private:
         while (!m_stopped && m_y + lb.height > m_bodyBottom + kEps) {
             auto [part, rest] = split(lb, m_bodyBottom - m_y);
             if (part.items.isEmpty() && rest.items.size() == lb.items.size() && pageIsFresh()) {
-                put(lb, m_y); // nothing can be cut off: print as it is rather than loop
+                put(std::move(lb), m_y); // nothing can be cut off: print as it is rather than loop
                 m_y = m_bodyBottom;
                 return;
             }
-            put(part, m_y);
+            put(std::move(part), m_y);
             newPage();
-            lb = rest;
+            lb = std::move(rest);
         }
         if (m_stopped)
             return;
-        put(lb, m_y);
-        m_y += lb.height;
+        const double height = lb.height;
+        put(std::move(lb), m_y);
+        m_y += height;
     }
 
     void finishPage()
     {
         if (m_t.pageFooter) {
-            const LaidBand lb = evaluate(*m_t.pageFooter);
-            put(lb, m_t.pageHeight() - m_t.marginBottom - m_t.pageFooter->height);
+            put(evaluate(*m_t.pageFooter), m_t.pageHeight() - m_t.marginBottom - m_t.pageFooter->height);
         }
     }
 
@@ -287,19 +395,24 @@ private:
             return;
         }
         m_doc.pages.append(ReportPage());
+        // pages of one report hold about as many items as the one before
+        if (m_doc.pages.size() > 1)
+            m_doc.pages.last().items.reserve(m_doc.pages[m_doc.pages.size() - 2].items.size());
         ++m_page;
         if (m_pageBegin)
             m_pageBegin(m_page);
         m_y = m_t.marginTop;
         if (m_t.pageHeader) {
-            const LaidBand lb = evaluate(*m_t.pageHeader);
-            put(lb, m_y);
-            m_y += lb.height;
+            LaidBand lb = evaluate(*m_t.pageHeader);
+            const double height = lb.height;
+            put(std::move(lb), m_y);
+            m_y += height;
         }
         for (const ReportBand* header : m_repeatHeaders) {
-            const LaidBand lb = evaluate(*header);
-            put(lb, m_y);
-            m_y += lb.height;
+            LaidBand lb = evaluate(*header);
+            const double height = lb.height;
+            put(std::move(lb), m_y);
+            m_y += height;
         }
         m_freshY = m_y;
     }
