@@ -6,6 +6,54 @@
 
 #include <QSet>
 
+namespace
+{
+// The paste as one EXECUTE BLOCK around the members' insert statement: the insert's
+// :IDPROJECT, :IDEMPLOYEE and :IDDICRIGHTSGROUPS become the block's variables (written
+// ": NAME", which the engine reads as the variable and the statement layer leaves
+// alone). Empty when the insert names anything else: the paste then goes row by row.
+QString MemberPasteBlock(const QString& insert)
+{
+    QStringList names;
+    TDbStatement::translate(insert, &names);
+    const QStringList known{QStringLiteral("IDPROJECT"), QStringLiteral("IDEMPLOYEE"),
+                            QStringLiteral("IDDICRIGHTSGROUPS")};
+    for (const QString& n : std::as_const(names))
+        if (!known.contains(n))
+            return QString();
+    QString body;
+    QChar quote;
+    for (qsizetype i = 0; i < insert.size(); ++i) {
+        const QChar c = insert.at(i);
+        body += c;
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u':' && i + 1 < insert.size() &&
+                   (insert.at(i + 1).isLetter() || insert.at(i + 1) == u'_')) {
+            body += u' ';
+        }
+    }
+    return QStringLiteral("EXECUTE BLOCK (SRC INTEGER = :SOURCEID, DST INTEGER = :DESTINATIONID) RETURNS "
+                          "(ADDED INTEGER) AS\n"
+                          "DECLARE IDPROJECT TYPE OF COLUMN PROJMEMBERS.IDPROJECT;\n"
+                          "DECLARE IDEMPLOYEE TYPE OF COLUMN PROJMEMBERS.IDEMPLOYEE;\n"
+                          "DECLARE IDDICRIGHTSGROUPS TYPE OF COLUMN PROJMEMBERS.IDDICRIGHTSGROUPS;\n"
+                          "BEGIN\n"
+                          "  ADDED = 0;\n"
+                          "  IDPROJECT = DST;\n"
+                          "  FOR SELECT S.IDEMPLOYEE, S.IDDICRIGHTSGROUPS FROM PROJMEMBERS AS S WHERE "
+                          "S.IDPROJECT = : SRC AND\n"
+                          "    NOT EXISTS (SELECT * FROM PROJMEMBERS AS D WHERE D.IDPROJECT = : DST AND "
+                          "D.IDEMPLOYEE = S.IDEMPLOYEE)\n"
+                          "    INTO : IDEMPLOYEE, : IDDICRIGHTSGROUPS DO\n"
+                          "  BEGIN\n    ") +
+           body + QStringLiteral(";\n    ADDED = ADDED + 1;\n  END\n  SUSPEND;\nEND");
+}
+} // namespace
+
 TMemberList::TMemberList(TmyDataBase& db) : m_db(db), m_list(db, TRecordKind::Members) {}
 
 QList<QPair<int, QString>> TMemberList::Teams()
@@ -146,14 +194,30 @@ int TMemberList::InsertMembersOf(int sourceProject)
 {
     if (!editAllowed() || sourceProject <= 0)
         return 0;
+    const QString insert =
+        m_db.statementTemplate(QLatin1String(KindInfo(TRecordKind::Members).statements))->InsertSQL;
+    const QString block = MemberPasteBlock(insert);
+    if (block.isEmpty())
+        return InsertMembersRowByRow(sourceProject, insert);
+    int added = 0;
+    // one statement: the engine walks the source's members and runs the members' insert
+    // for each one the destination lacks; all of them or none
+    const bool ok = RunUnitOfWork(m_db, TUnitRole::Write, kMemberPasteCode, [&](TUnit& u) {
+                        TDbStatement& q = u.execute(block, {{QStringLiteral("SOURCEID"), sourceProject},
+                                                            {QStringLiteral("DESTINATIONID"), projectKey()}});
+                        added = q.fetch() ? q.integer(0) : 0;
+                    }).ok();
+    return ok ? added : -1;
+}
+
+int TMemberList::InsertMembersRowByRow(int sourceProject, const QString& insert)
+{
     // Both memberships in one read, the people to add found here: no look-up per person
     // in the database. Numbers compare as the database compares them, byte for byte
     // without trailing blanks.
     const QString both = QStringLiteral(
         "SELECT IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS FROM PROJMEMBERS WHERE IDPROJECT=:SOURCEID OR "
         "IDPROJECT=:DESTINATIONID");
-    const QString insert =
-        m_db.statementTemplate(QLatin1String(KindInfo(TRecordKind::Members).statements))->InsertSQL;
     const int destination = projectKey();
     int added = 0;
     // one select, then one prepared insert per person: all of them or none

@@ -89,6 +89,8 @@ public:
     }
 
 private:
+    // The members the destination lacks, read here and inserted one by one.
+    int InsertMembersRowByRow(int sourceProject, const QString& insert);
     TmyDataBase& m_db;
     TRecordList m_list;
 };
