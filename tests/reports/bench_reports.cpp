@@ -16,9 +16,13 @@
 #include "UserRightsFactory.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <functional>
+#include <optional>
 
 #include <algorithm>
 #include <cstdio>
@@ -173,6 +177,7 @@ int main(int argc, char** argv)
     for (const Case& c : cases) {
         QList<qint64> builds, bares;
         int pages = 0, statements = 0, rows = 0;
+        std::optional<reports::ReportDocument> last;
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer t;
             t.start();
@@ -184,6 +189,7 @@ int main(int argc, char** argv)
             }
             pages = doc->pageCount();
             statements = module.lastStatementCount();
+            last = doc;
             QList<TDMRaporty::TQuery> queries = module.lastQueries();
             if (c.calculator)
                 queries.append({TRCPCalculator::IntervalQuery(), {}});
@@ -221,6 +227,28 @@ int main(int argc, char** argv)
         std::printf("%s: %.1f ms to the laid-out document, %d pages, %d statements; bare queries %.1f ms, %d "
                     "rows\n",
                     c.name, measured, pages, statements, reference, rows);
+        // What the preview does next: paint the first page at 100 % (96 dpi); and the
+        // whole document saved as a PDF.
+        QImage page(int(last->pageWidth() * 96 / 25.4), int(last->pageHeight() * 96 / 25.4),
+                    QImage::Format_ARGB32_Premultiplied);
+        QElapsedTimer paint;
+        paint.start();
+        {
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            last->paintPage(painter, 0, 96 / 25.4);
+        }
+        const double firstPageMs = double(paint.nsecsElapsed()) / 1e6;
+        QElapsedTimer pdf;
+        pdf.start();
+        if (!last->savePdf(env.root() + QStringLiteral("/bench.pdf"), &error)) {
+            std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(error));
+            return 1;
+        }
+        std::printf("%s: first page painted %.1f ms after the document (%.1f ms from the button); whole PDF "
+                    "%.1f ms (%lld bytes)\n",
+                    c.name, firstPageMs, measured + firstPageMs, double(pdf.nsecsElapsed()) / 1e6,
+                    qlonglong(QFileInfo(env.root() + QStringLiteral("/bench.pdf")).size()));
         Bench::Report(c.name, measured, reference, kLimit);
     }
     return 0;
