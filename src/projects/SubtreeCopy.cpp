@@ -84,7 +84,7 @@ struct TSubtreeCopy::Run {
     // One record table of the run: its names, the source's rows by the element's level
     // (project, group, task) and key, and its insert once it is needed.
     struct Records {
-        const TRecordTable* spec = nullptr;
+        const TRecordTable* layout = nullptr;
         QString table, first;
         QStringList columns;
         QString keyError;
@@ -188,11 +188,11 @@ struct TSubtreeCopy::Run {
     {
         ++pools[int(TKeyFamily::ProjectElements)].needed;
         for (const Records& r : records) {
-            if (!r.spec->family)
+            if (!r.layout->family)
                 continue;
             const auto it = r.byElement[level].constFind(key);
             if (it != r.byElement[level].constEnd())
-                pools[r.spec->family].needed += int(it->size());
+                pools[r.layout->family].needed += int(it->size());
         }
     }
 
@@ -259,7 +259,7 @@ struct TSubtreeCopy::Run {
         for (int t = 0; t < kRecordTableCount; ++t) {
             Records& r = records[t];
             const TRecordTable& rt = kRecordTables[t];
-            r.spec = &rt;
+            r.layout = &rt;
             r.table = QLatin1String(rt.table);
             r.first = QLatin1String(rt.firstColumn);
             r.columns = QString::fromLatin1(rt.columns).split(u',');
@@ -308,7 +308,7 @@ struct TSubtreeCopy::Run {
             const auto it = r.byElement[level].constFind(from);
             if (it == r.byElement[level].constEnd())
                 continue;
-            const int family = r.spec->family;
+            const int family = r.layout->family;
             if (family) {
                 // the row as it is but its key and element: no column leaves the database
                 TDbStatement& ins = prepared(
