@@ -2,6 +2,7 @@
 #include "ReportPreview.h"
 #include "ScriptedMessenger.h"
 
+#include <QAbstractScrollArea>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -100,6 +101,45 @@ private slots:
 
         QTest::keyClick(&preview, Qt::Key_Escape);
         QVERIFY(!preview.isVisible());
+    }
+
+    // Pages of a long report stay reachable at every zoom, and a paint draws only what
+    // is in sight.
+    void longReportAtEveryZoom()
+    {
+        ReportDocument doc;
+        doc.title = QStringLiteral("Zestawienie szczegółów");
+        const int pages = Report::kMaxPages;
+        doc.pages.resize(pages);
+        for (int p = 0; p < pages; ++p) {
+            ReportItem item;
+            item.rect = QRectF(10, 10, 100, 6);
+            item.lines = QStringList{QStringLiteral("Strona %1").arg(p + 1)};
+            item.lineHeight = 4;
+            item.ascent = 3;
+            doc.pages[p].items.append(item);
+        }
+        TfReportPreview preview(doc);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* view = preview.findChild<QAbstractScrollArea*>(QStringLiteral("pageView"));
+        QVERIFY(view);
+        for (double zoom : {1.0, 2.0, 3.0}) {
+            preview.setZoom(zoom);
+            preview.goToPage(pages - 1);
+            QCOMPARE(preview.currentPage(), pages - 1);
+            preview.goToPage(pages / 2);
+            QCOMPARE(preview.currentPage(), pages / 2);
+            view->viewport()->repaint();
+            QVERIFY2(preview.paintedPages() >= 1 && preview.paintedPages() <= 2,
+                     qPrintable(QString::number(preview.paintedPages())));
+        }
+        auto* find = preview.findChild<QLineEdit*>(QStringLiteral("findText"));
+        find->setText(QStringLiteral("Strona 20000"));
+        QVERIFY(preview.findNext());
+        QCOMPARE(preview.foundPage(), pages - 1);
+        QCOMPARE(preview.currentPage(), pages - 1);
+        QCOMPARE(preview.findChild<QSpinBox*>(QStringLiteral("page"))->value(), pages);
     }
 
     void pdfAndPrint()

@@ -2,6 +2,7 @@
 
 #include "Messenger.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -12,11 +13,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace reports
 {
@@ -27,48 +30,92 @@ constexpr int kGap = 12; // pixels around and between pages
 const double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 } // namespace
 
-// All pages one below the other; paints only the pages in the exposed area.
-class PreviewPages : public QWidget
+// All pages one below the other on a canvas that exists only as the scroll bars'
+// range, so a report of any length can be shown at any zoom (a widget that tall
+// would be cut at Qt's widget size limit); only pages meeting the viewport are painted.
+class PreviewPages : public QAbstractScrollArea
 {
 public:
-    PreviewPages(const ReportDocument& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {}
+    PreviewPages(const ReportDocument& doc, QWidget* parent) : QAbstractScrollArea(parent), m_doc(doc)
+    {
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(false);
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
     double pxPerMm() const { return m_zoom * logicalDpiX() / 25.4; }
     int pageHeight() const { return int(m_doc.pageHeight() * pxPerMm()); }
     int pageWidth() const { return int(m_doc.pageWidth() * pxPerMm()); }
-    int pageTop(int page) const { return kGap + page * (pageHeight() + kGap); }
-    int pageAt(int y) const
+    qint64 canvasHeight() const { return kGap + qint64(qMax(1, m_doc.pageCount())) * (pageHeight() + kGap); }
+    int canvasWidth() const { return pageWidth() + 2 * kGap; }
+    // Canvas coordinates, clamped to what a scroll bar can hold.
+    int pageTop(int page) const
     {
-        return qBound(0, (y - kGap / 2) / (pageHeight() + kGap), qMax(0, m_doc.pageCount() - 1));
+        return int(qMin<qint64>(INT_MAX, kGap + qint64(page) * (pageHeight() + kGap)));
+    }
+    int pageAt(qint64 y) const
+    {
+        return int(
+            std::clamp<qint64>((y - kGap / 2) / (pageHeight() + kGap), 0, qMax(0, m_doc.pageCount() - 1)));
+    }
+    int scrollY() const { return verticalScrollBar()->value(); }
+    int viewHeight() const { return viewport()->height(); }
+    void scrollToY(int y) { verticalScrollBar()->setValue(y); }
+    // Scrolls so that the canvas point (x, y) is visible with margin pixels around it.
+    void ensureVisible(int x, int y, int margin)
+    {
+        QScrollBar* v = verticalScrollBar();
+        if (y - margin < v->value())
+            v->setValue(y - margin);
+        else if (y + margin > v->value() + viewHeight())
+            v->setValue(y + margin - viewHeight());
+        QScrollBar* h = horizontalScrollBar();
+        if (x - margin < h->value())
+            h->setValue(x - margin);
+        else if (x + margin > h->value() + viewport()->width())
+            h->setValue(x + margin - viewport()->width());
     }
 
     void setZoom(double zoom)
     {
         m_zoom = zoom;
-        resize(pageWidth() + 2 * kGap, kGap + qMax(1, m_doc.pageCount()) * (pageHeight() + kGap));
-        update();
+        updateBars();
+        viewport()->update();
     }
     void setHighlight(int page, int item)
     {
         m_highlightPage = page;
         m_highlightItem = item;
-        update();
+        viewport()->update();
     }
     int paintedPages = 0; // pages painted by the last paint event
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        updateBars();
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
     void paintEvent(QPaintEvent* event) override
     {
-        QPainter painter(this);
+        QPainter painter(viewport());
         painter.fillRect(event->rect(), QColor(128, 128, 128));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         paintedPages = 0;
-        const int first = pageAt(event->rect().top());
-        const int last = pageAt(event->rect().bottom());
+        // The canvas is centred when it is narrower than the view.
+        const int left = canvasWidth() < viewport()->width() ? (viewport()->width() - canvasWidth()) / 2
+                                                             : -horizontalScrollBar()->value();
+        const qint64 top = scrollY();
+        const QRect exposed = event->rect();
+        const int first = pageAt(top + exposed.top());
+        const int last = pageAt(top + exposed.bottom());
         for (int p = first; p <= last && p < m_doc.pageCount(); ++p) {
-            const QRect pageRect(kGap, pageTop(p), pageWidth(), pageHeight());
-            if (!pageRect.intersects(event->rect()))
+            const qint64 y = kGap + qint64(p) * (pageHeight() + kGap) - top;
+            const QRect pageRect(left + kGap, int(y), pageWidth(), pageHeight());
+            if (!pageRect.intersects(exposed))
                 continue;
             ++paintedPages;
             painter.fillRect(pageRect, Qt::white);
@@ -81,6 +128,18 @@ protected:
     }
 
 private:
+    void updateBars()
+    {
+        QScrollBar* v = verticalScrollBar();
+        v->setRange(0, int(std::clamp<qint64>(canvasHeight() - viewHeight(), 0, INT_MAX)));
+        v->setPageStep(qMax(1, viewHeight()));
+        v->setSingleStep(qMax(1, pageHeight() / 20));
+        QScrollBar* h = horizontalScrollBar();
+        h->setRange(0, qMax(0, canvasWidth() - viewport()->width()));
+        h->setPageStep(qMax(1, viewport()->width()));
+        h->setSingleStep(qMax(1, pageWidth() / 20));
+    }
+
     const ReportDocument& m_doc;
     double m_zoom = 1.0;
     int m_highlightPage = -1;
@@ -153,16 +212,12 @@ TfReportPreview::TfReportPreview(ReportDocument doc, QWidget* parent) : QDialog(
     bar->addWidget(button(QStringLiteral("Zamknij"), QStringLiteral("close"), &QDialog::reject));
 
     m_pages = new PreviewPages(m_doc, this);
-    m_pages->setObjectName(QStringLiteral("pages"));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("pageView"));
-    m_scroll->setWidget(m_pages);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncPageBox(); });
+    m_pages->setObjectName(QStringLiteral("pageView"));
+    connect(m_pages->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncPageBox(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_pages, 1);
 
     new QShortcut(QKeySequence::FindNext, this, [this] { findNext(); });
     new QShortcut(QKeySequence::Find, this, [this] { m_findText->setFocus(); });
@@ -175,12 +230,17 @@ TfReportPreview::TfReportPreview(ReportDocument doc, QWidget* parent) : QDialog(
     m_pages->setZoom(m_zoom);
 }
 
+int TfReportPreview::paintedPages() const
+{
+    return m_pages->paintedPages;
+}
+
 int TfReportPreview::currentPage() const
 {
     // Scrolled to the end, the last page may not reach the top: count the page at the bottom.
-    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    const QScrollBar* bar = m_pages->verticalScrollBar();
     if (bar->maximum() > 0 && bar->value() >= bar->maximum())
-        return m_pages->pageAt(bar->value() + m_scroll->viewport()->height() - kGap);
+        return m_pages->pageAt(qint64(bar->value()) + m_pages->viewHeight() - kGap);
     return m_pages->pageAt(bar->value());
 }
 
@@ -218,7 +278,7 @@ void TfReportPreview::zoomOut()
 void TfReportPreview::goToPage(int page)
 {
     page = qBound(0, page, qMax(0, m_doc.pageCount() - 1));
-    m_scroll->verticalScrollBar()->setValue(m_pages->pageTop(page) - kGap / 2);
+    m_pages->scrollToY(m_pages->pageTop(page) - kGap / 2);
     syncPageBox();
 }
 
@@ -241,8 +301,8 @@ bool TfReportPreview::findNext()
                 m_pages->setHighlight(page, item);
                 goToPage(page);
                 const int px = int(items[item].rect.top() * m_pages->pxPerMm());
-                m_scroll->ensureVisible(kGap + int(items[item].rect.left() * m_pages->pxPerMm()),
-                                        m_pages->pageTop(page) + px, 50, 50);
+                m_pages->ensureVisible(kGap + int(items[item].rect.left() * m_pages->pxPerMm()),
+                                       m_pages->pageTop(page) + px, 50);
                 syncPageBox();
                 return true;
             }

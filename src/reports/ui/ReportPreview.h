@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
-class QScrollArea;
 class QSpinBox;
 
 namespace reports
@@ -34,6 +33,8 @@ public:
     // The page and item the last search found, -1 when none.
     int foundPage() const { return m_foundPage; }
     int foundItem() const { return m_foundItem; }
+    // Pages the last paint of the view painted (only those in sight are).
+    int paintedPages() const;
 
 public slots:
     void setZoom(double zoom);
@@ -52,7 +53,6 @@ private:
     int m_foundPage = -1;
     int m_foundItem = -1;
     PreviewPages* m_pages = nullptr;
-    QScrollArea* m_scroll = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageCount = nullptr;
