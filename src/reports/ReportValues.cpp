@@ -64,7 +64,8 @@ QString ReportTemplatePath(const QString& file)
 
 std::optional<ReportDocument> BuildReport(const QString& path, const QString& title,
                                           const QHash<QString, ReportDataSource*>& sources,
-                                          const Report::ValueCallback& values)
+                                          const Report::ValueCallback& values,
+                                          const Report::ValueResolver& resolver)
 {
     Report report;
     QString error;
@@ -74,6 +75,7 @@ std::optional<ReportDocument> BuildReport(const QString& path, const QString& ti
         for (auto it = sources.begin(); it != sources.end(); ++it)
             report.setSource(it.key(), it.value());
         report.setValues(values);
+        report.setResolver(resolver);
         doc = report.run(&error);
     }
     if (!doc) {

@@ -62,9 +62,11 @@ QString ReportTemplatePath(const QString& file);
 
 // Loads the template at path, binds the sources and the values and lays the report
 // out. A missing or malformed template, or a source it names that is not given,
-// shows "Nie można wczytać szablonu raportu: <path>" and gives nothing.
+// shows "Nie można wczytać szablonu raportu: <path>" and gives nothing. resolver, when
+// given, binds the template's names once (Report::setResolver).
 std::optional<ReportDocument> BuildReport(const QString& path, const QString& title,
                                           const QHash<QString, ReportDataSource*>& sources,
-                                          const Report::ValueCallback& values);
+                                          const Report::ValueCallback& values,
+                                          const Report::ValueResolver& resolver = {});
 
 } // namespace reports

@@ -16,6 +16,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QHash>
+#include <QStringDecoder>
 #include <QVector>
 
 #include <cmath>
@@ -211,55 +212,140 @@ const QString kWorkRecordsOne =
 
 // ------------------------------------------------------------------ rows in memory
 
-// The rows of one query, read at once.
+// The rows of one query, read at once. Texts (and memos) of a column are kept in
+// one buffer, so that reading and letting go of a large report's rows costs a few
+// allocations a column rather than one a cell.
 class Table
 {
 public:
     void read(TDbStatement& q)
     {
         m_columns.clear();
-        m_values.clear();
+        m_slots.clear();
+        m_texts.clear();
+        m_cells.clear();
         m_count = 0;
         const int n = q.columnCount();
-        for (int i = 0; i < n; ++i)
+        m_cellWidth = 0;
+        QList<TColumnKind> kinds;
+        for (int i = 0; i < n; ++i) {
             m_columns.insert(q.columnName(i).toUpper(), i);
-        m_width = n;
+            const TColumnKind kind = q.columnKind(i);
+            kinds << kind;
+            if (kind == TColumnKind::Text || kind == TColumnKind::Blob) {
+                m_slots.append({true, int(m_texts.size())});
+                m_texts.append(TextColumn());
+            } else {
+                m_slots.append({false, m_cellWidth++});
+            }
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         while (q.fetch()) {
-            for (int i = 0; i < n; ++i)
-                m_values.append(q.value(i));
+            for (int i = 0; i < n; ++i) {
+                const Slot slot = m_slots[i];
+                if (!slot.text)
+                    m_cells.append(q.value(i));
+                else if (kinds[i] == TColumnKind::Text)
+                    m_texts[slot.index].append(q.textBytes(i), utf8);
+                else
+                    m_texts[slot.index].append(q.value(i));
+            }
             ++m_count;
         }
     }
     int count() const { return m_count; }
-    QVariant value(int row, const QString& column) const
+    // The column's place, -1 when the query has none of that name.
+    int column(const QString& name) const { return m_columns.value(name, -1); }
+    QVariant valueAt(int row, int c) const
     {
-        const int c = m_columns.value(column, -1);
         if (row < 0 || row >= m_count || c < 0)
             return {};
-        return m_values.at(qsizetype(row) * m_width + c);
+        const Slot slot = m_slots[c];
+        if (!slot.text)
+            return m_cells.at(qsizetype(row) * m_cellWidth + slot.index);
+        const TextColumn& t = m_texts[slot.index];
+        return t.isNull(row) ? QVariant() : QVariant(t.at(row));
     }
-    QString text(int row, const QString& column) const { return value(row, column).toString(); }
-    int number(int row, const QString& column) const { return value(row, column).toInt(); }
+    QString textAt(int row, int c) const
+    {
+        if (row < 0 || row >= m_count || c < 0)
+            return {};
+        const Slot slot = m_slots[c];
+        if (slot.text)
+            return m_texts[slot.index].at(row);
+        return m_cells.at(qsizetype(row) * m_cellWidth + slot.index).toString();
+    }
+    int numberAt(int row, int c) const { return valueAt(row, c).toInt(); }
+    QVariant value(int row, const QString& name) const { return valueAt(row, column(name)); }
+    QString text(int row, const QString& name) const { return textAt(row, column(name)); }
+    int number(int row, const QString& name) const { return numberAt(row, column(name)); }
     // Row numbers by the text of a column, in the order read.
-    QHash<QString, QVector<int>> groupBy(const QString& column) const
+    QHash<QString, QVector<int>> groupBy(const QString& name) const
     {
         QHash<QString, QVector<int>> groups;
+        const int c = column(name);
         for (int r = 0; r < m_count; ++r)
-            groups[text(r, column)].append(r);
+            groups[textAt(r, c)].append(r);
         return groups;
-    }
-    QVector<int> all() const
-    {
-        QVector<int> rows(m_count);
-        for (int r = 0; r < m_count; ++r)
-            rows[r] = r;
-        return rows;
     }
 
 private:
+    // Every text of a column one after the other; a row's text ends at ends[row].
+    class TextColumn
+    {
+    public:
+        void append(QByteArrayView utf8, QStringDecoder& decoder)
+        {
+            if (utf8.data() == nullptr) {
+                appendNull();
+                return;
+            }
+            const qsizetype old = m_chars.size();
+            m_chars.resize(old + decoder.requiredSpace(utf8.size()));
+            QChar* end = decoder.appendToBuffer(m_chars.data() + old, utf8);
+            m_chars.truncate(end - m_chars.constData());
+            m_ends.append(m_chars.size());
+            m_nulls.append(false);
+        }
+        void append(const QVariant& value)
+        {
+            if (value.isNull()) {
+                appendNull();
+                return;
+            }
+            m_chars += value.toString();
+            m_ends.append(m_chars.size());
+            m_nulls.append(false);
+        }
+        bool isNull(int row) const { return m_nulls.at(row); }
+        QString at(int row) const
+        {
+            if (m_nulls.at(row))
+                return {};
+            const qsizetype begin = row > 0 ? m_ends.at(row - 1) : 0;
+            return QString(m_chars.constData() + begin, m_ends.at(row) - begin);
+        }
+
+    private:
+        void appendNull()
+        {
+            m_ends.append(m_chars.size());
+            m_nulls.append(true);
+        }
+        QString m_chars;
+        QVector<qsizetype> m_ends;
+        QVector<bool> m_nulls;
+    };
+    struct Slot {
+        bool text = false;
+        int index = 0; // into the texts, or the cell's place in a row of cells
+    };
+
     QHash<QString, int> m_columns;
-    QVector<QVariant> m_values;
-    int m_width = 0;
+    QList<Slot> m_slots;
+    QList<TextColumn> m_texts;
+    QVector<QVariant> m_cells; // the other columns, row by row
+    int m_cellWidth = 0;
     int m_count = 0;
 };
 
@@ -422,6 +508,30 @@ QString CentsText(qint64 cents)
     return AmountText(double(cents) / 100.0);
 }
 
+using ValueGetter = Report::ValueGetter;
+
+ValueGetter constant(const QString& text)
+{
+    return [text] { return text; };
+}
+
+// The column's text in the source's current row (empty before the first and after the last).
+ValueGetter textOf(const RowSource* s, const Table* t, const char* column)
+{
+    const int c = t->column(QLatin1String(column));
+    return [s, t, c] { return t->textAt(s->current(), c); };
+}
+
+// The column's date code as a date.
+ValueGetter dateOf(const RowSource* s, const Table* t, const char* column)
+{
+    const int c = t->column(QLatin1String(column));
+    return [s, t, c] {
+        const int r = s->current();
+        return r < 0 ? QString() : DateCodeToText(t->numberAt(r, c));
+    };
+}
+
 // The query failed: what to report and under which site.
 struct QueryFailure {
     QString message;
@@ -449,6 +559,7 @@ struct TDMRaporty::Impl {
     QHash<QString, std::shared_ptr<ReportDataSource>> sources;
     std::map<QString, Table> tables; // node based: the sources keep pointers to the tables
     std::function<QString(const QString&)> values;
+    Report::ValueResolver resolve; // the reports of many rows bind their names once instead
     std::unique_ptr<TRCPCalculator> calculator;
     qint64 sumNetto = 0, sumVat = 0, sumBrutto = 0;
     MarkedSum projectSum, taskSum, employeeSum;
@@ -599,6 +710,7 @@ std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, con
     m.sources.clear();
     m.tables.clear();
     m.values = nullptr;
+    m.resolve = nullptr;
     m.usedSources.clear();
     m.sumNetto = m.sumVat = m.sumBrutto = 0;
     m.projectSum.reset();
@@ -618,13 +730,24 @@ std::optional<ReportDocument> TDMRaporty::Build(const QString& reportObject, con
     for (auto it = m.sources.begin(); it != m.sources.end(); ++it)
         bound.insert(it.key(), it.value().get());
     auto values = m.values;
-    std::optional<ReportDocument> doc =
-        BuildReport(path, Title(reportObject), bound, [&m, values](const QString& name) {
+    Report::ValueResolver resolver;
+    if (auto resolve = m.resolve) {
+        resolver = [&m, resolve](const QString& name) -> Report::ValueGetter {
+            if (Report::ValueGetter getter = resolve(name))
+                return getter;
+            return constant(m.common(name)); // the firm and the date stay the same for a run
+        };
+    }
+    std::optional<ReportDocument> doc = BuildReport(
+        path, Title(reportObject), bound,
+        [&m, values](const QString& name) {
             const QString v = values ? values(name) : QString();
             return v.isNull() ? m.common(name) : v;
-        });
+        },
+        resolver);
     // the document holds its own texts: the rows and the caller's tree test go now
     m.values = nullptr;
+    m.resolve = nullptr;
     m.sources.clear();
     m.tables.clear();
     m.run = TReportRun();
@@ -899,70 +1022,87 @@ bool TDMRaporty::Impl::prepareScheduler(bool details)
     QList<const Table*> tablesOf;
     for (const QString& n : tableNames)
         tablesOf << &tables[n];
-    values = [sections, tablesOf, kinds, details, full, from, to](const QString& name) -> QString {
+    resolve = [sections, tablesOf, kinds, details, full, from, to](const QString& name) -> ValueGetter {
         if (name == u"DATAOD")
-            return DateCodeToText(from);
+            return constant(DateCodeToText(from));
         if (name == u"DATADO")
-            return DateCodeToText(to);
+            return constant(DateCodeToText(to));
         if (!details) {
-            const Table& p = *tablesOf[0];
-            const int pr = sections[0]->current();
+            const Table* p = tablesOf[0];
+            const RowSource* ps = sections[0];
             if (name == u"PROJECT")
-                return p.text(pr, QStringLiteral("NAME"));
+                return textOf(ps, p, "NAME");
             if (name == u"DEATHLINE")
-                return pr < 0 ? QString() : DateText(p.value(pr, QStringLiteral("DEATHLINE")));
-            const Table& t = *tablesOf[1];
-            const int tr = sections[1]->current();
-            if (name == u"TNAME")
-                return tr < 0 ? QString()
-                              : ElementDisplayName(2, t.text(tr, QStringLiteral("PNAME")),
-                                                   t.text(tr, QStringLiteral("MNAME")),
-                                                   t.text(tr, QStringLiteral("TNAME")), full);
+                return dateOf(ps, p, "DEATHLINE");
+            const Table* t = tablesOf[1];
+            const RowSource* ts = sections[1];
+            if (name == u"TNAME") {
+                const int pc = t->column(QStringLiteral("PNAME")), mc = t->column(QStringLiteral("MNAME")),
+                          tc = t->column(QStringLiteral("TNAME"));
+                return [ts, t, pc, mc, tc, full] {
+                    const int r = ts->current();
+                    return r < 0 ? QString()
+                                 : ElementDisplayName(2, t->textAt(r, pc), t->textAt(r, mc), t->textAt(r, tc),
+                                                      full);
+                };
+            }
             if (name == u"TDEATHLINE")
-                return tr < 0 ? QString() : DateText(t.value(tr, QStringLiteral("DEATHLINE")));
+                return dateOf(ts, t, "DEATHLINE");
             if (name == u"TENAME")
-                return t.text(tr, QStringLiteral("ENAME"));
+                return textOf(ts, t, "ENAME");
         }
         for (int i = 0; i < kinds.size(); ++i) {
             if (kinds[i] < 0)
                 continue;
             const KindVariables& v = kKindVariables[kinds[i]];
-            const Table& t = *tablesOf[i];
-            const int r = sections[i]->current();
+            const Table* t = tablesOf[i];
+            const RowSource* s = sections[i];
             auto is = [&name](const char* var) { return var && name == QLatin1String(var); };
             if (is(v.date))
-                return r < 0 ? QString() : DateText(t.value(r, QStringLiteral("RDATE")));
+                return dateOf(s, t, "RDATE");
             if (is(v.name))
-                return t.text(r, QStringLiteral("RNAME"));
+                return textOf(s, t, "RNAME");
             if (is(v.type))
-                return t.text(r, QStringLiteral("TYPENAME"));
+                return textOf(s, t, "TYPENAME");
             if (is(v.body))
-                return t.text(r, QStringLiteral("BODY"));
+                return textOf(s, t, "BODY");
             if (is(v.done))
-                return t.text(r, QStringLiteral("FLAG"));
+                return textOf(s, t, "FLAG");
             if (v.kind == &kMeetings) {
-                if (name == u"MEETINGTIME")
-                    return r < 0 ? QString() : TimeText(t.value(r, QStringLiteral("RTIME")));
+                if (name == u"MEETINGTIME") {
+                    const int c = t->column(QStringLiteral("RTIME"));
+                    return [s, t, c] {
+                        const int r = s->current();
+                        return r < 0 ? QString() : TimeCodeToText(t->numberAt(r, c));
+                    };
+                }
                 if (name == u"PLANNEDDURATION")
-                    return t.text(r, QStringLiteral("DURATION"));
+                    return textOf(s, t, "DURATION");
             }
             if (v.kind == &kMilestones && name == u"MILESTONEDATE")
-                return r < 0 ? QString() : DateText(t.value(r, QStringLiteral("RDATE2")));
+                return dateOf(s, t, "RDATE2");
             if (v.kind == &kProblems && name == u"PROBLEMPRIORITY")
-                return t.text(r, QStringLiteral("PRIORITY"));
+                return textOf(s, t, "PRIORITY");
             if (is(v.assigned)) {
-                if (r < 0)
-                    return QString();
-                const int level = t.number(r, QStringLiteral("ASSIGNEDTO"));
-                const QString project =
-                    level == 0 ? t.text(r, QStringLiteral("PNAME")) : t.text(r, QStringLiteral("ANCPNAME"));
-                const QString group =
-                    level == 1 ? t.text(r, QStringLiteral("MNAME")) : t.text(r, QStringLiteral("ANCMNAME"));
-                return AssignedText(level, ElementDisplayName(level, project, group,
-                                                              t.text(r, QStringLiteral("TNAME")), full));
+                const int level = t->column(QStringLiteral("ASSIGNEDTO")),
+                          pc = t->column(QStringLiteral("PNAME")),
+                          apc = t->column(QStringLiteral("ANCPNAME")),
+                          mc = t->column(QStringLiteral("MNAME")),
+                          amc = t->column(QStringLiteral("ANCMNAME")),
+                          tc = t->column(QStringLiteral("TNAME"));
+                return [s, t, level, pc, apc, mc, amc, tc, full] {
+                    const int r = s->current();
+                    if (r < 0)
+                        return QString();
+                    const int kind = t->numberAt(r, level);
+                    const QString project = t->textAt(r, kind == 0 ? pc : apc);
+                    const QString group = t->textAt(r, kind == 1 ? mc : amc);
+                    return AssignedText(kind,
+                                        ElementDisplayName(kind, project, group, t->textAt(r, tc), full));
+                };
             }
         }
-        return QString();
+        return {};
     };
     return true;
 }
@@ -1042,73 +1182,77 @@ bool TDMRaporty::Impl::prepareProjects()
     };
     ws->onFirst = [this] { taskSum.reset(); };
 
-    values = [this, ps, ms, gs, ts, ws, projects, members, groups, tasks,
-              work](const QString& name) -> QString {
-        const int p = ps->current();
-        auto date = [](const Table* t, int row, const char* column) {
-            return row < 0 ? QString() : DateText(t->value(row, QLatin1String(column)));
-        };
+    resolve = [this, ps, ms, gs, ts, ws, projects, members, groups, tasks,
+               work](const QString& name) -> ValueGetter {
         // project
-        if (name == u"NAME" || name == u"DESCRIPTION")
-            return projects->text(p, name);
-        if (name == u"STATUS_O")
-            return projects->text(p, name);
+        if (name == u"NAME" || name == u"DESCRIPTION" || name == u"STATUS_O")
+            return textOf(ps, projects, qPrintable(name));
         if (name == u"STARTDATE" || name == u"ENDDATE" || name == u"DEATHLINE")
-            return date(projects, p, qPrintable(name));
+            return dateOf(ps, projects, qPrintable(name));
         // member
-        const int m = ms->current();
         if (name == u"NAME_O" || name == u"RIGHTSGROUPS_O")
-            return members->text(m, name);
+            return textOf(ms, members, qPrintable(name));
         if (name == u"PRCPTIME") {
-            if (m < 0 || p < 0)
-                return QString();
-            const QString employee = members->text(m, QStringLiteral("IDEMPLOYEE"));
-            const int minutes =
-                calculator->GetProjectTime(projects->number(p, QStringLiteral("IDPROJECT")), employee);
-            projectSum.add(employee, minutes);
-            return MinutesToText(minutes);
+            const int ec = members->column(QStringLiteral("IDEMPLOYEE"));
+            const int pc = projects->column(QStringLiteral("IDPROJECT"));
+            return [this, ps, ms, projects, members, ec, pc] {
+                const int m = ms->current(), p = ps->current();
+                if (m < 0 || p < 0)
+                    return QString();
+                const QString employee = members->textAt(m, ec);
+                const int minutes = calculator->GetProjectTime(projects->numberAt(p, pc), employee);
+                projectSum.add(employee, minutes);
+                return MinutesToText(minutes);
+            };
         }
         if (name == u"PRCPSUMMARY")
-            return MinutesToText(projectSum.total());
+            return [this] { return MinutesToText(projectSum.total()); };
         // group
-        const int g = gs->current();
         if (name == u"MNAME")
-            return groups->text(g, QStringLiteral("NAME"));
+            return textOf(gs, groups, "NAME");
         if (name == u"MSTATUS_O")
-            return groups->text(g, QStringLiteral("STATUS_O"));
+            return textOf(gs, groups, "STATUS_O");
         if (name == u"MDESCRIPTION")
-            return groups->text(g, QStringLiteral("DESCRIPTION"));
+            return textOf(gs, groups, "DESCRIPTION");
         // task
-        const int t = ts->current();
         if (name == u"TNAME")
-            return tasks->text(t, QStringLiteral("NAME"));
+            return textOf(ts, tasks, "NAME");
         if (name == u"TSTATUS_O")
-            return tasks->text(t, QStringLiteral("STATUS_O"));
+            return textOf(ts, tasks, "STATUS_O");
         if (name == u"TDESCRIPTION")
-            return tasks->text(t, QStringLiteral("DESCRIPTION"));
+            return textOf(ts, tasks, "DESCRIPTION");
         if (name == u"TIDEMPLOYEE") {
-            const QString shown = tasks->text(t, QStringLiteral("ENAME"));
-            return shown.isEmpty() ? tasks->text(t, QStringLiteral("IDEMPLOYEE")) : shown;
+            const int nc = tasks->column(QStringLiteral("ENAME")),
+                      ec = tasks->column(QStringLiteral("IDEMPLOYEE"));
+            return [ts, tasks, nc, ec] {
+                const int t = ts->current();
+                const QString shown = tasks->textAt(t, nc);
+                return shown.isEmpty() ? tasks->textAt(t, ec) : shown;
+            };
         }
         if (name == u"STARTNOTIFY" || name == u"FINISHNOTIFY")
-            return date(tasks, t, qPrintable(name));
+            return dateOf(ts, tasks, qPrintable(name));
         if (name == u"TDEATHLINE")
-            return date(tasks, t, "DEATHLINE");
+            return dateOf(ts, tasks, "DEATHLINE");
         // work on the task
-        const int w = ws->current();
         if (name == u"RCPEMPLOYEE")
-            return work->text(w, QStringLiteral("ENAME"));
+            return textOf(ws, work, "ENAME");
         if (name == u"RCPTIME") {
-            if (w < 0 || t < 0)
-                return QString();
-            const QString employee = work->text(w, QStringLiteral("IDEMPLOYEE"));
-            const int minutes = calculator->GetTaskTime(tasks->number(t, QStringLiteral("IDTASK")), employee);
-            taskSum.add(employee, minutes);
-            return MinutesToText(minutes);
+            const int ec = work->column(QStringLiteral("IDEMPLOYEE"));
+            const int tc = tasks->column(QStringLiteral("IDTASK"));
+            return [this, ts, ws, tasks, work, ec, tc] {
+                const int w = ws->current(), t = ts->current();
+                if (w < 0 || t < 0)
+                    return QString();
+                const QString employee = work->textAt(w, ec);
+                const int minutes = calculator->GetTaskTime(tasks->numberAt(t, tc), employee);
+                taskSum.add(employee, minutes);
+                return MinutesToText(minutes);
+            };
         }
         if (name == u"TRCPSUMMARY")
-            return MinutesToText(taskSum.total());
-        return QString();
+            return [this] { return MinutesToText(taskSum.total()); };
+        return {};
     };
     return true;
 }
@@ -1151,40 +1295,54 @@ bool TDMRaporty::Impl::prepareRepRcp()
     };
     const QDateTime now = Clock::now(); // one "now" for every unfinished record of the run
     const int from = run.dateFrom, to = run.dateTo;
-    values = [this, es, rs, people, records, now, from, to](const QString& name) -> QString {
+    resolve = [this, es, rs, people, records, now, from, to](const QString& name) -> ValueGetter {
         if (name == u"DTOD")
-            return DateCodeToText(from);
+            return constant(DateCodeToText(from));
         if (name == u"DTDO")
-            return DateCodeToText(to);
-        const int e = es->current();
-        if (name == u"SURNAME")
-            return e < 0 ? QString()
-                         : people->text(e, QStringLiteral("SURNAME")) + u' ' +
-                               people->text(e, QStringLiteral("NAME"));
-        if (name == u"UNIT")
-            return people->text(e, QStringLiteral("UNIT_O"));
-        if (name == u"EMAIL" || name == u"PHONE" || name == u"IDEMPLOYEE")
-            return people->text(e, name);
-        if (name == u"SUMMARY")
-            return MinutesToText(employeeSum.total());
-        const int r = rs->current();
-        if (r < 0)
-            return QString();
-        if (name == u"DATESTART" || name == u"DATEEND")
-            return DateText(records->value(r, name));
-        if (name == u"TIMESTART" || name == u"TIMEEND")
-            return TimeText(records->value(r, name));
-        if (name == u"PNAME" || name == u"MNAME" || name == u"TNAME")
-            return records->text(r, name);
-        if (name == u"HHMM") {
-            const int minutes = IntervalMinutes(records->number(r, QStringLiteral("DATESTART")),
-                                                records->number(r, QStringLiteral("TIMESTART")),
-                                                records->number(r, QStringLiteral("DATEEND")),
-                                                records->number(r, QStringLiteral("TIMEEND")), now);
-            employeeSum.add(records->text(r, QStringLiteral("IDRCP")), minutes);
-            return MinutesToText(minutes);
+            return constant(DateCodeToText(to));
+        if (name == u"SURNAME") {
+            const int sc = people->column(QStringLiteral("SURNAME")),
+                      nc = people->column(QStringLiteral("NAME"));
+            return [es, people, sc, nc] {
+                const int e = es->current();
+                return e < 0 ? QString() : people->textAt(e, sc) + u' ' + people->textAt(e, nc);
+            };
         }
-        return QString();
+        if (name == u"UNIT")
+            return textOf(es, people, "UNIT_O");
+        if (name == u"EMAIL" || name == u"PHONE" || name == u"IDEMPLOYEE")
+            return textOf(es, people, qPrintable(name));
+        if (name == u"SUMMARY")
+            return [this] { return MinutesToText(employeeSum.total()); };
+        // the record's own values: nothing outside a record
+        if (name == u"DATESTART" || name == u"DATEEND")
+            return dateOf(rs, records, qPrintable(name));
+        if (name == u"TIMESTART" || name == u"TIMEEND") {
+            const int c = records->column(name);
+            return [rs, records, c] {
+                const int r = rs->current();
+                return r < 0 ? QString() : TimeCodeToText(records->numberAt(r, c));
+            };
+        }
+        if (name == u"PNAME" || name == u"MNAME" || name == u"TNAME")
+            return textOf(rs, records, qPrintable(name));
+        if (name == u"HHMM") {
+            const int ds = records->column(QStringLiteral("DATESTART")),
+                      ts = records->column(QStringLiteral("TIMESTART")),
+                      de = records->column(QStringLiteral("DATEEND")),
+                      te = records->column(QStringLiteral("TIMEEND")),
+                      key = records->column(QStringLiteral("IDRCP"));
+            return [this, rs, records, now, ds, ts, de, te, key] {
+                const int r = rs->current();
+                if (r < 0)
+                    return QString();
+                const int minutes = IntervalMinutes(records->numberAt(r, ds), records->numberAt(r, ts),
+                                                    records->numberAt(r, de), records->numberAt(r, te), now);
+                employeeSum.add(records->textAt(r, key), minutes);
+                return MinutesToText(minutes);
+            };
+        }
+        return {};
     };
     return true;
 }

@@ -341,6 +341,40 @@ private slots:
         QCOMPARE(error, QStringLiteral("unknown data source dsX"));
     }
 
+    // A resolver binds each name of the template once per run; the getters answer the
+    // rows, names it leaves unbound go to the value callback at every row, and "PAGE"
+    // stays the engine's own.
+    void resolvedNamesBoundOnce()
+    {
+        Data data(QStringLiteral("a,b,c"), QString());
+        Report report;
+        QString error;
+        QVERIFY(report.loadData(wrapReport("<data source='dsM'><band height='10'><text x='0' y='0' w='100'>"
+                                           "[M] [N] [U]</text><text x='100' y='0' w='50'>[M]</text></band>"
+                                           "</data>"),
+                                &error));
+        report.setSource(QStringLiteral("dsM"), &data.ds);
+        QStringList resolved, asked;
+        report.setResolver([&](const QString& name) -> Report::ValueGetter {
+            resolved << name;
+            if (name == u"U")
+                return {};
+            return [&data, name] { return data.value(name); };
+        });
+        report.setValues([&](const QString& name) {
+            asked << name;
+            return QStringLiteral("u");
+        });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(resolved, (QStringList{QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("U"),
+                                        QStringLiteral("M")}));
+        QCOMPARE(asked, QStringList(3, QStringLiteral("U")));
+        QCOMPARE(data.askedN, 3);
+        QCOMPARE(doc->pageText(0, QStringLiteral("|")),
+                 QStringLiteral("H1|a 1 u|a|b 2 u|b|c 3 u|c|Strona 1"));
+    }
+
     // Each text asks its values once per row; painting and PDF ask nothing more.
     void valuesAskedOnceAndPdfHasPolishLetters()
     {

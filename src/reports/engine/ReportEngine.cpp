@@ -138,8 +138,9 @@ class Layouter
 {
 public:
     Layouter(const ReportTemplate& t, const QString& title, const QHash<QString, ReportDataSource*>& sources,
-             const Report::ValueCallback& values, const Report::PageBegin& pageBegin)
-        : m_t(t), m_sources(sources), m_values(values), m_pageBegin(pageBegin)
+             const Report::ValueCallback& values, const Report::ValueResolver& resolver,
+             const Report::PageBegin& pageBegin)
+        : m_t(t), m_sources(sources), m_values(values), m_resolver(resolver), m_pageBegin(pageBegin)
     {
         m_doc.title = title;
         m_doc.landscape = t.landscape;
@@ -168,6 +169,7 @@ private:
     const ReportTemplate& m_t;
     const QHash<QString, ReportDataSource*>& m_sources;
     const Report::ValueCallback& m_values;
+    const Report::ValueResolver& m_resolver;
     const Report::PageBegin& m_pageBegin;
     Measurer m_measure;
     ReportDocument m_doc;
@@ -186,6 +188,7 @@ private:
         QString text; // the literal, or the name
         bool isName = false;
         bool isPage = false;
+        Report::ValueGetter getter; // the name as resolved for this run
     };
 
     // What a template object needs for every row, worked out on its first use.
@@ -215,10 +218,10 @@ private:
             if (close < text.size() && text[close] == u']' && close > open + 1) {
                 literal += QStringView(text).mid(i, open - i);
                 if (!literal.isEmpty())
-                    parts.append({literal, false, false});
+                    parts.append({literal, false, false, {}});
                 literal.clear();
                 const QString name = text.mid(open + 1, close - open - 1);
-                parts.append({name, true, name == u"PAGE"});
+                parts.append({name, true, name == u"PAGE", {}});
                 i = close + 1;
             } else {
                 literal += QStringView(text).mid(i, open + 1 - i);
@@ -227,7 +230,7 @@ private:
         }
         literal += QStringView(text).mid(i);
         if (!literal.isEmpty())
-            parts.append({literal, false, false});
+            parts.append({literal, false, false, {}});
         return parts;
     }
 
@@ -244,6 +247,10 @@ private:
             p.lineHeight = p.fm->metrics().height() / kDotsPerMm;
             p.ascent = p.fm->metrics().ascent() / kDotsPerMm;
             p.parts = splitText(o.text);
+            if (m_resolver)
+                for (TextPart& part : p.parts)
+                    if (part.isName && !part.isPage)
+                        part.getter = m_resolver(part.text);
             list.append(std::move(p));
         }
         return *m_prepared.insert(&band, std::move(list));
@@ -260,6 +267,8 @@ private:
                 out += part.text;
             else if (part.isPage)
                 out += QString::number(m_page);
+            else if (part.getter)
+                out += part.getter();
             else if (m_values)
                 out += m_values(part.text);
         }
@@ -473,7 +482,7 @@ std::optional<ReportDocument> Report::run(QString* error)
             return std::nullopt;
         }
     }
-    Layouter layouter(*m_template, m_title, m_sources, m_values, m_pageBegin);
+    Layouter layouter(*m_template, m_title, m_sources, m_values, m_resolver, m_pageBegin);
     return layouter.run(error);
 }
 

@@ -69,6 +69,9 @@ class Report
 {
 public:
     using ValueCallback = std::function<QString(const QString& name)>;
+    // A name bound once per run: the getter answers it for the current rows.
+    using ValueGetter = std::function<QString()>;
+    using ValueResolver = std::function<ValueGetter(const QString& name)>;
     using PageBegin = std::function<void(int page)>;
 
     bool load(const QString& fileName, QString* error);
@@ -79,6 +82,9 @@ public:
     void setSource(const QString& name, ReportDataSource* source) { m_sources.insert(name, source); }
     // Answers each [NAME] inside a text; "PAGE" is the engine's own page number.
     void setValues(ValueCallback values) { m_values = std::move(values); }
+    // Asked once per run for each [NAME] of the template (not "PAGE"); a name it gives
+    // no getter for is asked of the value callback at every row.
+    void setResolver(ValueResolver resolver) { m_resolver = std::move(resolver); }
     void setPageBegin(PageBegin pageBegin) { m_pageBegin = std::move(pageBegin); }
 
     // Lays the report out; nothing when no template is loaded or a band's source is
@@ -93,6 +99,7 @@ private:
     QString m_title;
     QHash<QString, ReportDataSource*> m_sources;
     ValueCallback m_values;
+    ValueResolver m_resolver;
     PageBegin m_pageBegin;
 };
 
