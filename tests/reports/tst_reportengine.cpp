@@ -1,5 +1,7 @@
 #include "ReportEngine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -409,6 +411,13 @@ private slots:
 
         QVERIFY(!doc->savePdf(dir.filePath(QStringLiteral("missing/r.pdf")), &error));
         QVERIFY(!error.isEmpty());
+
+        // Saved again over the same file: replaced whole, no temporary left beside it.
+        QVERIFY2(doc->savePdf(pdf, &error), qPrintable(error));
+        QFile again(pdf);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QVERIFY(again.readAll().startsWith("%PDF"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.pdf")});
     }
 };
 

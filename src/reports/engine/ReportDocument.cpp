@@ -1,11 +1,11 @@
 #include "ReportDocument.h"
 
-#include <QFile>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -106,8 +106,11 @@ void ReportDocument::paintPage(QPainter& painter, int page, double pxPerMm, cons
 
 bool ReportDocument::savePdf(const QString& fileName, QString* error) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside the target and renamed over it at the end, so a failure never
+    // leaves a half-written file in place of the one that was there.
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true); // a folder the user may not create files in
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -122,6 +125,7 @@ bool ReportDocument::savePdf(const QString& fileName, QString* error) const
                                          QMarginsF()));
         QPainter painter;
         if (!painter.begin(&writer)) {
+            file.cancelWriting();
             if (error)
                 *error = QStringLiteral("the PDF could not be started");
             return false;
@@ -134,8 +138,7 @@ bool ReportDocument::savePdf(const QString& fileName, QString* error) const
         }
         painter.end();
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
