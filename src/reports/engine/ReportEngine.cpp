@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QVarLengthArray>
 
+#include <array>
 #include <memory>
 
 namespace reports
@@ -41,10 +43,42 @@ public:
         return width;
     }
 
+    // Whether text is at most width wide, as advance() measures it. Shaping cannot
+    // make a text of these characters a quarter wider than their advances added up
+    // (kerning moves a pair by a fraction of a letter), so a text that fits even so is
+    // not shaped at all: most cells are far narrower than their objects.
+    bool fits(const QString& text, qreal width)
+    {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= kTableSize) {
+                sum = -1; // tabs, controls and other scripts: measured as shaped
+                break;
+            }
+            qreal& a = m_charAdvance[u];
+            if (a < 0)
+                a = m_metrics.horizontalAdvance(c);
+            sum += a;
+        }
+        if (sum >= 0 && sum * 1.25 <= width)
+            return true;
+        return advance(text) <= width;
+    }
+
 private:
     static constexpr qsizetype kMaxWidths = 50000;
+    static constexpr char16_t kTableSize = 0x250; // Latin letters, Polish ones among them
     QFontMetricsF m_metrics;
     QHash<QString, qreal> m_widths;
+    std::array<qreal, kTableSize> m_charAdvance = makeUnknown();
+
+    static std::array<qreal, kTableSize> makeUnknown()
+    {
+        std::array<qreal, kTableSize> a;
+        a.fill(-1);
+        return a;
+    }
 };
 
 // Text measured once per font on a device of known resolution, so that line
@@ -92,7 +126,7 @@ QStringList splitLines(const QString& text)
 bool fitsWhole(const QString& paragraph, FontMeasure& fm, double width)
 {
     return !paragraph.isEmpty() && !paragraph.startsWith(u' ') && !paragraph.endsWith(u' ') &&
-           !paragraph.contains(QStringLiteral("  ")) && fm.advance(paragraph) <= width;
+           !paragraph.contains(QStringLiteral("  ")) && fm.fits(paragraph, width);
 }
 
 // Greedy word wrap at width (in measuring dots); a word wider than a line is cut.
@@ -109,17 +143,17 @@ QStringList wrapText(const QString& text, FontMeasure& fm, double width)
         QString line;
         for (QString word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (fm.advance(candidate) <= width) {
+            if (fm.fits(candidate, width)) {
                 line = candidate;
                 continue;
             }
             if (!line.isEmpty())
                 lines.append(line);
-            while (word.size() > 1 && fm.advance(word) > width) {
+            while (word.size() > 1 && !fm.fits(word, width)) {
                 qsizetype lo = 1, hi = word.size() - 1; // longest head that fits, at least one letter
                 while (lo < hi) {
                     const qsizetype mid = (lo + hi + 1) / 2;
-                    if (fm.advance(word.left(mid)) <= width)
+                    if (fm.fits(word.left(mid), width))
                         lo = mid;
                     else
                         hi = mid - 1;
@@ -256,22 +290,32 @@ private:
         return *m_prepared.insert(&band, std::move(list));
     }
 
-    // Joins the parts with every name's value, asked left to right.
+    QString valueOf(const TextPart& part)
+    {
+        if (!part.isName)
+            return part.text;
+        if (part.isPage)
+            return QString::number(m_page);
+        if (part.getter)
+            return part.getter();
+        return m_values ? m_values(part.text) : QString();
+    }
+
+    // Joins the parts with every name's value, asked left to right, into one allocation.
     QString substitute(const QList<TextPart>& parts)
     {
-        if (parts.size() == 1 && !parts.first().isName)
-            return parts.first().text;
-        QString out;
+        if (parts.size() == 1)
+            return valueOf(parts.first());
+        QVarLengthArray<QString, 8> pieces;
+        qsizetype size = 0;
         for (const TextPart& part : parts) {
-            if (!part.isName)
-                out += part.text;
-            else if (part.isPage)
-                out += QString::number(m_page);
-            else if (part.getter)
-                out += part.getter();
-            else if (m_values)
-                out += m_values(part.text);
+            pieces.append(valueOf(part));
+            size += pieces.last().size();
         }
+        QString out;
+        out.reserve(size);
+        for (const QString& piece : pieces)
+            out += piece;
         return out;
     }
 
