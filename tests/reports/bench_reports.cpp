@@ -5,21 +5,22 @@
 //   - its summary (projects.frf, the project chosen), the calculator's query counted bare too;
 //   - the detailed list of every record of the office (itemsdetails.frf);
 //   - the work time of its first member over all dates (rcp.frf).
+// Then what the user waits for after the document: the preview window opened and its
+// first page painted (limit 1 s whatever the page count), and the whole PDF export.
 //   build/tests/bench_reports [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
 #include "DataBase.h"
 #include "Options.h"
 #include "RCPCalculator.h"
+#include "ReportPreview.h"
 #include "ReportsData.h"
 #include "TestEnv.h"
 #include "UserRightsFactory.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <functional>
 #include <optional>
@@ -32,6 +33,7 @@ using namespace reports;
 namespace
 {
 constexpr double kLimit = 1.5;
+constexpr double kPreviewMs = 1000; // the preview's first page, from the laid-out document
 constexpr int kRuns = 3;
 constexpr int kProject = 90000000;
 constexpr int kGroupBase = 90100000;
@@ -129,7 +131,7 @@ struct Case {
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int scale = Bench::ScaleArgument(argc, argv);
     if (scale < 0)
         return 2;
@@ -227,29 +229,35 @@ int main(int argc, char** argv)
         std::printf("%s: %.1f ms to the laid-out document, %d pages, %d statements; bare queries %.1f ms, %d "
                     "rows\n",
                     c.name, measured, pages, statements, reference, rows);
-        // What the preview does next: paint the first page at 100 % (96 dpi); and the
-        // whole document saved as a PDF.
-        QImage page(int(last->pageWidth() * 96 / 25.4), int(last->pageHeight() * 96 / 25.4),
-                    QImage::Format_ARGB32_Premultiplied);
-        QElapsedTimer paint;
-        paint.start();
+        // The preview opened on the document, its first page painted at 100 %.
+        QElapsedTimer shown;
+        shown.start();
+        int painted = 0;
         {
-            page.fill(Qt::white);
-            QPainter painter(&page);
-            last->paintPage(painter, 0, 96 / 25.4);
+            TfReportPreview preview(*last);
+            preview.show();
+            (void)preview.grab(); // the whole window as the screen gets it, pages included
+            painted = preview.paintedPages();
         }
-        const double firstPageMs = double(paint.nsecsElapsed()) / 1e6;
+        const double firstPageMs = double(shown.nsecsElapsed()) / 1e6;
+        if (painted < 1) {
+            std::fprintf(stderr, "%s: the preview painted no page\n", c.name);
+            return 1;
+        }
         QElapsedTimer pdf;
         pdf.start();
         if (!last->savePdf(env.root() + QStringLiteral("/bench.pdf"), &error)) {
             std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(error));
             return 1;
         }
-        std::printf("%s: first page painted %.1f ms after the document (%.1f ms from the button); whole PDF "
-                    "%.1f ms (%lld bytes)\n",
-                    c.name, firstPageMs, measured + firstPageMs, double(pdf.nsecsElapsed()) / 1e6,
-                    qlonglong(QFileInfo(env.root() + QStringLiteral("/bench.pdf")).size()));
+        std::printf(
+            "%s: preview with its first page %.1f ms after the document (%d pages painted; %.1f ms from "
+            "the button); whole PDF %.1f ms (%lld bytes)\n",
+            c.name, firstPageMs, painted, measured + firstPageMs, double(pdf.nsecsElapsed()) / 1e6,
+            qlonglong(QFileInfo(env.root() + QStringLiteral("/bench.pdf")).size()));
         Bench::Report(c.name, measured, reference, kLimit);
+        Bench::Report(qPrintable(QLatin1String(c.name) + QLatin1String("_preview")), firstPageMs, kPreviewMs,
+                      1.0);
     }
     return 0;
 }
