@@ -495,7 +495,12 @@ private slots:
             suffix = d->defaultSuffix();
             filters = d->nameFilters();
             proposed = d->selectedFiles().value(0);
-            d->selectFile(path + ".csv");
+            // typed into the name field, as the user does: selectFile leaves a field that
+            // already has the focus as it is
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(path + ".csv");
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
         poll.start(10);
