@@ -8,7 +8,8 @@
 # Runs as an ordinary user: sudo is called only when packages are missing.
 set -e
 PKGS="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev \
- firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils libsodium-dev xdg-utils python3 libnotify-bin"
+ firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils libsodium-dev xdg-utils python3 libnotify-bin \
+ qt6-translations-l10n"
 if [ "${1:-}" = "--test" ]; then
     # desktop-file-utils, appstream: the package test validates the desktop entries and
     # the AppStream metadata; librsvg2-bin renders the icons (scripts/render-icons.sh);

@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
 #include "ui/ProgramIcon.h"
+#include "ui/QtTexts.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Plenmark "));
     QApplication::setApplicationDisplayName(QString());
     SetProgramIdentity(QStringLiteral("pl.quillbyte.Plenmark"));
+    InstallPolishQtTexts();
 
     auto* splash = new TfSplashScreen;
     splash->show();

@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
 #include "ui/ProgramIcon.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Archiwizacja bazy danych"));
     SetProgramIdentity(QStringLiteral("pl.quillbyte.Dorvask"));
+    InstallPolishQtTexts();
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillbyteArchiwizacja"))) {
         ShowAlreadyRunning(QStringLiteral("Program Archiwizacja jest już uruchomiony!"));
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
 #include "ui/ProgramIcon.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tarsilo"));
     SetProgramIdentity(QStringLiteral("pl.quillbyte.Tarsilo"));
+    InstallPolishQtTexts();
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillBankiLista"))) {
         ShowAlreadyRunning(QStringLiteral("Moduł Tarsilo jest już uruchomiony!"));
         return 0;

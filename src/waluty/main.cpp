@@ -2,6 +2,7 @@
 #include "platform/SingleInstance.h"
 #include "ui/MessageForms.h"
 #include "ui/ProgramIcon.h"
+#include "ui/QtTexts.h"
 #include "ui/TfWaluty.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     SetProgramIdentity(QStringLiteral("pl.quillbyte.Waluty"));
+    InstallPolishQtTexts();
     // FormCreate: one copy per machine
     if (!AcquireProcessInstance(QStringLiteral("ApplicationQuillWaluty"))) {
         ShowAlreadyRunning(QStringLiteral("Moduł Zelvane jest już uruchomiony!"));

@@ -21,7 +21,7 @@ echo "package: $deb"
 # Declared dependencies.
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 libqt6network6 libqt6printsupport6 qt6-qpa-plugins libfbclient2 \
-    firebird3.0-server-core firebird3.0-utils libsodium23 xdg-utils libnotify-bin; do
+    firebird3.0-server-core firebird3.0-utils libsodium23 xdg-utils libnotify-bin qt6-translations-l10n; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$d\b" || fail "dependency $d not declared: $depends"
 done
 
