@@ -48,12 +48,12 @@ done
 
 echo "office scale: $SCALE; times in ms, ratio = measured / reference"
 awk '
-    BEGIN { printf "%-20s %12s %12s %7s %7s  %s\n", "benchmark", "measured", "reference", "ratio", "limit", "result"; over = 0 }
+    BEGIN { printf "%-24s %12s %12s %7s %7s  %s\n", "benchmark", "measured", "reference", "ratio", "limit", "result"; over = 0 }
     {
         if ($7 == "FAILED") { verdict = "FAILED"; over = 1 }
         else if ($5 + 0 <= $6 + 0) verdict = "within"
         else { verdict = "OVER"; over = 1 }
-        printf "%-20s %12s %12s %7s %7s  %s\n", $2, $3, $4, $5, $6, verdict
+        printf "%-24s %12s %12s %7s %7s  %s\n", $2, $3, $4, $5, $6, verdict
     }
     END { exit over }
 ' "$RESULTS" || FAILED=1
