@@ -3,6 +3,7 @@
 #include "ScriptedMessenger.h"
 
 #include <QAbstractScrollArea>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -140,6 +141,50 @@ private slots:
         QCOMPARE(preview.foundPage(), pages - 1);
         QCOMPARE(preview.currentPage(), pages - 1);
         QCOMPARE(preview.findChild<QSpinBox*>(QStringLiteral("page"))->value(), pages);
+    }
+
+    // Each page done is told; stopped half-way, the earlier file is left as it was.
+    void pdfAndPrintStopped()
+    {
+        const ReportDocument doc = sampleDocument();
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("raport.pdf"));
+        QList<int> seen;
+        QString error;
+        QVERIFY2(doc.savePdf(target, &error,
+                             [&](int done) {
+                                 seen << done;
+                                 return true;
+                             }),
+                 qPrintable(error));
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 4}));
+
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("poprzedni");
+        earlier.close();
+        seen.clear();
+        error = QStringLiteral("x");
+        QVERIFY(!doc.savePdf(target, &error, [&](int done) {
+            seen << done;
+            return done < 2;
+        }));
+        QCOMPARE(seen, (QList<int>{1, 2}));
+        QVERIFY(error.isEmpty());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("poprzedni"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("raport.pdf")});
+
+        TfReportPreview preview(doc);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("druk.pdf")));
+        QList<int> printed;
+        QVERIFY(!preview.printTo(printer, [&](int done) {
+            printed << done;
+            return false;
+        }));
+        QCOMPARE(printed, QList<int>{1});
     }
 
     void pdfAndPrint()

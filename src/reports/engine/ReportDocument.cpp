@@ -104,7 +104,7 @@ void ReportDocument::paintPage(QPainter& painter, int page, double pxPerMm, cons
     painter.restore();
 }
 
-bool ReportDocument::savePdf(const QString& fileName, QString* error) const
+bool ReportDocument::savePdf(const QString& fileName, QString* error, const PageProgress& progress) const
 {
     // Written beside the target and renamed over it at the end, so a failure never
     // leaves a half-written file in place of the one that was there.
@@ -135,6 +135,13 @@ bool ReportDocument::savePdf(const QString& fileName, QString* error) const
             if (i > 0)
                 writer.newPage();
             paintPage(painter, i, pxPerMm);
+            if (progress && !progress(i + 1)) {
+                painter.end();
+                file.cancelWriting();
+                if (error)
+                    error->clear();
+                return false;
+            }
         }
         painter.end();
     }

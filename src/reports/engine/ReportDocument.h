@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <functional>
+
 class QPainter;
 
 namespace reports
@@ -47,9 +49,13 @@ public:
     // top left at the painter's origin. highlight marks items (by index) found by a search.
     void paintPage(QPainter& painter, int page, double pxPerMm, const QList<int>& highlight = {}) const;
 
+    // Told the number of pages done after each page of a long job; false stops it.
+    using PageProgress = std::function<bool(int pagesDone)>;
+
     // Writes every page to a PDF file with its fonts embedded. False with a reason
-    // when the file cannot be written.
-    bool savePdf(const QString& fileName, QString* error) const;
+    // when the file cannot be written, false with an empty reason when progress
+    // stopped it; either way a file that was there before is left as it was.
+    bool savePdf(const QString& fileName, QString* error, const PageProgress& progress = {}) const;
 };
 
 } // namespace reports

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -316,12 +317,38 @@ bool TfReportPreview::findNext()
     return false;
 }
 
-void TfReportPreview::printTo(QPrinter& printer) const
+namespace
+{
+// Shown once a job over the pages lasts; "Przerwij" stops it at the next page.
+class PagesProgress
+{
+public:
+    PagesProgress(QWidget* parent, const QString& text, int pages)
+        : m_dialog(text, QStringLiteral("Przerwij"), 0, pages, parent)
+    {
+        m_dialog.setWindowTitle(parent->windowTitle());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+    bool step(int done)
+    {
+        m_dialog.setValue(done);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+} // namespace
+
+bool TfReportPreview::printTo(QPrinter& printer, const ReportDocument::PageProgress& progress) const
 {
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     int to = printer.toPage() > 0 ? qMin(printer.toPage(), m_doc.pageCount()) - 1 : m_doc.pageCount() - 1;
     const double pxPerMm = printer.resolution() / 25.4;
@@ -329,8 +356,13 @@ void TfReportPreview::printTo(QPrinter& printer) const
         if (p > from)
             printer.newPage();
         m_doc.paintPage(painter, p, pxPerMm);
+        if (progress && !progress(p - from + 1)) {
+            printer.abort(); // a printer that cannot take it back gets the pages so far
+            painter.end();
+            return false;
+        }
     }
-    painter.end();
+    return painter.end();
 }
 
 void TfReportPreview::print()
@@ -342,16 +374,29 @@ void TfReportPreview::print()
     printer.setFromTo(1, m_doc.pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, m_doc.pageCount());
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    const int to = printer.toPage() > 0 ? qMin(printer.toPage(), m_doc.pageCount()) : m_doc.pageCount();
+    PagesProgress progress(this, QStringLiteral("Drukowanie..."), qMax(1, to - from + 1));
+    bool stopped = false;
+    const bool printed = printTo(printer, [&](int done) {
+        stopped = !progress.step(done);
+        return !stopped;
+    });
+    if (!printed && !stopped)
+        ShowInfo(QStringLiteral("Błąd"), QStringLiteral("Nie można wydrukować raportu."));
 }
 
 bool TfReportPreview::savePdfTo(const QString& fileName)
 {
     QString error;
-    if (m_doc.savePdf(fileName, &error))
+    PagesProgress progress(this, QStringLiteral("Zapisywanie pliku PDF..."), qMax(1, m_doc.pageCount()));
+    if (m_doc.savePdf(fileName, &error, [&progress](int done) { return progress.step(done); }))
         return true;
-    ShowInfo(QStringLiteral("Błąd"), QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(fileName, error));
+    if (!error.isEmpty()) // empty: stopped by the user, the earlier file left as it was
+        ShowInfo(QStringLiteral("Błąd"),
+                 QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(fileName, error));
     return false;
 }
 

@@ -44,8 +44,10 @@ public slots:
     bool findNext();
     void print();
     void saveAsPdf();
+    // False after the message when the file cannot be written, and when the user stops it.
     bool savePdfTo(const QString& fileName);
-    void printTo(QPrinter& printer) const;
+    // Paints the printer's page range; false when the printer cannot start or progress stops it.
+    bool printTo(QPrinter& printer, const ReportDocument::PageProgress& progress = {}) const;
 
 private:
     ReportDocument m_doc;
