@@ -343,6 +343,38 @@ private slots:
         QCOMPARE(error, QStringLiteral("unknown data source dsX"));
     }
 
+    // Text known to fit its object is painted without a clip; text that may leave it
+    // keeps one.
+    void clipOnlyWhereTextMayLeave_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<bool>("clip");
+        QTest::newRow("short") << QByteArray("<text x='0' y='0' w='50' h='5'>Zażółć</text>") << false;
+        QTest::newRow("wider than the object")
+            << QByteArray("<text x='0' y='0' w='10' h='5'>Zażółć gęślą jaźń</text>") << true;
+        QTest::newRow("wrapped to fit")
+            << QByteArray("<text x='0' y='0' w='20' h='5' stretch='true'>Zażółć gęślą jaźń</text>") << false;
+        QTest::newRow("a letter wider than the object")
+            << QByteArray("<text x='0' y='0' w='1.5' h='5' wrap='true' size='20'>W</text>") << true;
+        QTest::newRow("lower than a line")
+            << QByteArray("<text x='0' y='0' w='50' h='2'>Zażółć</text>") << true;
+        QTest::newRow("two lines, room for one")
+            << QByteArray("<text x='0' y='0' w='50' h='5'>jeden\ndwa</text>") << false;
+    }
+    void clipOnlyWhereTextMayLeave()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(bool, clip);
+        Report report;
+        QString error;
+        QVERIFY2(report.loadData("<report><title height='10'>" + object + "</title></report>", &error),
+                 qPrintable(error));
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->pages[0].items.size(), 1);
+        QCOMPARE(doc->pages[0].items[0].clip, clip);
+    }
+
     // A resolver binds each name of the template once per run; the getters answer the
     // rows, names it leaves unbound go to the value callback at every row, and "PAGE"
     // stays the engine's own.

@@ -88,7 +88,8 @@ void ReportDocument::paintPage(QPainter& painter, int page, double pxPerMm, cons
         const double left = r.left() + kPadding * pxPerMm;
         const double width = r.width() - 2 * kPadding * pxPerMm;
         const QFontMetricsF fm(font, painter.device());
-        painter.setClipRect(r.adjusted(0, 0, 1, 1)); // text stays inside its object, as on paper forms
+        if (item.clip)
+            painter.setClipRect(r.adjusted(0, 0, 1, 1)); // text stays inside its object, as on paper forms
         for (int l = 0; l < item.lines.size(); ++l) {
             const QString& line = item.lines[l];
             const double baseline = r.top() + (kPadding + l * item.lineHeight + item.ascent) * pxPerMm;
@@ -99,7 +100,8 @@ void ReportDocument::paintPage(QPainter& painter, int page, double pxPerMm, cons
             }
             painter.drawText(QPointF(x, baseline), line);
         }
-        painter.setClipping(false);
+        if (item.clip)
+            painter.setClipping(false);
     }
     painter.restore();
 }

@@ -24,6 +24,7 @@ struct ReportItem {
     ReportFont font;
     TextAlign align = TextAlign::Left;
     int frame = FrameNone;
+    bool clip = true; // false when every line is known to fit the rectangle
 };
 
 struct ReportPage {

@@ -44,31 +44,42 @@ public:
     }
 
     // Whether text is at most width wide, as advance() measures it. Shaping cannot
-    // make a text of these characters a quarter wider than their advances added up
-    // (kerning moves a pair by a fraction of a letter), so a text that fits even so is
-    // not shaped at all: most cells are far narrower than their objects.
-    bool fits(const QString& text, qreal width)
+    // make a text of these characters a quarter (spare) wider than their advances added
+    // up (kerning moves a pair by a fraction of a letter), so a text that fits even so
+    // is not shaped at all: most cells are far narrower than their objects.
+    bool fits(const QString& text, qreal width, qreal spare = 1.25)
     {
         qreal sum = 0;
         for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < 0x20 || u >= kTableSize) {
+            const int slot = tableSlot(c.unicode());
+            if (slot < 0) {
                 sum = -1; // tabs, controls and other scripts: measured as shaped
                 break;
             }
-            qreal& a = m_charAdvance[u];
+            qreal& a = m_charAdvance[slot];
             if (a < 0)
                 a = m_metrics.horizontalAdvance(c);
             sum += a;
         }
-        if (sum >= 0 && sum * 1.25 <= width)
+        if (sum >= 0 && sum * spare <= width)
             return true;
         return advance(text) <= width;
     }
 
 private:
     static constexpr qsizetype kMaxWidths = 50000;
-    static constexpr char16_t kTableSize = 0x250; // Latin letters, Polish ones among them
+    // Latin letters (Polish ones among them), then the dashes, quotes and ellipsis.
+    static constexpr char16_t kLatinEnd = 0x250, kPunctuation = 0x2000, kPunctuationEnd = 0x2070;
+    static constexpr int kTableSize = kLatinEnd - 0x20 + (kPunctuationEnd - kPunctuation);
+    static int tableSlot(char16_t u)
+    {
+        if (u >= 0x20 && u < kLatinEnd)
+            return u - 0x20;
+        // not the line and paragraph separators nor the invisible format marks among them
+        if ((u >= 0x2010 && u < 0x2028) || (u >= 0x2030 && u < 0x205f))
+            return kLatinEnd - 0x20 + (u - kPunctuation);
+        return -1;
+    }
     QFontMetricsF m_metrics;
     QHash<QString, qreal> m_widths;
     std::array<qreal, kTableSize> m_charAdvance = makeUnknown();
@@ -338,7 +349,8 @@ private:
             QString text = substitute(p.parts);
             if (text.contains(u'\r'))
                 text.remove(u'\r');
-            item.lines = o.wrap ? wrapText(text, fm, (o.w - 2 * kPadding) * kDotsPerMm) : splitLines(text);
+            const double lineWidth = (o.w - 2 * kPadding) * kDotsPerMm;
+            item.lines = o.wrap ? wrapText(text, fm, lineWidth) : splitLines(text);
             double h = o.h;
             const double textHeight = item.lines.size() * item.lineHeight + 2 * kPadding;
             if (o.stretch)
@@ -347,6 +359,13 @@ private:
                 const int fit = qMax(1, int((h - 2 * kPadding) / item.lineHeight + kEps));
                 item.lines = item.lines.mid(0, fit);
             }
+            // Text that stays inside its object is painted without a clip (a clip per
+            // object is a third of a PDF's writing). A line may take the right padding
+            // too, the clip's edge being the object's.
+            item.clip = item.lines.size() * item.lineHeight + 2 * kPadding > h + kEps;
+            const double clipWidth = (o.w - kPadding) * kDotsPerMm;
+            for (qsizetype l = 0; !item.clip && l < item.lines.size(); ++l)
+                item.clip = !fm.fits(item.lines[l], clipWidth, 1.1);
             item.rect = QRectF(m_t.marginLeft + o.x, o.y, o.w, h);
             lb.height = qMax(lb.height, o.y + h);
             lb.items.append(std::move(item));
