@@ -532,6 +532,25 @@ ValueGetter dateOf(const RowSource* s, const Table* t, const char* column)
     };
 }
 
+// The work time of the employee in the current row of s on the element in the current
+// row of owner, added to sum (once for a row asked again).
+ValueGetter workTime(const RowSource* s, const Table* t, const RowSource* owner, const Table* ownerTable,
+                     const char* ownerKey, MarkedSum* sum,
+                     std::function<int(int key, const QString& employee)> minutesOf)
+{
+    const int ec = t->column(QStringLiteral("IDEMPLOYEE"));
+    const int kc = ownerTable->column(QLatin1String(ownerKey));
+    return [s, t, owner, ownerTable, ec, kc, sum, minutesOf] {
+        const int r = s->current(), o = owner->current();
+        if (r < 0 || o < 0)
+            return QString();
+        const QString employee = t->textAt(r, ec);
+        const int minutes = minutesOf(ownerTable->numberAt(o, kc), employee);
+        sum->add(employee, minutes);
+        return MinutesToText(minutes);
+    };
+}
+
 // The query failed: what to report and under which site.
 struct QueryFailure {
     QString message;
@@ -1192,19 +1211,11 @@ bool TDMRaporty::Impl::prepareProjects()
         // member
         if (name == u"NAME_O" || name == u"RIGHTSGROUPS_O")
             return textOf(ms, members, qPrintable(name));
-        if (name == u"PRCPTIME") {
-            const int ec = members->column(QStringLiteral("IDEMPLOYEE"));
-            const int pc = projects->column(QStringLiteral("IDPROJECT"));
-            return [this, ps, ms, projects, members, ec, pc] {
-                const int m = ms->current(), p = ps->current();
-                if (m < 0 || p < 0)
-                    return QString();
-                const QString employee = members->textAt(m, ec);
-                const int minutes = calculator->GetProjectTime(projects->numberAt(p, pc), employee);
-                projectSum.add(employee, minutes);
-                return MinutesToText(minutes);
-            };
-        }
+        if (name == u"PRCPTIME")
+            return workTime(ms, members, ps, projects, "IDPROJECT", &projectSum,
+                            [this](int project, const QString& employee) {
+                                return calculator->GetProjectTime(project, employee);
+                            });
         if (name == u"PRCPSUMMARY")
             return [this] { return MinutesToText(projectSum.total()); };
         // group
@@ -1237,19 +1248,11 @@ bool TDMRaporty::Impl::prepareProjects()
         // work on the task
         if (name == u"RCPEMPLOYEE")
             return textOf(ws, work, "ENAME");
-        if (name == u"RCPTIME") {
-            const int ec = work->column(QStringLiteral("IDEMPLOYEE"));
-            const int tc = tasks->column(QStringLiteral("IDTASK"));
-            return [this, ts, ws, tasks, work, ec, tc] {
-                const int w = ws->current(), t = ts->current();
-                if (w < 0 || t < 0)
-                    return QString();
-                const QString employee = work->textAt(w, ec);
-                const int minutes = calculator->GetTaskTime(tasks->numberAt(t, tc), employee);
-                taskSum.add(employee, minutes);
-                return MinutesToText(minutes);
-            };
-        }
+        if (name == u"RCPTIME")
+            return workTime(ws, work, ts, tasks, "IDTASK", &taskSum,
+                            [this](int task, const QString& employee) {
+                                return calculator->GetTaskTime(task, employee);
+                            });
         if (name == u"TRCPSUMMARY")
             return [this] { return MinutesToText(taskSum.total()); };
         return {};
