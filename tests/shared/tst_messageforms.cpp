@@ -43,6 +43,28 @@ private slots:
         QVERIFY(!f.isVisible());
     }
 
+    // Inside a busy step a message has the ordinary cursor, and the wait cursor comes
+    // back after it.
+    void busyCursorAndMessages()
+    {
+        InstallQtMessenger();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            const TBusyCursor busy;
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            Qt::CursorShape during = Qt::BlankCursor;
+            whenShown([&during](QWidget* w) {
+                during = QGuiApplication::overrideCursor()->shape();
+                QTest::keyClick(w, Qt::Key_Return);
+            });
+            QVERIFY(Ask(QStringLiteral("Usunąć?")));
+            QCOMPARE(during, Qt::ArrowCursor);
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        SetMessenger(nullptr);
+    }
+
     void questionAnswers_data()
     {
         QTest::addColumn<int>("key");

@@ -20,10 +20,13 @@
 #include "TfSelectEmployee.h"
 #include "TodoPage.h"
 #include "UserRightsFactory.h"
+#include "ui/MessageForms.h"
 
 #include <QAction>
 #include <QPushButton>
+
 #include <QWidget>
+#include <optional>
 
 namespace
 {
@@ -200,8 +203,13 @@ void TOrganizerModule::QuickReport(bool overdue)
     run.employeeDisplayName = EmployeeTasksOwnerName(m_ctx.db, employee, &ok);
     if (!ok)
         return; // reported
-    if (auto doc = m_reports->Build(QStringLiteral("fEmployeeTasks"),
-                                    templatePath(QStringLiteral("employeetasks.frf")), run))
+    std::optional<reports::ReportDocument> doc;
+    {
+        const TBusyCursor busy;
+        doc = m_reports->Build(QStringLiteral("fEmployeeTasks"),
+                               templatePath(QStringLiteral("employeetasks.frf")), run);
+    }
+    if (doc)
         reports::ShowReportPreview(*doc, m_ctx.window);
 }
 
@@ -210,7 +218,12 @@ void TOrganizerModule::PrintTodo()
     reports::TReportRun run;
     run.grid = m_todo->columnsModel();
     run.employee = m_todo->todo().employee();
-    if (auto doc = m_reports->Build(QStringLiteral("fTodo"), templatePath(QStringLiteral("todo.frf")), run))
+    std::optional<reports::ReportDocument> doc;
+    {
+        const TBusyCursor busy;
+        doc = m_reports->Build(QStringLiteral("fTodo"), templatePath(QStringLiteral("todo.frf")), run);
+    }
+    if (doc)
         reports::ShowReportPreview(*doc, m_ctx.window);
 }
 

@@ -13,6 +13,7 @@
 #include "ResourcesModule.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
+#include "ui/MessageForms.h"
 
 #include <QPushButton>
 #include <QWidget>
@@ -84,6 +85,7 @@ TReportsModule::TReportsModule(TOrganizerContext& ctx, TProjectsPage* projects, 
     }
     TDMRaporty* data = m_data.get();
     env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
+        const TBusyCursor busy; // the largest reports take seconds to read and lay out
         return data->Build(object, file, run);
     };
     QWidget* window = ctx.window;

@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,11 +130,44 @@ int TpromptForm::exec()
     return r;
 }
 
+namespace
+{
+// A message asks for the user: the ordinary cursor over it, even inside a busy step.
+class TNormalCursor
+{
+public:
+    TNormalCursor() : m_set(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_set)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~TNormalCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set;
+};
+} // namespace
+
+TBusyCursor::TBusyCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
 void QtMessenger::showInfo(const QString& caption, const QString& text)
 {
     if (QCoreApplication::closingDown())
         return;
     QCoreApplication::processEvents();
+    TNormalCursor cursor;
     TinfoForm f(QApplication::activeWindow());
     f.setup(caption, text);
     f.exec();
@@ -141,6 +175,7 @@ void QtMessenger::showInfo(const QString& caption, const QString& text)
 
 bool QtMessenger::ask(const QString& caption, const QString& text)
 {
+    TNormalCursor cursor;
     TquestionForm f(QApplication::activeWindow());
     f.setup(caption, text);
     return f.exec() == QDialog::Accepted;
@@ -149,6 +184,7 @@ bool QtMessenger::ask(const QString& caption, const QString& text)
 bool QtMessenger::prompt(const QString& caption, const QString& text, const QString& initial, QString* value,
                          int maxLength, bool masked)
 {
+    TNormalCursor cursor;
     TpromptForm f(QApplication::activeWindow());
     f.setMaxLength(maxLength);
     f.setMasked(masked);

@@ -75,6 +75,17 @@ public:
 // Installs a QtMessenger for the life of the process.
 void InstallQtMessenger();
 
+// The wait cursor over the program while a long step runs (a report read and laid
+// out); a message shown meanwhile has the ordinary cursor.
+class TBusyCursor
+{
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
 // Shows the system information box of a second copy ("Informacja").
 void ShowAlreadyRunning(const QString& text);
 
