@@ -1031,8 +1031,9 @@ bool TDMRaporty::Impl::prepareScheduler(bool details)
         if (on[i])
             sections[i]->rows = [t] { return allRows(t->count()); };
         // tree-checked by the element key; a chosen element keeps its own rows only
-        sections[i]->accept = [this, t, element](int row) {
-            const int key = t->number(row, QStringLiteral("ID"));
+        const int idColumn = t->column(QStringLiteral("ID"));
+        sections[i]->accept = [this, t, element, idColumn](int row) {
+            const int key = t->numberAt(row, idColumn);
             return inTree(key) && (element < 0 || key == element);
         };
     }
@@ -1178,8 +1179,9 @@ bool TDMRaporty::Impl::prepareProjects()
     sources.insert(QStringLiteral("dsOnlyOne2"), std::make_shared<OnlyOneSource>());
     const int element = run.elementKey;
     ps->rows = [projects] { return allRows(projects->count()); };
-    ps->accept = [this, projects, element](int row) {
-        const int key = projects->number(row, QStringLiteral("IDPROJECT"));
+    const int projectKey = projects->column(QStringLiteral("IDPROJECT"));
+    ps->accept = [this, projects, element, projectKey](int row) {
+        const int key = projects->numberAt(row, projectKey);
         return inTree(key) && (element < 0 || key == element);
     };
     ms->rows = [ps, projects, membersBy] {
@@ -1189,13 +1191,13 @@ bool TDMRaporty::Impl::prepareProjects()
     gs->rows = [ps, projects, groupsBy] {
         return groupsBy->value(projects->text(ps->current(), QStringLiteral("IDPROJECT")));
     };
-    gs->accept = [this, groups](int row) {
-        return inTree(groups->number(row, QStringLiteral("IDMASTERTASK")));
-    };
+    const int groupKey = groups->column(QStringLiteral("IDMASTERTASK"));
+    gs->accept = [this, groups, groupKey](int row) { return inTree(groups->numberAt(row, groupKey)); };
     ts->rows = [gs, groups, tasksBy] {
         return tasksBy->value(groups->text(gs->current(), QStringLiteral("IDMASTERTASK")));
     };
-    ts->accept = [this, tasks](int row) { return inTree(tasks->number(row, QStringLiteral("IDTASK"))); };
+    const int taskKey = tasks->column(QStringLiteral("IDTASK"));
+    ts->accept = [this, tasks, taskKey](int row) { return inTree(tasks->numberAt(row, taskKey)); };
     ws->rows = [ts, tasks, workBy] {
         return workBy->value(tasks->text(ts->current(), QStringLiteral("IDTASK")));
     };
@@ -1289,12 +1291,13 @@ bool TDMRaporty::Impl::prepareRepRcp()
     rs->onFirst = [this] { employeeSum.reset(); };
     // tree-checked by the record's task; a chosen element keeps its project, group or task
     const int element = run.elementKey;
-    const QString elementColumn = run.elementKind == 0   ? QStringLiteral("IDPROJECT")
-                                  : run.elementKind == 1 ? QStringLiteral("IDMASTERTASK")
-                                                         : QStringLiteral("IDTASK");
-    rs->accept = [this, records, element, elementColumn](int row) {
-        return inTree(records->number(row, QStringLiteral("IDTASK"))) &&
-               (element < 0 || records->number(row, elementColumn) == element);
+    const int elementColumn = records->column(run.elementKind == 0   ? QStringLiteral("IDPROJECT")
+                                              : run.elementKind == 1 ? QStringLiteral("IDMASTERTASK")
+                                                                     : QStringLiteral("IDTASK"));
+    const int recordTask = records->column(QStringLiteral("IDTASK"));
+    rs->accept = [this, records, element, elementColumn, recordTask](int row) {
+        return inTree(records->numberAt(row, recordTask)) &&
+               (element < 0 || records->numberAt(row, elementColumn) == element);
     };
     const QDateTime now = Clock::now(); // one "now" for every unfinished record of the run
     const int from = run.dateFrom, to = run.dateTo;
