@@ -14,7 +14,7 @@ if [ "${1:-}" = "--test" ]; then
     # desktop-file-utils, appstream: the package test validates the desktop entries and
     # the AppStream metadata; librsvg2-bin renders the icons (scripts/render-icons.sh);
     # poppler-utils reads produced PDFs back
-    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 desktop-file-utils appstream librsvg2-bin poppler-utils"
+    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 desktop-file-utils appstream librsvg2-bin poppler-utils file"
 fi
 MISSING=""
 for p in $PKGS; do
