@@ -1,8 +1,11 @@
 #include "Options.h"
+
+#include <QFileInfo>
 #include "ErrorLog.h"
 #include "IniFile.h"
 #include "platform/DataFolder.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace OptionDefaults
@@ -166,6 +169,23 @@ void LoadOptions(IniFile& ini, ProgramOptions& o, const QString& programFolder)
         o.tools[i].name = ini.readString(TOOLS, QStringLiteral("name") + n);
         o.tools[i].rez = ini.readString(TOOLS, QStringLiteral("rez") + n);
         o.tools[i].ver = ini.readString(TOOLS, QStringLiteral("ver") + n);
+    }
+    // The two tools shipped with the organizer are listed from the start where they lie
+    // beside it (an installed tree cannot take "Zainstaluj dodatek", its folder is
+    // read-only); an installed add-on's own entry comes first. Kept in memory only, so a
+    // later installation of the package still counts as the first one.
+    static const struct {
+        int index;
+        const char* program;
+        const char* name;
+    } kShippedTools[] = {{0, "/waluty/waluty", "Kursy walut NBP"}, {1, "/tarsilo/tarsilo", "Lista banków"}};
+    for (const auto& t : kShippedTools) {
+        ToolEntry& tool = o.tools[t.index];
+        const QFileInfo program(programFolder + QLatin1String(t.program));
+        if (tool.dir.isEmpty() && program.isFile() && program.isExecutable()) {
+            tool.dir = QStringLiteral("#");
+            tool.name = QString::fromUtf8(t.name);
+        }
     }
 
     // The version steps of the older releases; the net effect is "2.1".

@@ -72,6 +72,45 @@ private slots:
         QCOMPARE(IniFile(PlenmarkIniPath()).readString("TOOLS", "name15"), QString("Stare"));
     }
 
+    // The tools shipped beside the organizer are listed without an installation; an
+    // entry of the user's own comes first, and a tool that is not there stays out.
+    void shippedToolsListedFromTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("walutyThere");
+        QTest::addColumn<QString>("name0");
+        QTest::addColumn<QString>("dir0");
+        QTest::addColumn<QString>("name1");
+        QTest::newRow("fresh, both there") << QByteArray() << true << "Kursy walut NBP" << "#" << "Lista banków";
+        QTest::newRow("fresh, waluty missing") << QByteArray() << false << "" << "" << "Lista banków";
+        QTest::newRow("own entry kept") << QByteArray("[TOOLS]\nname0=Moje\ndir0=/opt/moje\nver0=3\n") << true
+                                        << "Moje" << "/opt/moje" << "Lista banków";
+    }
+    void shippedToolsListedFromTheStart()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, walutyThere);
+        TestEnv env;
+        const QString program = env.root() + "/program";
+        QVERIFY(QDir().mkpath(program + "/waluty") && QDir().mkpath(program + "/tarsilo"));
+        QVERIFY(WriteAll(program + "/tarsilo/tarsilo", "#!/bin/sh\n"));
+        QFile(program + "/tarsilo/tarsilo").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (walutyThere) {
+            QVERIFY(WriteAll(program + "/waluty/waluty", "#!/bin/sh\n"));
+            QFile(program + "/waluty/waluty").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        QVERIFY(WriteAll(env.dataFolder() + "/plenmark.ini", ini));
+        IniFile file(PlenmarkIniPath());
+        ProgramOptions o;
+        LoadOptions(file, o, program);
+        QTEST(o.tools[0].name, "name0");
+        QTEST(o.tools[0].dir, "dir0");
+        QTEST(o.tools[1].name, "name1");
+        QCOMPARE(ToolEntryCommand(o, 1, program), ToolCommandLine(program + "/tarsilo/tarsilo"));
+        // memory only: a later "Zainstaluj dodatek" still is the first installation
+        QVERIFY(!IniFile(PlenmarkIniPath()).valueExists("TOOLS", "dir1"));
+    }
+
     // The backup tool's entry in a folder with blanks (or a quote) starts that program
     // with "PK", as the add-ons menu starts it.
     void backupEntryStartsFromAnyFolder_data()

@@ -5,6 +5,7 @@
 // creation, log-in, main window), waluty (one download), dorvask (a backup of
 // PLK_DRIVE_DATABASE into kopia.fbk), shown (PLK_DRIVE_WINDOW appears). Every message window on
 // the way is written down and confirmed.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -157,6 +158,10 @@ private:
     {
         if (QWidget* w = shownTopLevel(QStringLiteral("fMain"))) {
             note(QStringLiteral("main window: %1").arg(w->windowTitle()));
+            // the entries of the Add-ons menu an installed organizer offers
+            for (int i = 0; i < 16; ++i)
+                if (auto* a = w->findChild<QAction*>(QStringLiteral("tool%1").arg(i)); a && a->isVisible())
+                    note(QStringLiteral("tool %1: %2").arg(i).arg(a->text()));
             finish(0);
         }
     }

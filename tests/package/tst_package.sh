@@ -116,6 +116,8 @@ expect "$work/organizer.log" "icon 8"
 expect "$work/organizer.log" "database dialog"
 expect "$work/organizer.log" "Baza danych została utworzona"
 expect "$work/organizer.log" "main window: Plenmark 2.1"
+expect "$work/organizer.log" "tool 0: Kursy walut NBP"
+expect "$work/organizer.log" "tool 1: Lista banków"
 database=$(find "$data/database" -name '*.fdb' | head -n 1)
 [ -n "$database" ] || fail "no embedded database in $data/database"
 echo "organizer: created $database, logged in"
