@@ -1,9 +1,9 @@
 #include "Options.h"
 
-#include <QFileInfo>
 #include "ErrorLog.h"
 #include "IniFile.h"
 #include "platform/DataFolder.h"
+#include <QFileInfo>
 
 #include <QFileInfo>
 #include <QProcess>

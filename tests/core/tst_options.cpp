@@ -81,10 +81,16 @@ private slots:
         QTest::addColumn<QString>("name0");
         QTest::addColumn<QString>("dir0");
         QTest::addColumn<QString>("name1");
-        QTest::newRow("fresh, both there") << QByteArray() << true << "Kursy walut NBP" << "#" << "Lista banków";
-        QTest::newRow("fresh, waluty missing") << QByteArray() << false << "" << "" << "Lista banków";
-        QTest::newRow("own entry kept") << QByteArray("[TOOLS]\nname0=Moje\ndir0=/opt/moje\nver0=3\n") << true
-                                        << "Moje" << "/opt/moje" << "Lista banków";
+        QTest::newRow("fresh, both there") << QByteArray() << true << "Kursy walut NBP"
+                                           << "#"
+                                           << "Lista banków";
+        QTest::newRow("fresh, waluty missing") << QByteArray() << false << ""
+                                               << ""
+                                               << "Lista banków";
+        QTest::newRow("own entry kept")
+            << QByteArray("[TOOLS]\nname0=Moje\ndir0=/opt/moje\nver0=3\n") << true << "Moje"
+            << "/opt/moje"
+            << "Lista banków";
     }
     void shippedToolsListedFromTheStart()
     {
