@@ -1,3 +1,8 @@
+# A test opens databases of both kinds (in its data home and in temporary folders) in
+# one process, which the programs' lock-folder rule refuses; the tests name one lock
+# folder of the build's own instead (tst_lockfolder checks the rule itself).
+set(PLENMARK_TEST_LOCK_ENV "FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock")
+
 # plk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One Qt Test executable per call, registered with CTest and run offscreen.
 function(plk_add_test name)
@@ -10,7 +15,7 @@ function(plk_add_test name)
         set(T_TIMEOUT 120)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;${PLENMARK_TEST_LOCK_ENV}")
 endfunction()
 
 # plk_check_logic_libraries(lib1 lib2 ...)
@@ -83,7 +88,7 @@ function(plk_add_benchmark name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name} tiny)
     set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_BENCH_CACHE=${CMAKE_BINARY_DIR}/bench-cache")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_BENCH_CACHE=${CMAKE_BINARY_DIR}/bench-cache;${PLENMARK_TEST_LOCK_ENV}")
 endfunction()
 
 # plk_program_icon(TARGET ID)

@@ -7,3 +7,10 @@ if [ -z "${FIREBIRD:-}" ] && [ -f "${BUILD_DIR:-build}/bin/firebird/firebird.con
     FIREBIRD="$(cd "${BUILD_DIR:-build}/bin/firebird" && pwd)"
     export FIREBIRD
 fi
+# isql-fb or gbak by hand on an embedded database must use the lock folder the
+# programs use for that file: name it first, e.g.
+#   PLENMARK_DATABASE=~/.local/share/Quillbyte/Plenmark/database/db….fdb . scripts/firebird-env.sh
+if [ -n "${PLENMARK_DATABASE:-}" ] && [ -z "${FIREBIRD_LOCK:-}" ]; then
+    . src/dorvask/firebirdLock.sh
+    fb_use_lock_folder "$PLENMARK_DATABASE"
+fi

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DataBase.h"
 #include "ErrorLog.h"
+#include "FirebirdRoot.h"
 #include "InstallationSettings.h"
 #include "Messenger.h"
 #include "SqlScript.h"
@@ -141,7 +142,9 @@ bool TDatabaseCreator::AdvancedCreate(TmyDataBase& db, IniFile& ini, ConnectionS
     }
     const QString target = location.trimmed();
     if (!CreateDatabase(target, user, password, lines)) {
-        if (QFileInfo::exists(LocalPathOf(target)))
+        if (const QString lock = LockFolderProblem(target); !lock.isEmpty())
+            ShowInfo(kError, QStringLiteral("Nie udało się utworzyć bazy danych. ") + lock);
+        else if (QFileInfo::exists(LocalPathOf(target)))
             ShowInfo(kError,
                      QStringLiteral("Nie udało się utworzyć bazy danych. Baza prawdopodobnie już istnieje. "
                                     "Sprawdź również czy nazwa użytkownika i hasło zostały wprowadzone "
@@ -175,7 +178,9 @@ bool TDatabaseCreator::OpenExisting(TmyDataBase& db, IniFile& ini, ConnectionSet
     if (*focus != TManageField::None)
         return false;
     if (!db.OpenDatabase(location.trimmed(), user, password)) {
-        ShowInfo(kError, QStringLiteral("Nie udało się połączyć z bazą danych. ") + kLocationHelp);
+        const QString lock = LockFolderProblem(location.trimmed());
+        ShowInfo(kError, QStringLiteral("Nie udało się połączyć z bazą danych. ") +
+                             (lock.isEmpty() ? kLocationHelp : lock));
         return false;
     }
     *remembered = {location.trimmed(), user, password};

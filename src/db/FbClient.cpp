@@ -47,6 +47,14 @@ XSQLDA* allocSqlda(int n)
 
 } // namespace
 
+// The engine's lock folder is settled before its first start (see FirebirdRoot.h).
+static void RequireLockFolder(const QString& location)
+{
+    const QString problem = PrepareLockFolder(location);
+    if (!problem.isEmpty())
+        throw TDbError(problem);
+}
+
 [[noreturn]] void ThrowStatus(const intptr_t* status, const QString& context)
 {
     const ISC_STATUS* st = reinterpret_cast<const ISC_STATUS*>(status);
@@ -198,6 +206,7 @@ QByteArray TDbConnection::buildDpb(const QString& user, const QString& password,
 void TDbConnection::attach(const QString& location, const QString& user, const QString& password)
 {
     EnsureFirebirdRoot();
+    RequireLockFolder(location);
     detach();
     ISC_STATUS_ARRAY st;
     const QByteArray name = QFile::encodeName(location);
@@ -213,6 +222,7 @@ void TDbConnection::setForcedWrites(const QString& location, const QString& user
                                     bool on)
 {
     EnsureFirebirdRoot();
+    RequireLockFolder(location);
     TDbConnection c;
     QByteArray dpb = c.buildDpb(user, password, false, 0);
     dpb.append(char(isc_dpb_force_write));
@@ -230,6 +240,7 @@ void TDbConnection::create(const QString& location, const QString& user, const Q
                            int pageSize, bool forcedWrites)
 {
     EnsureFirebirdRoot();
+    RequireLockFolder(location);
     detach();
     ISC_STATUS_ARRAY st;
     const QByteArray name = QFile::encodeName(location);

@@ -14,3 +14,25 @@ void PrepareFirebirdRoot(const QString& programDir);
 void EnsureFirebirdRoot();
 // The root in use ($FIREBIRD), empty when the system's default applies.
 QString FirebirdRootInUse();
+
+// The embedded engine keeps its lock files in one folder per process ($FIREBIRD_LOCK,
+// read once, when the engine first starts), and two processes that open one database
+// file with different lock folders can damage it. So the folder follows from where the
+// file lives, the same rule for the programs and the backup scripts (firebirdLock.sh):
+// a file inside the user's own data home (GetDataRoot()) has the user's own folder,
+// <data home>/Quillbyte/firebird-lock (mode 0700); any other file the shared folder of
+// the machine, /tmp/firebird unless the office names another one in
+// <machine root>/Quillbyte/Plenmark/firebird-lock.conf ("SharedLockFolder=/path").
+// A lock folder named in the environment ($FIREBIRD_LOCK) is used as it stands.
+QString OwnLockFolder();
+QString SharedLockFolder();
+// The folder for a database location; empty for a location on a server.
+QString LockFolderFor(const QString& location);
+// Before an embedded attach or creation: sets $FIREBIRD_LOCK for the process, makes the
+// user's own folder, and checks that the folder can be used. Empty when it can, else
+// the reason in Polish (the folder belongs to another account, or this process already
+// uses another lock folder for an earlier database).
+QString PrepareLockFolder(const QString& location);
+// The same check without changing anything: the reason a location's lock folder
+// cannot be used, or empty.
+QString LockFolderProblem(const QString& location);

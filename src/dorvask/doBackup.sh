@@ -35,6 +35,9 @@ fi
 [ -n "$2" ] && { ISC_PASSWORD=$2; export ISC_PASSWORD; }
 database=$3
 backup=$4
+# gbak opens the file with the lock folder the organizer uses for it.
+. "$here/firebirdLock.sh"
+fb_use_lock_folder "$database"
 # A name that begins with "-" would be read as a gbak switch.
 case "$database" in -*) database="./$database" ;; esac
 case "$backup" in -*) backup="./$backup" ;; esac

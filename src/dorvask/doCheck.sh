@@ -26,6 +26,9 @@ fi
 [ -n "$1" ] && { ISC_USER=$1; export ISC_USER; }
 [ -n "$2" ] && { ISC_PASSWORD=$2; export ISC_PASSWORD; }
 backup=$3
+# the scratch database is ours alone: the user's own lock folder
+. "$here/firebirdLock.sh"
+fb_use_own_lock_folder
 case "$backup" in -*) backup="./$backup" ;; esac
 
 . "$here/backupVerify.sh"

@@ -31,6 +31,9 @@ fi
 [ -n "$2" ] && { ISC_PASSWORD=$2; export ISC_PASSWORD; }
 backup=$3
 database=$4
+# the new database gets the lock folder the organizer will use for it
+. "$here/firebirdLock.sh"
+fb_use_lock_folder "$database"
 # A name that begins with "-" would be read as a gbak switch.
 case "$backup" in -*) backup="./$backup" ;; esac
 case "$database" in -*) database="./$database" ;; esac

@@ -85,9 +85,9 @@ stamp="$work/stamp"
 password=$(cat "$build/tools/admin-initial-password")
 
 # run WALK PROGRAM [ARGS]: the program from /usr/bin of the fresh root, a clean
-# environment; its steps land in $work/WALK.log. The engine's lock folder is the test
-# user's own: the machine's /tmp/firebird belongs to whoever used the engine first
-# (mode 0770), which on a shared test machine is not this user.
+# environment; its steps land in $work/WALK.log. No lock folder is named: the
+# database of the quick creation lies in the user's data home, so the programs and
+# the backup scripts choose the user's own, whoever owns the machine's /tmp/firebird.
 run() {
     walk=$1
     shift
@@ -96,7 +96,6 @@ run() {
     chmod 666 "$log"
     env -i HOME="$home" USER=nobody LANG=C.UTF-8 PATH="$root/usr/bin:/usr/bin:/bin" \
         XDG_RUNTIME_DIR="$home/run" PLENMARK_MACHINE_ROOT="$work/etc" TMPDIR="$home" \
-        FIREBIRD_LOCK="$home/run/firebird" \
         QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$work/plugins" QT_QPA_GENERIC_PLUGINS=plkdrive \
         PLK_DRIVE="${PLK_WALK:-$walk}" PLK_DRIVE_LOG="$log" PLK_DRIVE_PASSWORD="$password" \
         PLK_DRIVE_WINDOW="${PLK_WINDOW:-}" PLK_DRIVE_DATABASE="${PLK_DATABASE:-}" \
@@ -120,6 +119,8 @@ expect "$work/organizer.log" "tool 0: Kursy walut NBP"
 expect "$work/organizer.log" "tool 1: Lista banków"
 database=$(find "$data/database" -name '*.fdb' | head -n 1)
 [ -n "$database" ] || fail "no embedded database in $data/database"
+[ -n "$(ls -A "$home/.local/share/Quillbyte/firebird-lock" 2>/dev/null)" ] ||
+    fail "the engine did not use the user's own lock folder"
 echo "organizer: created $database, logged in"
 
 # waluty: the first start seeds the user's folder from the installed defaults ...

@@ -6,6 +6,7 @@
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "ErrorLog.h"
+#include "FirebirdRoot.h"
 #include "IniFile.h"
 #include "InstallationSettings.h"
 #include "LoginDialog.h"
@@ -408,11 +409,16 @@ bool TfMain::FormShow()
     runHook(TStartHook::ClearTreeFilters);
 
     int r = m_ini ? ConnectFromConfig(m_db, *m_ini, m_remembered.get()) : int(ConnectNoSettings);
-    if (r == ConnectFailed)
+    if (r == ConnectFailed) {
+        // a lock folder the engine may not use is named as the cause, not the settings
+        const QString lock = LockFolderProblem(m_remembered->location);
         ShowInfo(
             QStringLiteral("Informacja"),
-            QStringLiteral("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy danych "
-                           "lub sprawdź połączenie z serwerem bazy danych."));
+            lock.isEmpty()
+                ? QStringLiteral("Nie udało się połączyć z bazą danych. Spróbuj zmienić konfigurację bazy "
+                                 "danych lub sprawdź połączenie z serwerem bazy danych.")
+                : QStringLiteral("Nie udało się połączyć z bazą danych. ") + lock);
+    }
     if (r != ConnectOk) {
         if (m_manageDb)
             m_manageDb->exec();
