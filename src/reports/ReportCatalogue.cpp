@@ -133,6 +133,14 @@ const TCatalogueRow& CatalogueRow(TReportKind kind)
     return ReportCatalogue().first();
 }
 
+QString PreviewTitle(const TCatalogueRow& row)
+{
+    int sharing = 0;
+    for (const TCatalogueRow& r : ReportCatalogue())
+        sharing += r.object == row.object ? 1 : 0;
+    return sharing > 1 ? row.caption : TDMRaporty::Title(row.object);
+}
+
 QString ReportTabCaption(TReportTab tab)
 {
     static const char* const captions[kReportTabCount] = {"Terminy", "Pracownicy", "Projekt", "Zestawienia",
@@ -295,7 +303,7 @@ TReportOutcome TReportGenerator::Generate(TReportKind kind, const TReportsPageIn
     if (!doc)
         return TReportOutcome::Failed;
     if (m_env.preview)
-        m_env.preview(*doc, TDMRaporty::Title(row.object));
+        m_env.preview(*doc, PreviewTitle(row));
     return TReportOutcome::Shown;
 }
 

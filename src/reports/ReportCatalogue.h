@@ -56,6 +56,9 @@ struct TCatalogueRow {
 // The catalogue in the order of the tabs and their buttons.
 const QList<TCatalogueRow>& ReportCatalogue();
 const TCatalogueRow& CatalogueRow(TReportKind kind);
+// The preview's title: the report object's title, or the entry's own caption where
+// several entries share one object (the three project reports).
+QString PreviewTitle(const TCatalogueRow& row);
 // "Terminy", "Pracownicy", "Projekt", "Zestawienia", "  Inne  "
 QString ReportTabCaption(TReportTab tab);
 // The tabs' object names: repTerms, repEmployees, repProject, repDetails, repOther.

@@ -851,6 +851,36 @@ private slots:
                 file == u"projectstime.frf");
         QCOMPARE(m_messenger->texts(), QStringList());
     }
+
+    // A schedule term's "T" means that the term is active, and the two reports that
+    // print it say so.
+    void termMarkSaysActive_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("scheduler") << "rScheduler"
+                                   << "scheduler.frf";
+        QTest::newRow("details") << "fItemsDetails"
+                                 << "itemsdetails.frf";
+    }
+    void termMarkSaysActive()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, file);
+        QStandardItemModel grid(1, 12);
+        TReportRun run;
+        run.grid = &grid;
+        run.dateFrom = 20240301;
+        run.dateTo = 20240331;
+        TDMRaporty dm(*m_db, m_options, *m_rights);
+        const auto doc = dm.Build(object, TestEnv::sourceDir() + QStringLiteral("/raporty/") + file, run);
+        QVERIFY(doc);
+        QString text;
+        for (int p = 0; p < doc->pageCount(); ++p)
+            text += doc->pageText(p);
+        QVERIFY2(text.contains("Termin G") && text.contains("Aktywny: T"), qPrintable(text));
+        QVERIFY(!text.contains("Wykonany"));
+    }
 };
 
 QTEST_MAIN(TestReportsData)

@@ -332,7 +332,7 @@ private slots:
             QCOMPARE(m_builds, 1);
             QCOMPARE(m_builtObject, row.object);
             QCOMPARE(m_builtTemplate, row.templateFile);
-            QCOMPARE(m_previews, QStringList{TDMRaporty::Title(row.object)});
+            QCOMPARE(m_previews, QStringList{PreviewTitle(row)});
         } else {
             QCOMPARE(r, TReportOutcome::Refused);
             QCOMPARE(m_msg->calls.size(), 1);
@@ -873,13 +873,12 @@ private slots:
                                           << "Lis"
                                           << "Kowalski";
         QTest::newRow("Projekt, work time")
-            << K::ProjectTime << "" << -1 << "Podsumowanie informacji o projekcie (-ach)"
+            << K::ProjectTime << "" << -1 << "Łączny czas pracy nad projektem (-ami)"
             << "Budowa"
             << "";
-        QTest::newRow("Projekt, list")
-            << K::ProjectList << "" << -1 << "Podsumowanie informacji o projekcie (-ach)"
-            << "Remont"
-            << "";
+        QTest::newRow("Projekt, list") << K::ProjectList << "" << -1 << "Zestawienie projektów"
+                                       << "Remont"
+                                       << "";
         QTest::newRow("Zestawienia, overdue") << K::OldTasks << "" << -1 << "Zadania przeterminowane"
                                               << "Dach"
                                               << "Fundamenty";
@@ -889,7 +888,7 @@ private slots:
         QTest::newRow("Zestawienia") << K::ItemsDetails << "" << -1 << "Zestawienie szczegółów"
                                      << "Odbiór końcowy"
                                      << "";
-        QTest::newRow("Inne, order print") << K::OrderPrint << "" << -1 << "Zestawienie zleceń"
+        QTest::newRow("Inne, order print") << K::OrderPrint << "" << -1 << "Druk zlecenia"
                                            << "Drugie"
                                            << "Pierwsze";
         QTest::newRow("Inne, orders") << K::Orders << "" << -1 << "Zestawienie zleceń"
