@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,9 @@ TDateField::TDateField(const QString& name, QWidget* parent) : QWidget(parent)
         auto* cl = new QVBoxLayout(&d);
         auto* cal = new QCalendarWidget(&d);
         cal->setObjectName(QStringLiteral("calendar"));
+        // month and day names in Polish whatever the system's locale (C.UTF-8 gives English)
+        cal->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+        cal->setFirstDayOfWeek(Qt::Monday);
         const QDate current = DateCodeToDate(dateCode());
         cal->setSelectedDate(current.isValid() ? current : Clock::now().date());
         cl->addWidget(cal);
