@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +128,17 @@ struct AdminSession {
         return true;
     }
 };
+
+// The darkest grey level of the button's painting, its caption's colour.
+static int DarkestGrey(QWidget* w)
+{
+    const QImage img = w->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            darkest = std::min(darkest, qGray(img.pixel(x, y)));
+    return darkest;
+}
 
 class TestStart : public QObject
 {
@@ -334,6 +346,11 @@ private slots:
         QCOMPARE(o.main.moduleButton("SBArchiwum")->isEnabled(), archiwum);
         QCOMPARE(o.main.moduleButton("SBZlecenia")->isEnabled(), zlecenia);
         QVERIFY(o.main.moduleButton("SBTodo")->isEnabled());
+        // a disabled side button looks disabled: its caption is drawn grey, not black
+        for (const char* name : {"SBRaporty", "SBArchiwum", "SBZlecenia", "SBTodo"}) {
+            QPushButton* b = o.main.moduleButton(name);
+            QVERIFY2(b->isEnabled() ? DarkestGrey(b) < 0x40 : DarkestGrey(b) > 0x80, name);
+        }
     }
 
     void optionsSaveResults_data()

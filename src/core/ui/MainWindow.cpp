@@ -542,9 +542,12 @@ void TfMain::ResetModuleButtons(QPushButton* chosen)
         b->setFlat(true);
         const bool on = b == chosen;
         // a border makes the style sheet paint the background of a flat button
+        // a page the user has no right to is greyed out as a disabled button is
         b->setStyleSheet(
-            on ? QStringLiteral("color: white; background-color: #2a5c9a; border: 1px solid #2a5c9a;")
-               : QStringLiteral("color: black;"));
+            on ? QStringLiteral(
+                     "QPushButton { color: white; background-color: #2a5c9a; border: 1px solid #2a5c9a; }"
+                     " QPushButton:disabled { color: #c8d4e4; }")
+               : QStringLiteral("QPushButton { color: black; } QPushButton:disabled { color: #a0a0a0; }"));
     }
 }
 
