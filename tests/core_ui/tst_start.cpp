@@ -417,6 +417,59 @@ private slots:
         QVERIFY(!ReadAll(env.dataFolder() + "/debug/error.log").contains(newPw.toUtf8()));
     }
 
+    // A negative day count is refused, the field focused, nothing saved.
+    void optionsRefuseBadDayCounts_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("focused"); // empty: saved
+        QTest::newRow("negative before") << "-3"
+                                         << "0"
+                                         << "eDataWsteczna";
+        QTest::newRow("negative after") << "7"
+                                        << "-1"
+                                        << "eDataWstecznaMin";
+        QTest::newRow("zero and a count") << "0"
+                                          << "14"
+                                          << "";
+    }
+    void optionsRefuseBadDayCounts()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, focused);
+        TestEnv env;
+        ScriptedMessenger msg;
+        TestDatabase tdb;
+        QVERIFY(tdb.ok());
+        TmyDataBase db;
+        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
+        TUserRightsFactory rights(db);
+        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
+        rights.LoadGlobalParams();
+        ProgramOptions opts;
+        IniFile ini(PlenmarkIniPath());
+        TfOpcjeProgramu dlg(opts, rights, &ini);
+        dlg.show();
+        dlg.findChild<QLineEdit*>("eDataWsteczna")->setText(before);
+        dlg.findChild<QLineEdit*>("eDataWstecznaMin")->setText(after);
+        dlg.BitBtnZapiszClick();
+        if (focused.isEmpty()) {
+            QVERIFY(msg.calls.isEmpty());
+            QCOMPARE(opts.dataWsteczna, 0);
+            QCOMPARE(opts.dataWstecznaMin, 14);
+            return;
+        }
+        QCOMPARE(msg.calls.size(), 1);
+        QCOMPARE(msg.calls[0].caption, QString("Informacja"));
+        QCOMPARE(msg.calls[0].text, QString("Niepoprawna liczba dni. Popraw pole"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), focused);
+        QCOMPARE(opts.dataWsteczna, 7);
+        QCOMPARE(opts.dataWstecznaMin, 0);
+        QVERIFY(!IniFile(PlenmarkIniPath()).valueExists("OPTIONS", "dataWsteczna"));
+    }
+
     void optionsSaveStoresSwitchesAndHidesFromUsers()
     {
         TestEnv env;

@@ -364,6 +364,21 @@ void TfOpcjeProgramu::FormShow()
 
 void TfOpcjeProgramu::BitBtnZapiszClick()
 {
+    // a negative day count is refused and nothing is saved (a text that is no number
+    // keeps the old value, as before)
+    for (QLineEdit* days : {m_daysBefore, m_daysAfter}) {
+        bool ok = false;
+        const int v = days->text().trimmed().toInt(&ok);
+        if (!ok || v >= 0)
+            continue;
+        for (int i = 0; i < m_tabs->count(); ++i)
+            if (m_tabs->widget(i)->isAncestorOf(days))
+                m_tabs->setCurrentIndex(i);
+        ShowInfo(QStringLiteral("Informacja"), QStringLiteral("Niepoprawna liczba dni. Popraw pole"));
+        days->setFocus();
+        days->selectAll();
+        return;
+    }
     const bool adminVisible = m_rights.IsBuiltInAdmin();
     if (adminVisible && !m_oldPw->text().isEmpty()) {
         const int r = m_rights.ChangeAdminPassword(m_oldPw->text(), m_newPw->text(), m_repPw->text());
