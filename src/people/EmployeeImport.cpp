@@ -272,6 +272,8 @@ void TEmployeeImport::setMapping(int list, int index)
 
 void TEmployeeImport::setSkipFirst(bool on)
 {
+    if (on == m_skipFirst)
+        return; // the same rows as verified
     m_skipFirst = on;
     mappingChanged();
 }

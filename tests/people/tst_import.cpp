@@ -8,6 +8,8 @@
 #include "TestEnv.h"
 #include "TfImportPracownik.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -121,6 +123,8 @@ private slots:
     void profileNotWritable();
     void buttonStates();
     void windowFromLoadToClose();
+    void windowSkipBoxWithoutMouse_data();
+    void windowSkipBoxWithoutMouse();
 };
 
 void TestImport::init()
@@ -649,6 +653,60 @@ void TestImport::windowFromLoadToClose()
     QCOMPARE(grid->model()->index(1, 8).data().toString(), QStringLiteral("Ok"));
     w.findChild<QPushButton*>("SpeedButton6")->click();
     QVERIFY(!w.isVisible());
+}
+
+// The skip box ticked without the mouse counts: the header line is neither verified
+// nor imported as an employee.
+void TestImport::windowSkipBoxWithoutMouse_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("space key") << "key";
+    QTest::newRow("screen reader's toggle") << "accessible";
+}
+
+void TestImport::windowSkipBoxWithoutMouse()
+{
+    QFETCH(QString, how);
+    addDictionaries();
+    TfImportPracownik w(*m_db, m_program->path());
+    w.setFileChooser([](bool) { return TestEnv::fixture(QStringLiteral("import/czysty.csv")); });
+    auto* skip = w.findChild<QCheckBox*>("pominPierwszy");
+    auto* verify = w.findChild<QPushButton*>("zweryfikuj");
+    auto* start = w.findChild<QPushButton*>("rozpocznij");
+    auto* grid = w.findChild<QTableView*>("CSV");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QPushButton*>("SpeedButton2")->click();
+    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{3, 3}}) {
+        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+    }
+    verify->click(); // verified with the header line as a row
+    QCOMPARE(grid->model()->index(0, 8).data().toString(), QStringLiteral("Ok"));
+    QVERIFY(start->isEnabled());
+
+    if (how == "key") {
+        skip->setFocus();
+        QVERIFY(skip->hasFocus());
+        QTest::keyClick(skip, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(skip);
+        QVERIFY(a && a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+    QVERIFY(skip->isChecked());
+    QVERIFY(w.logic().skipFirst());
+    QVERIFY(!start->isEnabled()); // the rows to import changed: verify again
+    verify->click();
+    QCOMPARE(grid->model()->index(0, 8).data().toString(), QString());
+    QCOMPARE(grid->model()->index(1, 8).data().toString(), QStringLiteral("Ok"));
+    m_msg->answerAsk(true);
+    start->click();
+    QCOMPARE(m_msg->calls.last().text, QStringLiteral("Operacja zakończona. Dodano wierszy: 3."));
+    QCOMPARE(employees(), 3);
+    QCOMPARE(row(QStringLiteral("Numer"), QStringLiteral("SURNAME")), QString());
+    w.findChild<QPushButton*>("SpeedButton6")->click();
 }
 
 QTEST_MAIN(TestImport)
