@@ -64,6 +64,39 @@ bool isForeignByte(uchar c)
     return c == 0x00 || c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98;
 }
 
+// The length of the well-formed UTF-8 sequence at b[i] (RFC 3629: no overlong forms,
+// no surrogates, nothing beyond U+10FFFF); 0 when there is none.
+int utf8SequenceAt(const uchar* b, qsizetype i, qsizetype n)
+{
+    const uchar c = b[i];
+    if (c < 0x80)
+        return 1;
+    int len = 0;
+    uchar low = 0x80, high = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (i + len > n || b[i + 1] < low || b[i + 1] > high)
+        return 0;
+    for (int k = 2; k < len; ++k)
+        if ((b[i + k] & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
 // Texts as the database compares them: trailing blanks do not count.
 QString comparable(QString s)
 {
@@ -164,19 +197,39 @@ bool TEmployeeImport::SplitLine(const QString& line, QChar separator, QStringLis
     }
 }
 
-bool TEmployeeImport::ReadSheet(const QByteArray& bytes, QChar separator, QList<QStringList>* rows)
+bool TEmployeeImport::IsUtf8Text(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool beyondAscii = false;
+    for (qsizetype i = 0; i < n;) {
+        const int len = utf8SequenceAt(b, i, n);
+        if (len == 0)
+            return false; // most Windows-1250 sheets stop here, at their first Polish letter
+        beyondAscii = beyondAscii || len > 1;
+        i += len;
+    }
+    return beyondAscii;
+}
+
+bool TEmployeeImport::ReadSheet(const QByteArray& bytes, QChar separator, QList<QStringList>* rows, bool utf8)
 {
     rows->clear();
     qsizetype bad = -1;
     const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (isForeignByte(b[i])) {
+    const qsizetype start = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // the byte order mark
+    for (qsizetype i = start; i < bytes.size();) {
+        const int len = utf8 ? utf8SequenceAt(b, i, bytes.size()) : 1;
+        if (b[i] == 0x00 || len == 0 || (!utf8 && isForeignByte(b[i]))) {
             bad = i;
             break;
         }
+        i += len;
+    }
     // the lines before the faulty one are read
-    const qsizetype goodEnd = bad < 0 ? bytes.size() : (bad == 0 ? 0 : bytes.lastIndexOf('\n', bad) + 1);
-    const QString text = DecodeText(QByteArray::fromRawData(bytes.constData(), goodEnd), "WINDOWS-1250");
+    const qsizetype goodEnd = bad < 0 ? bytes.size() : std::max(start, bytes.lastIndexOf('\n', bad) + 1);
+    const QByteArray good = QByteArray::fromRawData(bytes.constData() + start, goodEnd - start);
+    const QString text = utf8 ? QString::fromUtf8(good) : DecodeText(good, "WINDOWS-1250");
     const qsizetype n = text.size();
     qsizetype pos = 0;
     QStringList fields;
@@ -228,7 +281,23 @@ TEmployeeImport::LoadResult TEmployeeImport::Load(const QString& fileName, const
         return LoadResult::BadSeparator;
     }
     const QByteArray bytes = f.readAll();
-    const bool ok = ReadSheet(bytes, separatorText.at(0), &m_sheet.rows) && f.error() == QFileDevice::NoError;
+    if (bytes.isEmpty() && f.error() == QFileDevice::NoError) {
+        // the previous sheet is gone from the grid already: nothing of it may be verified
+        ShowInfo(kInfo, QStringLiteral("Arkusz .CSV jest pusty: plik nie zawiera żadnego wiersza."));
+        return LoadResult::Empty;
+    }
+    // A UTF-8 sheet read as Windows-1250 would store garbled letters without a word.
+    bool utf8 = false;
+    if (IsUtf8Text(bytes)) {
+        if (!Ask(QStringLiteral("Arkusz jest zapisany w UTF-8, a import odczytuje arkusze zapisane w "
+                                "Windows-1250; odczytany w ten sposób miałby zniekształcone polskie "
+                                "litery. Czy odczytać go jako UTF-8?"),
+                 QStringLiteral("Pytanie")))
+            return LoadResult::Declined;
+        utf8 = true;
+    }
+    const bool ok =
+        ReadSheet(bytes, separatorText.at(0), &m_sheet.rows, utf8) && f.error() == QFileDevice::NoError;
     for (const QStringList& r : std::as_const(m_sheet.rows))
         m_sheet.fieldColumns = std::max(m_sheet.fieldColumns, int(r.size()));
     if (!ok) {
@@ -272,6 +341,8 @@ void TEmployeeImport::setMapping(int list, int index)
 
 void TEmployeeImport::setSkipFirst(bool on)
 {
+    if (on == m_skipFirst)
+        return; // the same rows as verified
     m_skipFirst = on;
     mappingChanged();
 }

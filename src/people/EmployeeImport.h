@@ -1,5 +1,6 @@
 #pragma once
-// The employee import: a Windows-1250 sheet (.CSV) read into a table, its columns
+// The employee import: a Windows-1250 sheet (.CSV; a UTF-8 one when the user says
+// so) read into a table, its columns
 // mapped onto personnel fields, every row verified against the database and the rows
 // that passed added to EMPLOYEES in one transaction, the outcome written beside each
 // row and saved as a log. Messages and questions go through the messenger.
@@ -65,7 +66,8 @@ public:
     static constexpr qint64 kFormatSite = 802;
     static constexpr qint64 kOpenSite = 809;
 
-    enum class LoadResult { Loaded, CannotOpen, BadSeparator, BadFormat };
+    // Empty: a file without a byte; Declined: a UTF-8 sheet the user chose not to read.
+    enum class LoadResult { Loaded, CannotOpen, BadSeparator, BadFormat, Empty, Declined };
 
     // programFolder: where the import profile's plenmark.ini lies.
     TEmployeeImport(TmyDataBase& db, const QString& programFolder);
@@ -76,10 +78,16 @@ public:
     // separator (or to the line's end); inside it each doubled quote stands for one quote.
     // Any other field is taken as it stands.
     static bool SplitLine(const QString& line, QChar separator, QStringList* fields);
-    // Decodes Windows-1250 bytes into lines and splits them; false at the first line that
-    // holds a NUL byte, a byte Windows-1250 does not define, or too many fields. The lines
-    // before it are in *rows.
-    static bool ReadSheet(const QByteArray& bytes, QChar separator, QList<QStringList>* rows);
+    // Decodes Windows-1250 bytes (UTF-8 ones when utf8, a leading byte order mark left
+    // out) into lines and splits them; false at the first line that holds a NUL byte, a
+    // byte Windows-1250 does not define (an invalid UTF-8 sequence), or too many fields.
+    // The lines before it are in *rows.
+    static bool ReadSheet(const QByteArray& bytes, QChar separator, QList<QStringList>* rows,
+                          bool utf8 = false);
+    // True for well-formed UTF-8 that holds at least one character beyond ASCII: read as
+    // Windows-1250 such a sheet would give "Ĺ»Ăł" for "Żó", or stop at a byte
+    // Windows-1250 lacks.
+    static bool IsUtf8Text(const QByteArray& bytes);
 
     // Loading a sheet (the file dialog is the window's): separatorText is the separator
     // field, keepMapping the box "Nie czyść ustawień po wczytaniu .CSV".

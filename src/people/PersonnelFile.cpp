@@ -221,14 +221,131 @@ bool TPersonnelFile::Edit(TEmployeeDialog& dialog)
     return true;
 }
 
+QString PolishCount(int n, const QString& one, const QString& few, const QString& many)
+{
+    const int tens = n % 100, units = n % 10;
+    const QString& form = n == 1 ? one : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few : many;
+    return QString::number(n) + u' ' + form;
+}
+
+namespace
+{
+// "a", "a i b", "a, b i c"
+QString listed(const QStringList& parts)
+{
+    if (parts.size() < 2)
+        return parts.join(QString());
+    return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" i ") + parts.last();
+}
+
+// The tables that name an employee, each counted by one query.
+struct ReferenceKind {
+    const char* sql;
+    int TEmployeeReferences::*count;
+};
+const std::array<ReferenceKind, 8> kReferenceKinds = {{
+    {"SELECT COUNT(*) FROM RESERVATIONS WHERE WHO = :N", &TEmployeeReferences::reservations},
+    {"SELECT COUNT(*) FROM TASKS WHERE IDEMPLOYEE = :N", &TEmployeeReferences::tasks},
+    {"SELECT COUNT(*) FROM RCP WHERE IDEMPLOYEE = :N", &TEmployeeReferences::workTimes},
+    {"SELECT COUNT(*) FROM TODO WHERE IDEMPLOYEE = :N", &TEmployeeReferences::todos},
+    {"SELECT COUNT(*) FROM USERS WHERE IDEMPLOYEE = :N", &TEmployeeReferences::accounts},
+    {"SELECT COUNT(*) FROM USERSGROUPS WHERE IDEMPLOYEE = :N", &TEmployeeReferences::teams},
+    {"SELECT COUNT(*) FROM USERRIGHTS WHERE IDEMPLOYEE = :N", &TEmployeeReferences::programRights},
+    {"SELECT COUNT(*) FROM PROJMEMBERS WHERE IDEMPLOYEE = :N", &TEmployeeReferences::projects},
+}};
+// What gives access goes with the employee, in the delete's own transaction.
+const std::array<const char*, 4> kAccessDeletes = {
+    "DELETE FROM USERS WHERE IDEMPLOYEE = :N",
+    "DELETE FROM USERSGROUPS WHERE IDEMPLOYEE = :N",
+    "DELETE FROM USERRIGHTS WHERE IDEMPLOYEE = :N",
+    "DELETE FROM PROJMEMBERS WHERE IDEMPLOYEE = :N",
+};
+} // namespace
+
+QString EmployeeDeleteQuestion(const QString& who, const QString& number, const TEmployeeReferences& refs)
+{
+    if (!refs.anyRecords() && !refs.anyAccess())
+        return QString();
+    const QString person = QStringLiteral("%1 (%2)").arg(who, number);
+    QString text;
+    if (refs.anyRecords()) {
+        QStringList records;
+        if (refs.reservations)
+            records << PolishCount(refs.reservations, QStringLiteral("rezerwację"),
+                                   QStringLiteral("rezerwacje"), QStringLiteral("rezerwacji"));
+        if (refs.tasks)
+            records << PolishCount(refs.tasks, QStringLiteral("zadanie"), QStringLiteral("zadania"),
+                                   QStringLiteral("zadań"));
+        if (refs.workTimes)
+            records << PolishCount(refs.workTimes, QStringLiteral("wpis czasu pracy"),
+                                   QStringLiteral("wpisy czasu pracy"), QStringLiteral("wpisów czasu pracy"));
+        if (refs.todos)
+            records << PolishCount(refs.todos, QStringLiteral("pozycję na liście do zrobienia"),
+                                   QStringLiteral("pozycje na liście do zrobienia"),
+                                   QStringLiteral("pozycji na liście do zrobienia"));
+        text = QStringLiteral("Pracownik %1 ma %2. Te wiersze pozostaną z numerem ewidencyjnym %3 i będą "
+                              "pokazywane bez nazwiska. ")
+                   .arg(person, listed(records), number);
+    }
+    if (refs.anyAccess()) {
+        QStringList access;
+        if (refs.accounts)
+            access << QStringLiteral("konto użytkownika");
+        if (refs.teams)
+            access << PolishCount(refs.teams, QStringLiteral("członkostwo w zespole"),
+                                  QStringLiteral("członkostwa w zespołach"),
+                                  QStringLiteral("członkostw w zespołach"));
+        if (refs.programRights)
+            access << PolishCount(refs.programRights, QStringLiteral("uprawnienie w programie"),
+                                  QStringLiteral("uprawnienia w programie"),
+                                  QStringLiteral("uprawnień w programie"));
+        if (refs.projects)
+            access << PolishCount(refs.projects, QStringLiteral("członkostwo w projekcie"),
+                                  QStringLiteral("członkostwa w projektach"),
+                                  QStringLiteral("członkostw w projektach"));
+        text += (refs.anyRecords() ? QStringLiteral("Razem z nim")
+                                   : QStringLiteral("Razem z pracownikiem %1").arg(person)) +
+                QStringLiteral(" zostanie usunięty jego dostęp do programu: %1. ").arg(listed(access));
+    }
+    return text + QStringLiteral("Czy usunąć pracownika?");
+}
+
+std::optional<TEmployeeReferences> TPersonnelFile::CountReferences(const QString& number) const
+{
+    TEmployeeReferences refs;
+    const QVariantMap params{{"N", number}};
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, kDeleteCode, [&](TUnit& u) {
+        for (const ReferenceKind& k : kReferenceKinds) {
+            TDbStatement& q = u.execute(QLatin1String(k.sql), params);
+            refs.*k.count = q.fetch() ? q.value(0).toInt() : 0;
+        }
+    });
+    if (!r)
+        return std::nullopt;
+    return refs;
+}
+
 bool TPersonnelFile::DeleteCurrent()
 {
     const TDataSet* ds = list();
     if (!ds || ds->IsEmpty())
         return false;
-    const QVariantMap params{{"KEYIDEMPLOYEE", ds->FieldByName(QStringLiteral("IDEMPLOYEE"))}};
+    const TEmployeeRecord rec = CurrentRecord();
+    const std::optional<TEmployeeReferences> refs = CountReferences(rec.IDEMPLOYEE);
+    if (!refs)
+        return false;
+    const QString who = (rec.SURNAME.trimmed() + u' ' + rec.NAME.trimmed()).trimmed();
+    const QString question = EmployeeDeleteQuestion(who, rec.IDEMPLOYEE, *refs);
+    if (!question.isEmpty() && !Ask(question, QStringLiteral("Uwaga")))
+        return false;
+    const QVariantMap params{{"KEYIDEMPLOYEE", rec.IDEMPLOYEE}};
+    const QVariantMap access{{"N", rec.IDEMPLOYEE}};
     const QString sql = m_db.statementTemplate(QStringLiteral("DBFUEmployees"))->DeleteSQL;
-    if (!RunUnitOfWork(m_db, TUnitRole::Write, kDeleteCode, [&](TUnit& u) { u.execute(sql, params); }))
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, kDeleteCode, [&](TUnit& u) {
+            u.execute(sql, params);
+            for (const char* del : kAccessDeletes)
+                u.execute(QLatin1String(del), access);
+        }))
         return false;
     Refresh();
     return true;

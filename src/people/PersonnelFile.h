@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 class TmyDataBase;
 class TDataSet;
 
@@ -40,6 +42,26 @@ struct TEmployeeCheck {
 // The checks of "&Zapisz", in their order. On success the employee number loses
 // its leading and trailing blanks.
 TEmployeeCheck CheckEmployee(TEmployeeRecord* rec);
+
+// What other tables hold for one employee number. The records of work stay when the
+// employee is deleted (naming the former number, shown without a name); what gives
+// access to the program goes with the employee, so that a later employee given the
+// same number does not inherit it.
+struct TEmployeeReferences {
+    // records of work: kept
+    int reservations = 0, tasks = 0, workTimes = 0, todos = 0;
+    // access: deleted with the employee
+    int accounts = 0, teams = 0, programRights = 0, projects = 0;
+    bool anyRecords() const { return reservations + tasks + workTimes + todos > 0; }
+    bool anyAccess() const { return accounts + teams + programRights + projects > 0; }
+};
+
+// "1 rezerwację", "3 rezerwacje", "5 rezerwacji": the number with the form of its noun.
+QString PolishCount(int n, const QString& one, const QString& few, const QString& many);
+
+// The question asked before deleting an employee that other rows still name; empty
+// when none does.
+QString EmployeeDeleteQuestion(const QString& who, const QString& number, const TEmployeeReferences& refs);
 
 // The editor as the logic sees it: shows rec, returns true when closed by a
 // successful "&Zapisz" with the typed values in rec.
@@ -78,7 +100,11 @@ public:
     // Each returns true when a row was written.
     bool Add(TEmployeeDialog& dialog, bool copy);
     bool Edit(TEmployeeDialog& dialog);
+    // Asks first when other rows name the employee (see TEmployeeReferences).
     bool DeleteCurrent();
+    // The rows of other tables that name the number, one count query per kind;
+    // none after a database error (reported).
+    std::optional<TEmployeeReferences> CountReferences(const QString& number) const;
 
     // The current row as a record (empty values on an empty list).
     TEmployeeRecord CurrentRecord() const;

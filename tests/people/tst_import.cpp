@@ -8,6 +8,8 @@
 #include "TestEnv.h"
 #include "TfImportPracownik.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -109,6 +111,11 @@ private slots:
     void read();
     void personnelExportLoadsBack();
     void loadFailures();
+    void utf8Sheet_data();
+    void utf8Sheet();
+    void readUtf8_data();
+    void readUtf8();
+    void windowEmptySheetClearsGrid();
     void verify_data();
     void verify();
     void verifyWithoutNumberList();
@@ -121,6 +128,8 @@ private slots:
     void profileNotWritable();
     void buttonStates();
     void windowFromLoadToClose();
+    void windowSkipBoxWithoutMouse_data();
+    void windowSkipBoxWithoutMouse();
 };
 
 void TestImport::init()
@@ -210,6 +219,8 @@ void TestImport::read_data()
     QTest::newRow("byte Windows-1250 lacks")
         << QByteArray("a\r\nb\r\n\x98\r\n") << QStringList{"a", "b"} << false;
     QTest::newRow("bad byte in line 1") << QByteArray("\x81\nb\n") << QStringList() << false;
+    QTest::newRow("UTF-8 read as Windows-1250 stops at a byte it lacks")
+        << QStringLiteral("a\nŁ\n").toUtf8() << QStringList{"a"} << false;
     QTest::newRow("too many fields") << (QByteArray("a\n") + QByteArray(TEmployeeImport::kMaxFields, ';') +
                                          "\nc")
                                      << QStringList{"a"} << false;
@@ -279,18 +290,85 @@ void TestImport::loadFailures()
     imp.setMapping(kIdEmployee, 1);
     QCOMPARE(imp.buttons(), TImportButtons{}); // nothing to verify
 
-    // an empty file and a header only: nothing to import
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("Numer;Nazwisko\r\n")}) {
-        const QString empty = m_program->path() + QStringLiteral("/pusty.csv");
-        QVERIFY(WriteAll(empty, bytes));
-        QCOMPARE(imp.Load(empty, QStringLiteral(";"), false), TEmployeeImport::LoadResult::Loaded);
-        imp.setSkipFirst(true);
-        QVERIFY(imp.Verify());
-        m_msg->answerAsk(true);
-        QCOMPARE(imp.Import(), 0);
-        QCOMPARE(m_msg->calls.last().text, QStringLiteral("Operacja zakończona. Dodano wierszy: 0."));
-    }
+    // a header only: nothing to import
+    const QString empty = m_program->path() + QStringLiteral("/pusty.csv");
+    QVERIFY(WriteAll(empty, QByteArray("Numer;Nazwisko\r\n")));
+    QCOMPARE(imp.Load(empty, QStringLiteral(";"), false), TEmployeeImport::LoadResult::Loaded);
+    imp.setSkipFirst(true);
+    QVERIFY(imp.Verify());
+    m_msg->answerAsk(true);
+    QCOMPARE(imp.Import(), 0);
+    QCOMPARE(m_msg->calls.last().text, QStringLiteral("Operacja zakończona. Dodano wierszy: 0."));
+
+    // a file without a byte says so and leaves no sheet behind, not even the previous one
+    QVERIFY(WriteAll(empty, QByteArray()));
+    m_msg->clear();
+    QCOMPARE(imp.Load(empty, QStringLiteral(";"), false), TEmployeeImport::LoadResult::Empty);
+    QCOMPARE(m_msg->calls.size(), 1);
+    QCOMPARE(m_msg->calls.at(0).kind, QStringLiteral("info"));
+    QCOMPARE(m_msg->calls.at(0).text,
+             QStringLiteral("Arkusz .CSV jest pusty: plik nie zawiera żadnego wiersza."));
+    QCOMPARE(imp.sheet().rows.size(), 0);
+    QVERIFY(!imp.sheet().prepared);
+    QCOMPARE(imp.buttons(), TImportButtons{});
+    QVERIFY(!imp.Verify());
     QCOMPARE(employees(), 0);
+}
+
+// A UTF-8 sheet is recognised and read as UTF-8 only when the user says so; a
+// Windows-1250 or plain ASCII sheet is read as before, without the question.
+void TestImport::utf8Sheet_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("rows");
+    const QByteArray utf8 = QStringLiteral("Numer;Nazwisko\r\nP1;Żółć\r\nP2;Łoś\r\n").toUtf8();
+    const QStringList read{"Numer|Nazwisko", QStringLiteral("P1|Żółć"), QStringLiteral("P2|Łoś")};
+    QTest::newRow("UTF-8, read as UTF-8") << utf8 << true << true << read;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << (QByteArray("\xEF\xBB\xBF") + utf8) << true << true << read;
+    QTest::newRow("UTF-8, declined") << utf8 << true << false << QStringList();
+    QTest::newRow("Windows-1250") << QByteArray("Numer;Nazwisko\r\nP1;\xaf\xf3\xb3\xe6\r\n") << false << false
+                                  << QStringList{"Numer|Nazwisko", QStringLiteral("P1|Żółć")};
+    QTest::newRow("ASCII only") << QByteArray("Numer;Nazwisko\nP1;Nowak\n") << false << false
+                                << QStringList{"Numer|Nazwisko", "P1|Nowak"};
+}
+
+void TestImport::utf8Sheet()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, asked);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, rows);
+    const QString file = m_program->path() + QStringLiteral("/arkusz.csv");
+    QVERIFY(WriteAll(file, bytes));
+    QCOMPARE(TEmployeeImport::IsUtf8Text(bytes), asked);
+    TEmployeeImport imp(*m_db, m_program->path());
+    m_msg->answerAsk(answer); // to the UTF-8 question when there is one; the profile is declined
+    const TEmployeeImport::LoadResult result = imp.Load(file, QStringLiteral(";"), false);
+    QCOMPARE(result,
+             asked && !answer ? TEmployeeImport::LoadResult::Declined : TEmployeeImport::LoadResult::Loaded);
+    QVERIFY(!m_msg->calls.isEmpty());
+    const QString question = m_msg->calls.at(0).text;
+    QCOMPARE(question.startsWith(QStringLiteral("Arkusz jest zapisany w UTF-8")), asked);
+    QCOMPARE(m_msg->calls.at(0).kind, QStringLiteral("ask"));
+    QCOMPARE(joined(imp.sheet().rows), rows);
+    for (const auto& call : std::as_const(m_msg->calls))
+        QVERIFY2(!call.caption.startsWith(QStringLiteral("Błąd")), qPrintable(call.text));
+    if (result == TEmployeeImport::LoadResult::Declined) {
+        QCOMPARE(m_msg->calls.size(), 1); // stopped: no word of a loaded sheet
+        QCOMPARE(imp.buttons(), TImportButtons{});
+        return;
+    }
+    // the letters reach the database as they were written
+    imp.setMapping(kIdEmployee, 1);
+    imp.setMapping(kSurname, 2);
+    imp.setSkipFirst(true);
+    QVERIFY(imp.Verify());
+    m_msg->answerAsk(true);
+    QCOMPARE(imp.Import(), int(rows.size()) - 1);
+    QCOMPARE(row(QStringLiteral("P1"), QStringLiteral("SURNAME")), rows.at(1).section(u'|', 1));
 }
 
 void TestImport::verify_data()
@@ -649,6 +727,110 @@ void TestImport::windowFromLoadToClose()
     QCOMPARE(grid->model()->index(1, 8).data().toString(), QStringLiteral("Ok"));
     w.findChild<QPushButton*>("SpeedButton6")->click();
     QVERIFY(!w.isVisible());
+}
+
+void TestImport::readUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("letters") << QStringLiteral("Ł;ó\r\nŻ\r\n").toUtf8()
+                             << QStringList{QStringLiteral("Ł|ó"), QStringLiteral("Ż")} << true;
+    QTest::newRow("byte order mark left out") << QByteArray("\xEF\xBB\xBF"
+                                                            "a;b\n")
+                                              << QStringList{"a|b"} << true;
+    QTest::newRow("broken sequence in line 2") << QByteArray("a\nb\xC3(\nc\n") << QStringList{"a"} << false;
+    QTest::newRow("overlong form") << QByteArray("\xC0\xAF\n") << QStringList() << false;
+    QTest::newRow("NUL byte") << QByteArray("a\n\0\n", 4) << QStringList{"a"} << false;
+}
+
+void TestImport::readUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, ok);
+    QList<QStringList> got;
+    QCOMPARE(TEmployeeImport::ReadSheet(bytes, u';', &got, true), ok);
+    QCOMPARE(joined(got), rows);
+}
+
+// An empty file loaded after a sheet: the grid no longer shows the previous sheet.
+void TestImport::windowEmptySheetClearsGrid()
+{
+    const QString empty = m_program->path() + QStringLiteral("/pusty.csv");
+    QVERIFY(WriteAll(empty, QByteArray()));
+    QString next = TestEnv::fixture(QStringLiteral("import/czysty.csv"));
+    TfImportPracownik w(*m_db, m_program->path());
+    w.setFileChooser([&](bool) { return next; });
+    auto* grid = w.findChild<QTableView*>("CSV");
+    auto* load = w.findChild<QPushButton*>("SpeedButton2");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    load->click();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    next = empty;
+    m_msg->clear();
+    load->click();
+    QCOMPARE(m_msg->texts(),
+             QStringList{QStringLiteral("Arkusz .CSV jest pusty: plik nie zawiera żadnego wiersza.")});
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QString());
+    QVERIFY(!w.findChild<QPushButton*>("zweryfikuj")->isEnabled());
+    w.findChild<QPushButton*>("SpeedButton6")->click();
+}
+
+// The skip box ticked without the mouse counts: the header line is neither verified
+// nor imported as an employee.
+void TestImport::windowSkipBoxWithoutMouse_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("space key") << "key";
+    QTest::newRow("screen reader's toggle") << "accessible";
+}
+
+void TestImport::windowSkipBoxWithoutMouse()
+{
+    QFETCH(QString, how);
+    addDictionaries();
+    TfImportPracownik w(*m_db, m_program->path());
+    w.setFileChooser([](bool) { return TestEnv::fixture(QStringLiteral("import/czysty.csv")); });
+    auto* skip = w.findChild<QCheckBox*>("pominPierwszy");
+    auto* verify = w.findChild<QPushButton*>("zweryfikuj");
+    auto* start = w.findChild<QPushButton*>("rozpocznij");
+    auto* grid = w.findChild<QTableView*>("CSV");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QPushButton*>("SpeedButton2")->click();
+    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{3, 3}}) {
+        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+    }
+    verify->click(); // verified with the header line as a row
+    QCOMPARE(grid->model()->index(0, 8).data().toString(), QStringLiteral("Ok"));
+    QVERIFY(start->isEnabled());
+
+    if (how == "key") {
+        skip->setFocus();
+        QVERIFY(skip->hasFocus());
+        QTest::keyClick(skip, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(skip);
+        QVERIFY(a && a->actionInterface());
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    }
+    QVERIFY(skip->isChecked());
+    QVERIFY(w.logic().skipFirst());
+    QVERIFY(!start->isEnabled()); // the rows to import changed: verify again
+    verify->click();
+    QCOMPARE(grid->model()->index(0, 8).data().toString(), QString());
+    QCOMPARE(grid->model()->index(1, 8).data().toString(), QStringLiteral("Ok"));
+    m_msg->answerAsk(true);
+    start->click();
+    QCOMPARE(m_msg->calls.last().text, QStringLiteral("Operacja zakończona. Dodano wierszy: 3."));
+    QCOMPARE(employees(), 3);
+    QCOMPARE(row(QStringLiteral("Numer"), QStringLiteral("SURNAME")), QString());
+    w.findChild<QPushButton*>("SpeedButton6")->click();
 }
 
 QTEST_MAIN(TestImport)

@@ -622,6 +622,119 @@ private slots:
         QCOMPARE(file.list()->RecNo(), 0);
     }
 
+    void employeeDeleteQuestion_data()
+    {
+        QTest::addColumn<QList<int>>(
+            "counts"); // reservations, tasks, work, to-dos, account, teams, rights, projects
+        QTest::addColumn<QString>("question");
+        const QString kept =
+            " Te wiersze pozostaną z numerem ewidencyjnym 001 i będą pokazywane bez nazwiska.";
+        QTest::newRow("nothing names him") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0} << QString();
+        QTest::newRow("few") << QList<int>{3, 2, 0, 0, 0, 0, 0, 0}
+                             << "Pracownik Nowak Anna (001) ma 3 rezerwacje i 2 zadania." + kept +
+                                    " Czy usunąć pracownika?";
+        QTest::newRow("one of each record")
+            << QList<int>{1, 1, 1, 1, 0, 0, 0, 0}
+            << "Pracownik Nowak Anna (001) ma 1 rezerwację, 1 zadanie, 1 wpis czasu pracy i 1 pozycję na "
+               "liście do zrobienia." +
+                   kept + " Czy usunąć pracownika?";
+        QTest::newRow("many, teens, twenties")
+            << QList<int>{5, 12, 22, 21, 0, 0, 0, 0}
+            << "Pracownik Nowak Anna (001) ma 5 rezerwacji, 12 zadań, 22 wpisy czasu pracy i 21 pozycji na "
+               "liście do zrobienia." +
+                   kept + " Czy usunąć pracownika?";
+        QTest::newRow("access only")
+            << QList<int>{0, 0, 0, 0, 1, 2, 5, 1}
+            << "Razem z pracownikiem Nowak Anna (001) zostanie usunięty jego dostęp do "
+               "programu: konto użytkownika, 2 członkostwa w zespołach, 5 uprawnień w "
+               "programie i 1 członkostwo w projekcie. Czy usunąć pracownika?";
+        QTest::newRow("records and access")
+            << QList<int>{0, 0, 104, 0, 0, 1, 0, 0}
+            << "Pracownik Nowak Anna (001) ma 104 wpisy czasu pracy." + kept +
+                   " Razem z nim zostanie usunięty jego dostęp do programu: 1 "
+                   "członkostwo w zespole. Czy usunąć pracownika?";
+    }
+    void employeeDeleteQuestion()
+    {
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, question);
+        const TEmployeeReferences refs{counts[0], counts[1], counts[2], counts[3],
+                                       counts[4], counts[5], counts[6], counts[7]};
+        QCOMPARE(EmployeeDeleteQuestion("Nowak Anna", "001", refs), question);
+    }
+
+    // Deleting an employee that other rows name asks with their counts; the records of
+    // work keep the number, the access goes with the employee; another's rows stay.
+    void personnelDeleteWithReferences()
+    {
+        const QStringList tables{"RESERVATIONS", "TASKS",       "RCP",        "TODO",
+                                 "USERS",        "USERSGROUPS", "USERRIGHTS", "PROJMEMBERS"};
+        auto clear = [&] {
+            QStringList sql;
+            for (const QString& t : tables)
+                sql << "DELETE FROM " + t;
+            return m_tdb->exec(sql);
+        };
+        QVERIFY(clear());
+        ScriptedMessenger msg;
+        TPersonnelFile file(*m_db);
+        fillSmallList(file);
+        QVERIFY(m_tdb->exec({
+            "INSERT INTO RESERVATIONS (IDRESERVATION, WHO) VALUES (1, '001')",
+            "INSERT INTO RESERVATIONS (IDRESERVATION, WHO) VALUES (2, '001')",
+            "INSERT INTO RESERVATIONS (IDRESERVATION, WHO) VALUES (3, '001')",
+            "INSERT INTO RESERVATIONS (IDRESERVATION, WHO) VALUES (4, '002')",
+            "INSERT INTO TASKS (IDTASK, NAME, IDEMPLOYEE) VALUES (1, 'a', '001')",
+            "INSERT INTO TASKS (IDTASK, NAME, IDEMPLOYEE) VALUES (2, 'b', '001')",
+            "INSERT INTO RCP (IDRCP, IDTASK, IDEMPLOYEE) VALUES (1, 1, '001')",
+            "INSERT INTO TODO (IDTODO, IDEMPLOYEE) VALUES (1, '001')",
+            "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('anna', '001', 'x', 'T')",
+            "INSERT INTO USERS (LOGIN, IDEMPLOYEE, PWD, ISACTIVE) VALUES ('lucja', '002', 'x', 'T')",
+            "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (10, '001')",
+            "INSERT INTO USERSGROUPS (IDDICUSERGROUP, IDEMPLOYEE) VALUES (11, '001')",
+            "INSERT INTO USERRIGHTS (IDRIGHT, IDEMPLOYEE) VALUES (1, '001')",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE) VALUES (7, '001')",
+            "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE) VALUES (7, '002')",
+        }));
+        const std::optional<TEmployeeReferences> refs = file.CountReferences("001");
+        QVERIFY(refs);
+        QCOMPARE((QList<int>{refs->reservations, refs->tasks, refs->workTimes, refs->todos, refs->accounts,
+                             refs->teams, refs->programRights, refs->projects}),
+                 (QList<int>{3, 2, 1, 1, 1, 2, 1, 1}));
+
+        QVERIFY(file.list()->Locate("IDEMPLOYEE", "001"));
+        const QString who = file.CurrentRecord().SURNAME + ' ' + file.CurrentRecord().NAME;
+        QVERIFY(!file.DeleteCurrent()); // answered "no": nothing is deleted
+        QCOMPARE(msg.calls.size(), 1);
+        QCOMPARE(msg.calls[0].kind, QString("ask"));
+        QCOMPARE(msg.calls[0].caption, QString("Uwaga"));
+        QCOMPARE(msg.calls[0].text, EmployeeDeleteQuestion(who, "001", *refs));
+        QVERIFY(msg.calls[0].text.contains("ma 3 rezerwacje, 2 zadania, 1 wpis czasu pracy i 1 pozycję"));
+        QCOMPARE(count("SELECT COUNT(*) FROM EMPLOYEES WHERE IDEMPLOYEE='001'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM USERS"), 2);
+
+        msg.answerAsk(true);
+        QVERIFY(file.list()->Locate("IDEMPLOYEE", "001"));
+        QVERIFY(file.DeleteCurrent());
+        QCOMPARE(count("SELECT COUNT(*) FROM EMPLOYEES WHERE IDEMPLOYEE='001'"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM RESERVATIONS WHERE WHO='001'"), 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM TASKS WHERE IDEMPLOYEE='001'"), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM RCP WHERE IDEMPLOYEE='001'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM TODO WHERE IDEMPLOYEE='001'"), 1);
+        for (const char* t : {"USERS", "USERSGROUPS", "USERRIGHTS", "PROJMEMBERS"})
+            QCOMPARE(count(QString("SELECT COUNT(*) FROM %1 WHERE IDEMPLOYEE='001'").arg(t)), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM USERS WHERE IDEMPLOYEE='002'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM PROJMEMBERS WHERE IDEMPLOYEE='002'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM RESERVATIONS WHERE WHO='002'"), 1);
+
+        // nobody names 003: no question beyond the page's own confirmation
+        msg.clear();
+        QVERIFY(file.list()->Locate("IDEMPLOYEE", "003"));
+        QVERIFY(file.DeleteCurrent());
+        QVERIFY(msg.calls.isEmpty());
+        QVERIFY(clear());
+    }
+
     void personnelPageCommands()
     {
         ScriptedMessenger msg;

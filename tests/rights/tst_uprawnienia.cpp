@@ -330,6 +330,50 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM USERRIGHTS"), QStringList{"0"});
         QVERIFY(m_msg->calls.isEmpty());
     }
+
+    // The accounts page opened after a click on a list of another page: no employee is
+    // chosen there, so nothing can be filed under one until the user chooses.
+    void accountsWaitForAChosenEmployee_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("program rights") << int(TfUprawnienia::ProgramRights);
+        QTest::newRow("managers") << int(TfUprawnienia::Managers);
+        QTest::newRow("teams") << int(TfUprawnienia::Teams);
+    }
+    void accountsWaitForAChosenEmployee()
+    {
+        QFETCH(int, before);
+        openWindow();
+        m_w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        showPage(before);
+        QListView* other = m_w->leftList(TfUprawnienia::Page(before));
+        QVERIFY(other->model()->rowCount() > 0);
+        QTest::mouseClick(other->viewport(), Qt::LeftButton, {},
+                          other->visualRect(other->model()->index(0, other->modelColumn())).center());
+        QVERIFY(other->hasFocus());
+        showPage(TfUprawnienia::Accounts);
+        QListView* users = m_w->usersList();
+        QVERIFY(users->selectionModel()->selectedIndexes().isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{m_w->usrLogin(), m_w->usrPwd(), m_w->cbActive(),
+                                                          m_w->usrAdd(), m_w->usrSave(), m_w->usrDelete()})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(m_w->shownEmployee().isEmpty());
+        m_w->usrLogin()->setText("nikt1");
+        m_w->usrPwd()->setText("haslo1");
+        m_w->usrAddClick(); // even a press that reaches the slot files nothing
+        QCOMPARE(column("SELECT COUNT(*) FROM USERS"), QStringList{"1"});
+
+        // the keyboard chooses: the row under the cursor is the one shown
+        users->setFocus();
+        QTest::keyClick(users, Qt::Key_Down);
+        const QModelIndexList chosen = users->selectionModel()->selectedIndexes();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(m_w->shownEmployee(),
+                 TRightsAdmin::KeyAt(m_w->admin().list("DBFUsers"), chosen.at(0).row()));
+        QVERIFY(m_w->usrLogin()->isEnabled());
+        QVERIFY2(m_msg->calls.isEmpty(), qPrintable(m_msg->texts().join('|')));
+    }
 };
 
 QTEST_MAIN(TestUprawnienia)

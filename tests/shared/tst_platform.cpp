@@ -9,8 +9,50 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace
+{
+const char* const kStoreKey = "SOFTWARE\\Quillbyte\\Plenmark\\DataBase";
+
+QString encipherTool()
+{
+    return TestEnv::binDir() + "/../tools/plk_encipher";
+}
+
+// The three values of the store key, deciphered; empty when the key is not there.
+QStringList storedValues()
+{
+    MachineStore store(kStoreKey);
+    QStringList r;
+    if (!store.exists())
+        return r;
+    for (int i = 1; i <= 3; ++i) {
+        int len = 0;
+        QByteArray raw;
+        if (!store.readInteger(QString("param%1s").arg(i), &len) ||
+            !store.readBinary(QString("param%1").arg(i), &raw))
+            return {};
+        r << QString::fromUtf8(EncryptIt(raw.left(len), DefaultEncryptItKey()));
+    }
+    return r;
+}
+
+// Reads what the program behind a terminal wrote until `text` shows or the terminal closes.
+bool readUntil(int master, QByteArray* seen, const QByteArray& text)
+{
+    char buf[256];
+    while (text.isEmpty() || !seen->contains(text)) {
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0)
+            return text.isEmpty(); // the program has ended (EIO)
+        seen->append(buf, n);
+    }
+    return true;
+}
+} // namespace
 
 class TestPlatform : public QObject
 {
@@ -175,6 +217,79 @@ private slots:
 
     // The machine store holds the enciphered database password: 0640 for a new
     // file and for one that was readable by all before.
+    // Scripts give the values on standard input; the password may come from a file
+    // instead, so that it stands neither on a command line nor in a shell's history.
+    void encipherToolInputs_data()
+    {
+        QTest::addColumn<bool>("passwordFile");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("three lines") << false
+                                     << QByteArray("serwer:/srv/baza.fdb\r\nSYSDBA\r\nhasło tajne\r\n") << 0
+                                     << QStringList{"serwer:/srv/baza.fdb", "SYSDBA", "hasło tajne"};
+        QTest::newRow("password from a file")
+            << true << QByteArray("serwer:/srv/baza.fdb\nSYSDBA\n") << 0
+            << QStringList{"serwer:/srv/baza.fdb", "SYSDBA", "hasło z pliku"};
+        QTest::newRow("input ends before the password")
+            << false << QByteArray("serwer:/srv/baza.fdb\nSYSDBA\n") << 1 << QStringList();
+        QTest::newRow("input ends before the user")
+            << true << QByteArray("serwer:/srv/baza.fdb\n") << 1 << QStringList();
+    }
+    void encipherToolInputs()
+    {
+        QFETCH(bool, passwordFile);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, stored);
+        TestEnv env;
+        QStringList args{"store", kStoreKey};
+        if (passwordFile) {
+            const QString file = env.root() + "/haslo";
+            QVERIFY(WriteAll(file, "hasło z pliku\nnie to\n"));
+            args << "--password-file" << file;
+        }
+        QProcess p;
+        p.start(encipherTool(), args);
+        QVERIFY(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(storedValues(), stored);
+    }
+
+    // From a terminal the tool asks; the password typed is not echoed back.
+    void encipherToolAsksOnTerminal()
+    {
+        TestEnv env;
+        const QByteArray tool = QFile::encodeName(encipherTool());
+        int master = -1;
+        const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::execl(tool.constData(), tool.constData(), "store", kStoreKey, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        QByteArray seen;
+        QVERIFY(readUntil(master, &seen, "Lokalizacja bazy danych: "));
+        QVERIFY(::write(master, "serwer:/srv/baza.fdb\n", 21) == 21);
+        QVERIFY(readUntil(master, &seen, "Użytkownik: "));
+        QVERIFY(::write(master, "SYSDBA\n", 7) == 7);
+        QVERIFY(readUntil(master, &seen, "Hasło: "));
+        const QByteArray password = "sekret-123\n";
+        QVERIFY(::write(master, password.constData(), password.size()) == password.size());
+        readUntil(master, &seen, QByteArray());
+        ::close(master);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY2(seen.contains("SYSDBA"), seen.constData()); // what is typed else shows
+        QVERIFY2(!seen.contains("sekret"), seen.constData());
+        QCOMPARE(storedValues(), (QStringList{"serwer:/srv/baza.fdb", "SYSDBA", "sekret-123"}));
+    }
+
     void machineStoreFileMode()
     {
         TestEnv env;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -134,7 +135,9 @@ TfImportPracownik::TfImportPracownik(TmyDataBase& db, const QString& programFold
         lists->addWidget(cb, r, c + 1);
     }
     lists->addWidget(new QLabel(QStringLiteral("*) Informacje wymagane"), this), 9, 0, 1, 4);
-    connect(m_skipFirst, &QCheckBox::clicked, this, [this](bool on) {
+    // The box's state, however it was changed (mouse, keyboard, an assistive tool), is
+    // what counts; the verification and the import read it again before they run.
+    connect(m_skipFirst, &QCheckBox::toggled, this, [this](bool on) {
         m_import.setSkipFirst(on);
         showState();
     });
@@ -220,7 +223,10 @@ void TfImportPracownik::showState()
         }
         cb->setCurrentIndex(m_import.mapping(i));
     }
-    m_skipFirst->setChecked(m_import.skipFirst());
+    {
+        const QSignalBlocker quiet(m_skipFirst); // showing the state is no user's change
+        m_skipFirst->setChecked(m_import.skipFirst());
+    }
     const TImportButtons b = m_import.buttons();
     m_verify->setEnabled(b.verify);
     m_start->setEnabled(b.import);
@@ -257,14 +263,21 @@ void TfImportPracownik::SpeedButton1Click()
     showState();
 }
 
+void TfImportPracownik::takeSkipBox()
+{
+    m_import.setSkipFirst(m_skipFirst->isChecked());
+}
+
 void TfImportPracownik::zweryfikujClick()
 {
+    takeSkipBox();
     m_import.Verify();
     showState();
 }
 
 void TfImportPracownik::rozpocznijClick()
 {
+    takeSkipBox(); // a box changed since the verification makes the import wait for a new one
     m_import.Import();
     showState();
 }

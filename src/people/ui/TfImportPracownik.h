@@ -59,6 +59,7 @@ private:
     QString chooseFile(bool save);
     void showState(); // grid, lists, boxes and buttons from the import's state
     void mappingActivated(int list, int index);
+    void takeSkipBox(); // the skip box's state into the import
 
     TEmployeeImport m_import;
     TImportSheetModel* m_model = nullptr;

@@ -147,11 +147,18 @@ TfUprawnienia::TfUprawnienia(TmyDataBase& db, TfBiblioteka* biblioteka, QWidget*
     attachList(m_left[ProgramRights], "DBFNoUserRights");
     attachList(m_right[ProgramRights], "DBFUserRights");
     attachList(m_users, "DBFUsers");
-    connect(m_users->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    showAccount(TRightsAdmin::KeyAt(m_admin.list("DBFUsers"), current.row()));
-            });
+    // An account belongs to the employee the user chose, the highlighted row. The
+    // cursor alone is no choice: a list that takes the focus puts it on its first row
+    // without highlighting it.
+    connect(m_users->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_loading)
+            return;
+        const QModelIndexList chosen = m_users->selectionModel()->selectedIndexes();
+        if (chosen.size() == 1)
+            showAccount(TRightsAdmin::KeyAt(m_admin.list("DBFUsers"), chosen.at(0).row()));
+        else
+            showNoAccount();
+    });
     resize(900, 620);
 }
 
@@ -507,6 +514,13 @@ void TfUprawnienia::loadAccounts()
 {
     m_loading = true;
     m_admin.OpenAllEmployees();
+    m_loading = false;
+    showNoAccount();
+}
+
+void TfUprawnienia::showNoAccount()
+{
+    m_loading = true;
     m_employee.clear();
     m_login->clear();
     m_pwd->clear();

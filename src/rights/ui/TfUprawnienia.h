@@ -88,6 +88,7 @@ private:
     void loadProgramRights();
     void loadAccounts();
     void showAccount(const QString& employee);
+    void showNoAccount(); // no employee chosen: fields and buttons disabled
     void accountEdited();
     void actionBoxToggled(int action, bool on);
     void setMembers(const QList<TProjectAction>& members, bool on);
