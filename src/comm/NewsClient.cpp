@@ -2,14 +2,11 @@
 #include "ErrorLog.h"
 #include "IniFile.h"
 #include "Options.h"
-#include "SafePaths.h"
-#include "TextCodec.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace
@@ -24,21 +21,6 @@ QByteArray readFile(const QString& path, bool* ok)
     return *ok ? f.readAll() : QByteArray();
 }
 } // namespace
-
-QStringList DecodeLines(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = DecodeText(bytes, "WINDOWS-1250");
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line
-    return lines;
-}
 
 // --- TNewsClient
 
@@ -55,16 +37,6 @@ QString TNewsClient::DownloadError()
 QString TNewsClient::DiskError()
 {
     return QStringLiteral("Nastąpił błąd podczas zapisywania pliku na dysku (1)");
-}
-
-bool TNewsClient::PlainFileName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
-            return false;
-    return true;
 }
 
 QString TNewsClient::downloadPath(const QString& name) const
@@ -204,13 +176,6 @@ void TUpdateCheck::CheckAddOnVersions()
     }
 }
 
-QString TUpdateCheck::ConfigTarget(const QString& dataFolder, const QString& name)
-{
-    if (!name.trimmed().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
-        return QString();
-    return PathInside(dataFolder, name.trimmed(), true);
-}
-
 void TUpdateCheck::ApplyConfigUpdate()
 {
     const QString name = remote(QStringLiteral("INI"), QStringLiteral("file"));
@@ -218,65 +183,23 @@ void TUpdateCheck::ApplyConfigUpdate()
         !m_client.FetchFile(name))
         return;
     bool ok = false;
-    const QStringList lines = DecodeLines(readFile(m_client.downloadPath(name), &ok));
+    const QByteArray bytes = readFile(m_client.downloadPath(name), &ok);
     if (!ok)
         return;
-    bool failed = false;
-    for (qsizetype g = 0; g + 3 < lines.size(); g += 4) { // a last, partial group is ignored
-        const QString file = lines[g];
-        const QString section = lines[g + 1].trimmed();
-        const QString key = lines[g + 2].trimmed();
-        // The connection and the commands of the Add-ons menu are no server's to change.
-        if (section.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0 ||
-            section.compare(QLatin1String("TOOLS"), Qt::CaseInsensitive) == 0) {
-            WriteErrorLog(QStringLiteral("Aktualizacja konfiguracji %1: pominięto [%2] %3 w %4")
-                              .arg(name, section, key, file));
-            continue;
-        }
-        const QString target = ConfigTarget(m_dataFolder, file);
-        if (target.isEmpty()) {
-            WriteErrorLog(
-                QStringLiteral("Aktualizacja konfiguracji %1: niedozwolona ścieżka %2").arg(name, file));
-            continue;
-        }
-        IniFile ini(target);
-        ini.writeString(section, key, lines[g + 3]);
-        failed = failed || ini.lastWriteFailed();
-    }
-    if (failed)
+    const ConfigUpdateResult r = ApplyConfigChanges(m_dataFolder, ParseConfigUpdate(bytes));
+    for (const QString& refusal : r.refusals)
+        WriteErrorLog(QStringLiteral("Aktualizacja konfiguracji %1: odrzucono %2").arg(name, refusal));
+    if (r.failed > 0)
         return; // tried again at the next check
+    // A refused group stays refused: the update is not fetched again for it.
     m_ini.writeString(QStringLiteral("INI"), QStringLiteral("file"), name);
-    m_lines << QStringLiteral("Zaktualizowano pliki konfiguracyjne") << QString();
-    if (m_options)
+    if (r.applied > 0)
+        m_lines << QStringLiteral("Zaktualizowano pliki konfiguracyjne") << QString();
+    if (!r.refusals.isEmpty())
+        m_lines << QStringLiteral(
+                       "Odrzucono niedozwolone zmiany konfiguracji: %1 (szczegóły w dzienniku błędów)")
+                       .arg(r.refusals.size())
+                << QString();
+    if (m_options && r.applied > 0)
         LoadOptions(m_ini, *m_options, m_programFolder);
-}
-
-// --- TTipCollection
-
-void TTipCollection::Load(const QString& path)
-{
-    m_tips.clear();
-    m_last = -1;
-    bool ok = false;
-    const QByteArray bytes = readFile(path, &ok);
-    if (!ok)
-        return;
-    for (const QString& line : DecodeLines(bytes)) {
-        if (m_tips.size() >= kMaxTips)
-            break;
-        if (!line.trimmed().isEmpty())
-            m_tips << line;
-    }
-}
-
-int TTipCollection::NextIndex(QRandomGenerator& rng)
-{
-    if (m_tips.size() < 2)
-        return -1;
-    int i;
-    do
-        i = int(rng.bounded(quint32(m_tips.size())));
-    while (i == m_last);
-    m_last = i;
-    return i;
 }
