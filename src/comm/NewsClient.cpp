@@ -13,6 +13,7 @@ namespace
 {
 const QString kUpgradeInfo = QStringLiteral("upgradeinfo.ini");
 const QString kTips = QStringLiteral("porady.dat");
+const QString kVersion = QStringLiteral("VERSION");
 
 QByteArray readFile(const QString& path, bool* ok)
 {
@@ -129,9 +130,19 @@ bool TUpdateCheck::Run()
 void TUpdateCheck::CheckProgramVersion()
 {
     m_comment = remote(QStringLiteral("INFORMATION"), QStringLiteral("comment"));
-    const QString published = remote(QStringLiteral("VERSION"), QStringLiteral("main"));
-    // Any difference counts, an older published version too.
-    if (local(QStringLiteral("VERSION"), QStringLiteral("main")) != published) {
+    const QString published = remote(kVersion, QStringLiteral("main"));
+    QString installed = local(kVersion, QStringLiteral("main"));
+    if (!CompareVersions(installed, installed))
+        installed = ProgramVersion(); // the stored text is no version: this program's
+    // Only a newer version is offered; one that is no version number is not.
+    const std::optional<int> c = CompareVersions(published, installed);
+    if (!c) {
+        if (!published.isEmpty())
+            WriteErrorLog(QStringLiteral("Sprawdzenie aktualizacji: wersja \"%1\" nie jest numerem wersji")
+                              .arg(published));
+        return;
+    }
+    if (*c > 0) {
         m_lines << QStringLiteral("Jest już nowsza wersja programu o numerze ") + published << QString();
         m_found = true;
     }
@@ -163,7 +174,11 @@ void TUpdateCheck::CheckAddOnVersions()
         const QString n = QString::number(i);
         const QString installed = local(tools, QStringLiteral("ver") + n);
         const QString published = remote(tools, QStringLiteral("ver") + n);
-        if (installed == published)
+        if (installed == published || published.isEmpty())
+            continue;
+        // Two version numbers: only a newer published one counts.
+        const std::optional<int> c = CompareVersions(published, installed);
+        if (c && *c <= 0)
             continue;
         m_lines << (installed.isEmpty() ? QStringLiteral("Ukazał się nowy dodatek ")
                                         : QStringLiteral("Jest już nowsza wersja dodatku ")) +

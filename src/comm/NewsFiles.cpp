@@ -83,6 +83,31 @@ QString relativeName(const QString& file)
     return name;
 }
 
+// Version parts compared as digit strings, so no part is too long for a number.
+int compareDigits(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::optional<QStringList> versionParts(const QString& v)
+{
+    const QStringList parts = v.trimmed().split(u'.');
+    for (const QString& p : parts) {
+        if (p.isEmpty())
+            return std::nullopt;
+        for (const QChar c : p)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+    }
+    return parts;
+}
 } // namespace
 
 QStringList DecodeLines(const QByteArray& bytes)
@@ -108,6 +133,21 @@ bool PlainFileName(const QString& name)
         if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
             return false;
     return true;
+}
+
+std::optional<int> CompareVersions(const QString& a, const QString& b)
+{
+    const auto pa = versionParts(a);
+    const auto pb = versionParts(b);
+    if (!pa || !pb)
+        return std::nullopt;
+    const QString zero = QStringLiteral("0");
+    for (qsizetype i = 0; i < std::max(pa->size(), pb->size()); ++i) {
+        const int c = compareDigits(pa->value(i, zero), pb->value(i, zero));
+        if (c != 0)
+            return c;
+    }
+    return 0;
 }
 
 QList<ConfigChange> ParseConfigUpdate(const QByteArray& bytes)

@@ -8,12 +8,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Lines of a downloaded text: UTF-8 when it is valid UTF-8, else Windows-1250; a
 // byte-order mark and CR line ends dropped.
 QStringList DecodeLines(const QByteArray& bytes);
 
 // A name of a file in one folder: no separator, no control character, not "." or "..".
 bool PlainFileName(const QString& name);
+
+// Dotted version numbers compared part by part as numbers: "2.10" after "2.9", "2.1"
+// equal to "2.1.0". Negative, zero or positive as for a comparison of a with b; none
+// when either is not such a number (empty, letters, "2..1").
+std::optional<int> CompareVersions(const QString& a, const QString& b);
 
 // --- Configuration updates
 

@@ -47,7 +47,27 @@ private slots:
         QTest::newRow("older published, CR LF and BOM")
             << local
             << "\xEF\xBB\xBF" + QByteArray(same).replace("main=2.1", "main=2.0").replace("\n", "\r\n")
-            << Routes() << QStringList{"Jest już nowsza wersja programu o numerze 2.0", "", "", "Zobacz www"};
+            << Routes() << QStringList{kNone}; // an older version is no update
+        QTest::newRow("2.10 after 2.9")
+            << QByteArray(local).replace("main=2.1", "main=2.9")
+            << QByteArray(same).replace("main=2.1", "main=2.10") << Routes()
+            << QStringList{"Jest już nowsza wersja programu o numerze 2.10", "", "", "Zobacz www"};
+        QTest::newRow("2.9 before 2.10")
+            << QByteArray(local).replace("main=2.1", "main=2.10")
+            << QByteArray(same).replace("main=2.1", "main=2.9") << Routes() << QStringList{kNone};
+        QTest::newRow("same version written otherwise")
+            << local << QByteArray(same).replace("main=2.1", "main=2.1.0") << Routes() << QStringList{kNone};
+        QTest::newRow("published version no number")
+            << local << QByteArray(same).replace("main=2.1", "main=nowa") << Routes() << QStringList{kNone};
+        QTest::newRow("published version missing")
+            << local << QByteArray(same).replace("main=2.1\n", "") << Routes() << QStringList{kNone};
+        QTest::newRow("installed version no number, published newer than this program")
+            << QByteArray(local).replace("main=2.1", "main=xx")
+            << QByteArray(same).replace("main=2.1", "main=2.2") << Routes()
+            << QStringList{"Jest już nowsza wersja programu o numerze 2.2", "", "", "Zobacz www"};
+        QTest::newRow("older add-on published")
+            << QByteArray(local).replace("ver0=1.0", "ver0=1.10")
+            << QByteArray(same).replace("ver0=1.0", "ver0=1.9") << Routes() << QStringList{kNone};
         QTest::newRow("CR LF and BOM, same versions")
             << local << "\xEF\xBB\xBF" + QByteArray(same).replace("\n", "\r\n") << Routes()
             << QStringList{kNone};
@@ -155,6 +175,55 @@ private slots:
     // A news server may change a few switches of plenmark.ini and nothing else: not
     // the Add-ons menu (whose entries start programs), the connection, the addresses.
     // A name the INI file would read as another one is refused before it is compared.
+    void compareVersions_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order"); // -1, 0, 1; 2: no comparison
+        QTest::newRow("2.1 after 2.0") << "2.1"
+                                       << "2.0" << 1;
+        QTest::newRow("2.0 before 2.1") << "2.0"
+                                        << "2.1" << -1;
+        QTest::newRow("2.10 after 2.9") << "2.10"
+                                        << "2.9" << 1;
+        QTest::newRow("2.9 before 2.10") << "2.9"
+                                         << "2.10" << -1;
+        QTest::newRow("equal") << "2.1"
+                               << "2.1" << 0;
+        QTest::newRow("a missing part is 0") << "2.1"
+                                             << "2.1.0" << 0;
+        QTest::newRow("a further part") << "2.1.1"
+                                        << "2.1" << 1;
+        QTest::newRow("leading zeros") << "02.01"
+                                       << "2.1" << 0;
+        QTest::newRow("blanks around") << " 2.2 "
+                                       << "2.1" << 1;
+        QTest::newRow("a part longer than a number") << "2.100000000000000000000"
+                                                     << "2.99999999999999999999" << 1;
+        QTest::newRow("3 after 2.99") << "3"
+                                      << "2.99" << 1;
+        QTest::newRow("empty") << ""
+                               << "2.1" << 2;
+        QTest::newRow("letters") << "2.1b"
+                                 << "2.1" << 2;
+        QTest::newRow("empty part") << "2..1"
+                                    << "2.1" << 2;
+        QTest::newRow("trailing dot") << "2.1."
+                                      << "2.1" << 2;
+        QTest::newRow("sign") << "-2.1"
+                              << "2.1" << 2;
+    }
+    void compareVersions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const std::optional<int> ab = CompareVersions(a, b);
+        const std::optional<int> ba = CompareVersions(b, a);
+        QCOMPARE(ab.value_or(2), order);
+        QCOMPARE(ba.value_or(2), order == 2 ? 2 : -order);
+    }
+
     void hostileConfigurationUpdate_data()
     {
         QTest::addColumn<QByteArray>("group");
