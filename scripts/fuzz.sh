@@ -22,7 +22,7 @@ BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="shared;waluty;tarsilo" >/dev/null
+        -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="shared;comm;waluty;tarsilo" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target fuzzers -j "$(nproc)"
 

@@ -2,20 +2,18 @@
 #include "ErrorLog.h"
 #include "IniFile.h"
 #include "Options.h"
-#include "SafePaths.h"
-#include "TextCodec.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace
 {
 const QString kUpgradeInfo = QStringLiteral("upgradeinfo.ini");
 const QString kTips = QStringLiteral("porady.dat");
+const QString kVersion = QStringLiteral("VERSION");
 
 QByteArray readFile(const QString& path, bool* ok)
 {
@@ -24,21 +22,6 @@ QByteArray readFile(const QString& path, bool* ok)
     return *ok ? f.readAll() : QByteArray();
 }
 } // namespace
-
-QStringList DecodeLines(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = DecodeText(bytes, "WINDOWS-1250");
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line
-    return lines;
-}
 
 // --- TNewsClient
 
@@ -55,16 +38,6 @@ QString TNewsClient::DownloadError()
 QString TNewsClient::DiskError()
 {
     return QStringLiteral("Nastąpił błąd podczas zapisywania pliku na dysku (1)");
-}
-
-bool TNewsClient::PlainFileName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127)
-            return false;
-    return true;
 }
 
 QString TNewsClient::downloadPath(const QString& name) const
@@ -157,9 +130,19 @@ bool TUpdateCheck::Run()
 void TUpdateCheck::CheckProgramVersion()
 {
     m_comment = remote(QStringLiteral("INFORMATION"), QStringLiteral("comment"));
-    const QString published = remote(QStringLiteral("VERSION"), QStringLiteral("main"));
-    // Any difference counts, an older published version too.
-    if (local(QStringLiteral("VERSION"), QStringLiteral("main")) != published) {
+    const QString published = remote(kVersion, QStringLiteral("main"));
+    QString installed = local(kVersion, QStringLiteral("main"));
+    if (!CompareVersions(installed, installed))
+        installed = ProgramVersion(); // the stored text is no version: this program's
+    // Only a newer version is offered; one that is no version number is not.
+    const std::optional<int> c = CompareVersions(published, installed);
+    if (!c) {
+        if (!published.isEmpty())
+            WriteErrorLog(QStringLiteral("Sprawdzenie aktualizacji: wersja \"%1\" nie jest numerem wersji")
+                              .arg(published));
+        return;
+    }
+    if (*c > 0) {
         m_lines << QStringLiteral("Jest już nowsza wersja programu o numerze ") + published << QString();
         m_found = true;
     }
@@ -191,7 +174,11 @@ void TUpdateCheck::CheckAddOnVersions()
         const QString n = QString::number(i);
         const QString installed = local(tools, QStringLiteral("ver") + n);
         const QString published = remote(tools, QStringLiteral("ver") + n);
-        if (installed == published)
+        if (installed == published || published.isEmpty())
+            continue;
+        // Two version numbers: only a newer published one counts.
+        const std::optional<int> c = CompareVersions(published, installed);
+        if (c && *c <= 0)
             continue;
         m_lines << (installed.isEmpty() ? QStringLiteral("Ukazał się nowy dodatek ")
                                         : QStringLiteral("Jest już nowsza wersja dodatku ")) +
@@ -204,13 +191,6 @@ void TUpdateCheck::CheckAddOnVersions()
     }
 }
 
-QString TUpdateCheck::ConfigTarget(const QString& dataFolder, const QString& name)
-{
-    if (!name.trimmed().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
-        return QString();
-    return PathInside(dataFolder, name.trimmed(), true);
-}
-
 void TUpdateCheck::ApplyConfigUpdate()
 {
     const QString name = remote(QStringLiteral("INI"), QStringLiteral("file"));
@@ -218,65 +198,23 @@ void TUpdateCheck::ApplyConfigUpdate()
         !m_client.FetchFile(name))
         return;
     bool ok = false;
-    const QStringList lines = DecodeLines(readFile(m_client.downloadPath(name), &ok));
+    const QByteArray bytes = readFile(m_client.downloadPath(name), &ok);
     if (!ok)
         return;
-    bool failed = false;
-    for (qsizetype g = 0; g + 3 < lines.size(); g += 4) { // a last, partial group is ignored
-        const QString file = lines[g];
-        const QString section = lines[g + 1].trimmed();
-        const QString key = lines[g + 2].trimmed();
-        // The connection and the commands of the Add-ons menu are no server's to change.
-        if (section.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0 ||
-            section.compare(QLatin1String("TOOLS"), Qt::CaseInsensitive) == 0) {
-            WriteErrorLog(QStringLiteral("Aktualizacja konfiguracji %1: pominięto [%2] %3 w %4")
-                              .arg(name, section, key, file));
-            continue;
-        }
-        const QString target = ConfigTarget(m_dataFolder, file);
-        if (target.isEmpty()) {
-            WriteErrorLog(
-                QStringLiteral("Aktualizacja konfiguracji %1: niedozwolona ścieżka %2").arg(name, file));
-            continue;
-        }
-        IniFile ini(target);
-        ini.writeString(section, key, lines[g + 3]);
-        failed = failed || ini.lastWriteFailed();
-    }
-    if (failed)
+    const ConfigUpdateResult r = ApplyConfigChanges(m_dataFolder, ParseConfigUpdate(bytes));
+    for (const QString& refusal : r.refusals)
+        WriteErrorLog(QStringLiteral("Aktualizacja konfiguracji %1: odrzucono %2").arg(name, refusal));
+    if (r.failed > 0)
         return; // tried again at the next check
+    // A refused group stays refused: the update is not fetched again for it.
     m_ini.writeString(QStringLiteral("INI"), QStringLiteral("file"), name);
-    m_lines << QStringLiteral("Zaktualizowano pliki konfiguracyjne") << QString();
-    if (m_options)
+    if (r.applied > 0)
+        m_lines << QStringLiteral("Zaktualizowano pliki konfiguracyjne") << QString();
+    if (!r.refusals.isEmpty())
+        m_lines << QStringLiteral(
+                       "Odrzucono niedozwolone zmiany konfiguracji: %1 (szczegóły w dzienniku błędów)")
+                       .arg(r.refusals.size())
+                << QString();
+    if (m_options && r.applied > 0)
         LoadOptions(m_ini, *m_options, m_programFolder);
-}
-
-// --- TTipCollection
-
-void TTipCollection::Load(const QString& path)
-{
-    m_tips.clear();
-    m_last = -1;
-    bool ok = false;
-    const QByteArray bytes = readFile(path, &ok);
-    if (!ok)
-        return;
-    for (const QString& line : DecodeLines(bytes)) {
-        if (m_tips.size() >= kMaxTips)
-            break;
-        if (!line.trimmed().isEmpty())
-            m_tips << line;
-    }
-}
-
-int TTipCollection::NextIndex(QRandomGenerator& rng)
-{
-    if (m_tips.size() < 2)
-        return -1;
-    int i;
-    do
-        i = int(rng.bounded(quint32(m_tips.size())));
-    while (i == m_last);
-    m_last = i;
-    return i;
 }

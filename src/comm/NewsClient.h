@@ -2,6 +2,7 @@
 // The maker's web folder of news files (option newsURL): downloads into download/ of
 // the data folder, the news, the update check, the tips and configuration updates.
 #include "HttpFetch.h"
+#include "NewsFiles.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -16,10 +17,6 @@ namespace NewsSites
 constexpr qint64 Download = 59; // the GET failed
 constexpr qint64 Disk = 60;     // the file could not be written (or its name is not a plain file name)
 } // namespace NewsSites
-
-// Lines of a downloaded text: UTF-8 when it is valid UTF-8, else Windows-1250; a
-// byte-order mark and CR line ends dropped.
-QStringList DecodeLines(const QByteArray& bytes);
 
 class TNewsClient
 {
@@ -45,7 +42,7 @@ public:
     bool running() const { return m_fetch.isRunning(); }
     HttpFetch& fetch() { return m_fetch; }
 
-    static bool PlainFileName(const QString& name);
+    static bool PlainFileName(const QString& name) { return ::PlainFileName(name); }
     static QString DownloadError(); // "... (0)"
     static QString DiskError();     // "... (1)"
 
@@ -81,11 +78,6 @@ public:
     void CheckAddOnVersions();
     void ApplyConfigUpdate();
 
-    // Where a configuration update may write: an .ini file inside the data folder,
-    // given as a relative name ("\" read as "/") without "..", symlinks resolved.
-    // Empty when refused.
-    static QString ConfigTarget(const QString& dataFolder, const QString& name);
-
 private:
     QString remote(const QString& section, const QString& key) const;
     QString local(const QString& section, const QString& key) const;
@@ -98,22 +90,4 @@ private:
     QString m_comment;
     QStringList m_lines;
     bool m_found = false;
-};
-
-// The tips of porady.dat (at most 300) and the draw of the next one.
-class TTipCollection
-{
-public:
-    static constexpr int kMaxTips = 300;
-    void Load(const QString& path);
-    int count() const { return int(m_tips.size()); }
-    QString tip(int i) const { return m_tips.value(i); }
-    // The index of the tip to show next, differing from the last one; -1 (nothing
-    // changes) with fewer than two tips.
-    int NextIndex(QRandomGenerator& rng);
-    int last() const { return m_last; }
-
-private:
-    QStringList m_tips;
-    int m_last = -1;
 };

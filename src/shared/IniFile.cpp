@@ -12,6 +12,53 @@ IniFile::IniFile(const QString& path) : m_path(path)
     load();
 }
 
+namespace
+{
+// Characters that end a line in some reader or editor of INI files.
+bool lineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// A lone surrogate is written as U+FFFD and would read back as another text.
+bool survivesUtf8(const QString& s)
+{
+    return QString::fromUtf8(s.toUtf8()) == s;
+}
+} // namespace
+
+bool IniFile::WritableName(const QString& name)
+{
+    if (name.isEmpty() || name.trimmed() != name || name.startsWith(u';'))
+        return false;
+    for (const QChar c : name)
+        if (c == u'[' || c == u']' || c == u'=' || c.category() == QChar::Other_Control || lineBreak(c))
+            return false;
+    return survivesUtf8(name);
+}
+
+bool IniFile::WritableValue(const QString& value)
+{
+    for (const QChar c : value)
+        if (lineBreak(c))
+            return false;
+    return survivesUtf8(value);
+}
+
+QString IniFile::SectionNameAsRead(const QString& name)
+{
+    // the header line as load() takes it apart
+    QString line = (u'[' + name + u']').section(u'\n', 0, 0);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    line = line.trimmed();
+    const qsizetype close = line.indexOf(u']');
+    if (!line.startsWith(u'[') || close <= 0)
+        return QString();
+    return line.mid(1, close - 1).trimmed();
+}
+
 void IniFile::load()
 {
     m_sections.clear();
@@ -93,7 +140,7 @@ void IniFile::changed()
 bool IniFile::endUpdate()
 {
     if (m_batch > 0 && --m_batch == 0 && m_dirty) {
-        m_writeFailed = !save();
+        m_writeFailed = !save() || m_writeFailed; // a refused write of the batch counts
         m_dirty = false;
     }
     return !m_writeFailed;
@@ -190,9 +237,13 @@ QStringList IniFile::sections() const
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    // A line break in a value would split it into two keys: keep it on one line.
-    QString v = value;
-    v.replace(u'\r', u' ').replace(u'\n', u' ');
+    // What would read back as another section, key or value is not written at all:
+    // "[TOOLS]x]" would be read as [TOOLS], a line break would start a key of its own.
+    if (!WritableName(section) || !WritableName(key) || !WritableValue(value)) {
+        m_writeFailed = true;
+        return;
+    }
+    const QString& v = value;
     refresh();
     Section* s = findSection(section);
     if (!s) {
@@ -201,8 +252,11 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     for (Entry& e : s->entries)
         if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            if (e.value == v)
+            if (e.value == v) {
+                if (m_batch == 0)
+                    m_writeFailed = false; // the file holds it already
                 return;
+            }
             e.value = v;
             changed();
             return;

@@ -9,12 +9,25 @@
 // verbatim. Like the profile API, every read and write goes to the file itself, so
 // several objects on one file never undo each other's writes; a write that fails is
 // silently lost. Between beginUpdate and endUpdate changes are kept in memory.
+// A write is refused (lastWriteFailed) when the file could not give it back as it
+// was asked for: a section or key name the reader would read as another one, or a
+// value with a line break.
 class IniFile
 {
 public:
     explicit IniFile(const QString& path);
 
     const QString& path() const { return m_path; }
+
+    // Whether a section or key name is written so that it reads back unchanged:
+    // not empty, no blank at either end, no "[", "]", "=", no ";" first, no control
+    // character or line break, no half of a UTF-16 surrogate pair.
+    static bool WritableName(const QString& name);
+    // Whether a value is kept on its line and reads back unchanged.
+    static bool WritableValue(const QString& value);
+    // The section name the reader takes from the header written for `name`
+    // ("TOOLS]x" is read as "TOOLS"); empty when that line is no header.
+    static QString SectionNameAsRead(const QString& name);
 
     QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
     int readInteger(const QString& section, const QString& key, int def) const;
@@ -34,7 +47,8 @@ public:
     void beginUpdate()
     {
         refresh();
-        ++m_batch;
+        if (m_batch++ == 0)
+            m_writeFailed = false;
     }
     bool endUpdate();
     bool lastWriteFailed() const { return m_writeFailed; }

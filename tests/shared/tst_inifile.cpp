@@ -81,10 +81,153 @@ private slots:
         TestEnv env;
         const QString path = env.root() + "/n.ini";
         IniFile ini(path);
+        ini.writeString("S", "k", "stare");
         ini.writeString("S", "k", "line1\n[evil]\nx=1");
+        QVERIFY(ini.lastWriteFailed()); // refused: it cannot stay one value
         IniFile again(path);
         QVERIFY(!again.sectionExists("evil"));
-        QCOMPARE(again.readString("S", "k"), QString("line1 [evil] x=1"));
+        QCOMPARE(again.readString("S", "k"), QString("stare"));
+    }
+
+    // Names and values the reader would give back as other ones are not written; the
+    // file stays as it was and the write reports the failure.
+    void refusesWhatWouldNotReadBack_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("section with ] read as TOOLS") << "TOOLS]x"
+                                                      << "dir7"
+                                                      << "/bin/sh";
+        QTest::newRow("section with [") << "A[B"
+                                        << "k"
+                                        << "v";
+        QTest::newRow("section with =") << "A=B"
+                                        << "k"
+                                        << "v";
+        QTest::newRow("section with a blank at the end") << "TOOLS "
+                                                         << "k"
+                                                         << "v";
+        QTest::newRow("section with a no-break space first") << QString(QChar(0xA0)) + "TOOLS"
+                                                             << "k"
+                                                             << "v";
+        QTest::newRow("section with a line break") << "A\nB"
+                                                   << "k"
+                                                   << "v";
+        QTest::newRow("section with a tab") << "A\tB"
+                                            << "k"
+                                            << "v";
+        QTest::newRow("section with a line separator") << QString("A") + QChar(0x2028) + "B"
+                                                       << "k"
+                                                       << "v";
+        QTest::newRow("empty section") << ""
+                                       << "k"
+                                       << "v";
+        QTest::newRow("key with =") << "S"
+                                    << "dir7=x"
+                                    << "v";
+        QTest::newRow("key with [") << "S"
+                                    << "[TOOLS]"
+                                    << "v";
+        QTest::newRow("key first ;") << "S"
+                                     << ";k"
+                                     << "v";
+        QTest::newRow("key with a blank first") << "S"
+                                                << " k"
+                                                << "v";
+        QTest::newRow("key with a control character") << "S" << QString("k") + QChar(0x7F) << "v";
+        QTest::newRow("key with a lone surrogate") << "S" << QString("k") + QChar(0xD800) << "v";
+        QTest::newRow("empty key") << "S"
+                                   << ""
+                                   << "v";
+        QTest::newRow("value with CR") << "S"
+                                       << "k"
+                                       << "a\rb";
+        QTest::newRow("value ending in CR") << "S"
+                                            << "k"
+                                            << "a\r";
+        QTest::newRow("value with a lone surrogate") << "S"
+                                                     << "k" << QString("a") + QChar(0xDC00);
+    }
+    void refusesWhatWouldNotReadBack()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestEnv env;
+        const QString path = env.root() + "/r.ini";
+        const QByteArray before = "[TOOLS]\ndir7=\nname7=\n\n[S]\nk=stare\n\n";
+        QVERIFY(WriteAll(path, before));
+        IniFile ini(path);
+        QVERIFY(!IniFile::WritableName(section) || !IniFile::WritableName(key) ||
+                !IniFile::WritableValue(value));
+        ini.writeString(section, key, value);
+        QVERIFY(ini.lastWriteFailed());
+        QCOMPARE(ReadAll(path), before);
+        // in a batch as well
+        ini.beginUpdate();
+        ini.writeString("S", "inny", "1");
+        ini.writeString(section, key, value);
+        QVERIFY(!ini.endUpdate());
+        QCOMPARE(IniFile(path).readString("TOOLS", "dir7"), QString());
+    }
+
+    void writesWhatReadsBack_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "OPTIONS"
+                               << "pytajPrzedZamknieciem"
+                               << "0";
+        QTest::newRow("blanks inside, Polish letters") << "Moje ustawienia"
+                                                       << "zażółć gęślą"
+                                                       << " jaźń ";
+        QTest::newRow("= and ; in the value") << "S"
+                                              << "k"
+                                              << "a=b;c]";
+        QTest::newRow("; inside a key, empty value") << "S"
+                                                     << "a;b"
+                                                     << "";
+        QTest::newRow("a pair of surrogates") << QString("S") + QChar(0xD83D) + QChar(0xDE00) << "k"
+                                              << "v";
+    }
+    void writesWhatReadsBack()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestEnv env;
+        const QString path = env.root() + "/w.ini";
+        IniFile ini(path);
+        ini.writeString(section, key, value);
+        QVERIFY(!ini.lastWriteFailed());
+        IniFile again(path);
+        QCOMPARE(again.sections(), QStringList{section});
+        QCOMPARE(again.readSection(section), QStringList{key});
+        QCOMPARE(again.readString(section, key, "brak"), value);
+    }
+
+    void sectionNameAsRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("plain") << "TOOLS"
+                               << "TOOLS";
+        QTest::newRow("] inside") << "TOOLS]x"
+                                  << "TOOLS";
+        QTest::newRow("blanks at the ends") << " TOOLS\t"
+                                            << "TOOLS";
+        QTest::newRow("line break") << "TOOLS\nx"
+                                    << "";
+        QTest::newRow("] first") << "]TOOLS"
+                                 << "";
+    }
+    void sectionNameAsRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, read);
+        QCOMPARE(IniFile::SectionNameAsRead(name), read);
     }
 
     void batchWritesOnce()
