@@ -442,7 +442,7 @@ TCommandResult TProjectCommands::Delete(const TNodeData& n)
                                         [&](TUnit& u) { DeleteStatements(u, n); });
     if (r)
         return TCommandResult::Done;
-    ReportError(r.error.message(),
-                !r.started && n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
+    ReportUnitFailure(r,
+                      !r.started && n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
     return TCommandResult::Failed;
 }

@@ -245,7 +245,7 @@ TStartResult TWorkTime::Start(int taskKey, const QString& employee)
         return TStartResult::Started;
     if (concurrent)
         return TStartResult::Concurrent;
-    ReportError(r.error.message(), TWorkTimeSite::Start);
+    ReportUnitFailure(r, TWorkTimeSite::Start);
     return TStartResult::Failed;
 }
 
