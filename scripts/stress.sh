@@ -1,8 +1,9 @@
 #!/bin/sh
 # Several workstations under load: starts the private test server, then WORKSTATIONS
 # processes (default 8) repeat conflicting operations on one database for SECONDS
-# (default 60); prints the operations, the conflicts and the invariant checks.
-#   sh scripts/stress.sh [WORKSTATIONS] [SECONDS]
+# (default 60), KILLED of them (default 0) ended by SIGKILL halfway; prints the
+# operations, the conflicts, the units given up and the invariant checks.
+#   sh scripts/stress.sh [WORKSTATIONS] [SECONDS] [KILLED]
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -11,4 +12,4 @@ sh scripts/build.sh
 sh scripts/test-server.sh start
 ROOT="$(pwd)"
 PLENMARK_SOURCE_DIR="$ROOT" PLENMARK_BIN_DIR="$ROOT/$BUILD_DIR/bin" QT_QPA_PLATFORM=offscreen \
-    "$BUILD_DIR/tests/stress_workstations" "${1:-8}" "${2:-60}"
+    "$BUILD_DIR/tests/stress_workstations" "${1:-8}" "${2:-60}" "${3:-0}"

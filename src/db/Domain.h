@@ -2,6 +2,7 @@
 // Numbers the database stores with a meaning of their own, named once here.
 
 class TDbStatement;
+class TUnit;
 
 // STATUS of projects, task groups and tasks.
 enum class TStatus { InPreparation = 1, Active = 2, Finished = 3, Cancelled = 4 };
@@ -24,6 +25,11 @@ constexpr bool IsKnownStatus(int stored)
 // Binds :PREPARED, :ACTIVE, :FINISHED and :CANCELLED, so SQL text names the status it
 // means; a statement that does not use them ignores them.
 void BindStatusNames(TDbStatement& q);
+// The project's row, locked until the unit ends. The status commands of the tree and
+// the start of work take this one lock first, whatever level they change, so a start
+// and a cancel on one project take turns: the cancel ends the work the start opened,
+// or the start sees the task cancelled. False when the project is not there.
+bool LockProjectRow(TUnit& u, int projectKey);
 
 // The families of the key generator: each gives its own sequence of keys.
 enum class TKeyFamily {

@@ -2,6 +2,8 @@
 #include "DataBase.h"
 #include "ErrorLog.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
 
 TUnit::TUnit(TmyDataBase& db, TDbTransaction& tr, int attempt) : m_db(db), m_tr(tr), m_attempt(attempt) {}
@@ -66,6 +68,35 @@ private:
     TUnit m_unit;
 };
 
+int TRetryPolicy::pauseAfter(int attempt) const
+{
+    if (firstPauseMs <= 0)
+        return 0;
+    const qint64 step =
+        qMin<qint64>(qint64(firstPauseMs) << qMin(attempt - 1, 20), qMax(firstPauseMs, maxPauseMs));
+    if (!randomPause || step < 2)
+        return int(step);
+    return int(step / 2 + QRandomGenerator::global()->bounded(step - step / 2 + 1));
+}
+
+bool GaveUpOnConflict(const TWorkResult& r)
+{
+    return r.status == TWorkStatus::Failed && r.error.isLockConflict();
+}
+
+QString UnitFailureText(const TWorkResult& r)
+{
+    return GaveUpOnConflict(r) ? ConflictMessage() : UnexpectedErrorText(r.error.message());
+}
+
+void ReportUnitFailure(const TWorkResult& r, qint64 siteCode)
+{
+    if (GaveUpOnConflict(r))
+        ReportConflict(r.error.message(), siteCode);
+    else
+        ReportError(r.error.message(), siteCode);
+}
+
 namespace
 {
 
@@ -78,7 +109,7 @@ TWorkResult failed(TWorkResult r, const TUnitOptions& options)
 {
     // the run has ended before the error box opens its event loop
     if (options.report)
-        ReportError(r.error.message(), options.siteCode);
+        ReportUnitFailure(r, options.siteCode);
     return r;
 }
 
@@ -102,6 +133,8 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
     }
     const TRetryPolicy policy = db.UnitRetry;
     const int attempts = qMax(1, policy.attempts);
+    QElapsedTimer since;
+    since.start();
     for (int attempt = 1;; ++attempt) {
         r.attempts = attempt;
         r.started = false;
@@ -118,9 +151,11 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
         }
         if (!r.error.isLockConflict() || attempt >= attempts)
             break;
+        const int pause = policy.pauseAfter(attempt);
+        if (since.elapsed() + pause >= policy.maxTotalMs)
+            break;
         if (policy.beforeRetry)
             policy.beforeRetry(attempt, r.error);
-        const int pause = policy.firstPauseMs << qMin(attempt - 1, 16);
         if (pause > 0)
             QThread::msleep(static_cast<unsigned long>(pause));
     }

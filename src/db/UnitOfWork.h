@@ -2,9 +2,9 @@
 // One unit of work: a function run in one of the data module's writing transactions
 // with statements of its own, committed when it returns and rolled back when it
 // throws TDbError. A lock conflict with another workstation (TDbError::isLockConflict)
-// rolls back and runs the whole function again after a short, growing pause; any
-// other failure, and a conflict that outlasts the retries, is reported with the
-// caller's site code and returned.
+// rolls back and runs the whole function again after a short, growing pause
+// (TRetryPolicy); any other failure, and a conflict that outlasts the retries, is
+// reported with the caller's site code (ReportUnitFailure) and returned.
 //
 //   const TWorkResult r = RunUnitOfWork(db, TUnitRole::Write, SITE_CODE, [&](TUnit& u) {
 //       TDbStatement& q = u.statement(db.statementTemplate(QStringLiteral("DBFUNotes"))->InsertSQL);
@@ -35,13 +35,29 @@ enum class TUnitRole {
     AdHoc, // DBFMySqlTransaction: read committed, write, wait with the lock time-out
 };
 
-// How a data module retries a unit after a lock conflict.
+// How a data module retries a unit after a lock conflict. The one place that decides
+// how long a user waits for another workstation.
+//
+// A run loses only to a commit of another workstation that changed (or locked) a row
+// this run needed while it ran; its next run starts after that commit. So of N
+// workstations that all need one hot row (a resource being booked, one project's
+// status), each one loses at most N - 1 times: the default number of runs lets an
+// office of ten through, and the random pauses keep the losers of one commit from all
+// coming back at the same moment.
 struct TRetryPolicy {
-    int attempts = 3;       // runs of the function in all, the first one included
-    int firstPauseMs = 100; // pause before the second run; it doubles before each further one
+    int attempts = 10;       // runs of the function in all, the first one included
+    int firstPauseMs = 50;   // the pause step before the second run; it doubles before each further one
+    int maxPauseMs = 800;    // the step grows no further
+    bool randomPause = true; // each pause drawn between half its step and the whole step
+    // No further run starts once this much has passed since the first one began (the
+    // runs' own lock waits included): the user waits a bounded time.
+    int maxTotalMs = 20000;
     // Called after a conflicting run was rolled back, before the pause (attempt: the run
     // that conflicted, 1 for the first).
     std::function<void(int attempt, const TDbError& conflict)> beforeRetry;
+
+    // The pause before the run after `attempt` (1 for the first run), in milliseconds.
+    int pauseAfter(int attempt) const;
 };
 
 struct TUnitOptions {
@@ -92,6 +108,16 @@ private:
     int m_attempt;
     std::vector<std::unique_ptr<TDbStatement>> m_statements;
 };
+
+// Tells the user about a unit that did not commit and logs it under siteCode: a lock
+// conflict that outlasted the retries says that another workstation was changing the
+// same data and nothing was saved (the server's text goes to the log); any other
+// failure shows the server's text.
+void ReportUnitFailure(const TWorkResult& r, qint64 siteCode);
+// The text that report shows the user.
+QString UnitFailureText(const TWorkResult& r);
+// Whether r gave up on another workstation's change (retries used up).
+bool GaveUpOnConflict(const TWorkResult& r);
 
 TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
                           const std::function<void(TUnit&)>& work);

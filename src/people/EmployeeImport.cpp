@@ -471,7 +471,7 @@ bool TEmployeeImport::Verify()
     QString readFailure;
     if (!read) {
         readFailure = kDbError + read.error.message();
-        ReportError(read.error.message(), kFormatSite);
+        ReportUnitFailure(read, kFormatSite);
     }
 
     auto check = [&](int row, Verified& v) -> QString {

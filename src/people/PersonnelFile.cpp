@@ -186,7 +186,7 @@ bool TPersonnelFile::Add(TEmployeeDialog& dialog, bool copy)
         if (r.error.isUniqueViolation())
             ShowInfo(QStringLiteral("Uwaga"), kDuplicate);
         else
-            ReportError(r.error.message(), kInsertCode);
+            ReportUnitFailure(r, kInsertCode);
     }
 }
 

@@ -326,7 +326,7 @@ TReservationSave TReservationBook::Save(TReservationRecord* rec)
         return TReservationSave::RowGone;
     }
     if (!r) {
-        ReportError(r.error.message(), writing ? writeCode : checkCode);
+        ReportUnitFailure(r, writing ? writeCode : checkCode);
         return writing ? TReservationSave::WriteFailed : TReservationSave::CheckFailed;
     }
     if (outcome == TReservationSave::Saved)

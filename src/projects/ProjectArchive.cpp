@@ -236,7 +236,7 @@ TCommandResult TProjectArchive::DeleteCurrent()
                   {{QStringLiteral("KEYIDPROJECT"), key}});
     });
     if (!w)
-        ReportError(w.error.message(), code);
+        ReportUnitFailure(w, code);
     Refresh();
     return outcome(w);
 }

@@ -34,6 +34,17 @@ TCommandResult outcome(const TWorkResult& r)
 {
     return r ? TCommandResult::Done : TCommandResult::Failed;
 }
+
+// One status command's unit: the project's row is locked before anything else, in
+// the order the start of work takes it (LockProjectRow).
+TWorkResult statusUnit(TmyDataBase& db, const TNodeData& n, qint64 code,
+                       const std::function<void(TUnit&)>& work)
+{
+    return RunUnitOfWork(db, TUnitRole::AdHoc, code, [&](TUnit& u) {
+        LockProjectRow(u, n.projectKey);
+        work(u);
+    });
+}
 } // namespace
 
 TProjectCommands::TProjectCommands(TmyDataBase& db, TUserRightsFactory& rights, const ProgramOptions& options)
@@ -222,11 +233,11 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
     case kLevelProject:
         if (!confirm(QStringLiteral("Czy aktywować projekt?"), true))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateProject, activateProject));
+        return outcome(statusUnit(m_db, n, ProjectCodes::ActivateProject, activateProject));
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy aktywować grupę?"), false))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateGroup, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::ActivateGroup, [&](TUnit& u) {
             exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:ACTIVE WHERE IDMASTERTASK=:G"),
                  {{QStringLiteral("G"), n.groupKey}});
             activateProject(u);
@@ -234,7 +245,7 @@ TCommandResult TProjectCommands::Activate(const TNodeData& n)
     default:
         if (!confirm(QStringLiteral("Czy aktywować zadanie?"), false))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::ActivateTask, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::ActivateTask, [&](TUnit& u) {
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:ACTIVE WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
             exec(u, QStringLiteral("UPDATE TASKS SET STARTNOTIFY=:TODAY WHERE IDTASK=:T AND STARTNOTIFY=0"),
@@ -277,7 +288,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
     case kLevelTask:
         if (!confirm(QStringLiteral("Czy zamknąć zadanie?"), false))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseTask, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::CloseTask, [&](TUnit& u) {
             stopSubtree(u, n);
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:FINISHED WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
@@ -287,7 +298,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy zamknąć grupę i wszystkie zadania?"), false))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseGroup, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::CloseGroup, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
             exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:FINISHED WHERE IDMASTERTASK=:G"), g);
@@ -307,7 +318,7 @@ TCommandResult TProjectCommands::Close(const TNodeData& n)
     default:
         if (!confirm(QStringLiteral("Czy zamknąć projekt oraz wszystkie grupy i zadania?"), true))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CloseProject, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::CloseProject, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
             exec(u, QStringLiteral("UPDATE PROJECTS SET ENDDATE=:TODAY WHERE IDPROJECT=:P AND ENDDATE<1"),
@@ -340,7 +351,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
     case kLevelTask:
         if (!confirm(QStringLiteral("Czy anulować zadanie?"), false))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelTask, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::CancelTask, [&](TUnit& u) {
             stopSubtree(u, n);
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:CANCELLED WHERE IDTASK=:T"),
                  {{QStringLiteral("T"), n.taskKey}});
@@ -348,7 +359,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
     case kLevelGroup:
         if (!confirm(QStringLiteral("Czy anulować grupę i wszystkie zadania?"), false))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelGroup, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::CancelGroup, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("G"), n.groupKey}};
             exec(u, QStringLiteral("UPDATE MASTERTASKS SET STATUS=:CANCELLED WHERE IDMASTERTASK=:G"), g);
@@ -357,7 +368,7 @@ TCommandResult TProjectCommands::Cancel(const TNodeData& n)
     default:
         if (!confirm(QStringLiteral("Czy anulować projekt oraz wszystkie grupy i zadania?"), true))
             return TCommandResult::Cancelled;
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::CancelProject, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::CancelProject, [&](TUnit& u) {
             stopSubtree(u, n);
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("P"), n.projectKey}};
             exec(u, QStringLiteral("UPDATE PROJECTS SET STATUS=:CANCELLED WHERE IDPROJECT=:P"), p);
@@ -378,7 +389,7 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
     const QVariant s = status;
     switch (n.level) {
     case kLevelProject:
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::SubtreeProject, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::SubtreeProject, [&](TUnit& u) {
             const QList<QPair<QString, QVariant>> p{{QStringLiteral("S"), s},
                                                     {QStringLiteral("P"), n.projectKey}};
             if (!onlyChildren)
@@ -387,7 +398,7 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDPROJECT=:P"), p);
         }));
     case kLevelGroup:
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::SubtreeGroup, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::SubtreeGroup, [&](TUnit& u) {
             const QList<QPair<QString, QVariant>> g{{QStringLiteral("S"), s},
                                                     {QStringLiteral("G"), n.groupKey}};
             if (!onlyChildren)
@@ -395,7 +406,7 @@ TCommandResult TProjectCommands::ChangeSubtreeStatus(const TNodeData& n, int sta
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDMASTERTASK=:G"), g);
         }));
     default:
-        return outcome(RunUnitOfWork(m_db, TUnitRole::AdHoc, ProjectCodes::SubtreeTask, [&](TUnit& u) {
+        return outcome(statusUnit(m_db, n, ProjectCodes::SubtreeTask, [&](TUnit& u) {
             exec(u, QStringLiteral("UPDATE TASKS SET STATUS=:S WHERE IDTASK=:T"),
                  {{QStringLiteral("S"), s}, {QStringLiteral("T"), n.taskKey}});
         }));
@@ -442,7 +453,7 @@ TCommandResult TProjectCommands::Delete(const TNodeData& n)
                                         [&](TUnit& u) { DeleteStatements(u, n); });
     if (r)
         return TCommandResult::Done;
-    ReportError(r.error.message(),
-                !r.started && n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
+    ReportUnitFailure(r,
+                      !r.started && n.level == kLevelProject ? ProjectCodes::DeleteOutside : codes[n.level]);
     return TCommandResult::Failed;
 }

@@ -563,6 +563,6 @@ TPasteResult TSubtreeCopy::Paste(const TCopySource& source, const TNodeData& sel
     if (!refused.isEmpty())
         ShowInfo(QStringLiteral("Informacja"), refused);
     else
-        ReportError(r.error.message(), r.started ? failedCode : SubtreeCopyCodes::Paste);
+        ReportUnitFailure(r, r.started ? failedCode : SubtreeCopyCodes::Paste);
     return result;
 }

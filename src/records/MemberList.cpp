@@ -134,7 +134,7 @@ bool TMemberList::Add(TMembersDialog& dialog)
         if (r.error.isUniqueViolation())
             ShowInfo(QStringLiteral("Uwaga"), ConcurrentAddText());
         else
-            ReportError(r.error.message(), k.addCode);
+            ReportUnitFailure(r, k.addCode);
         return false;
     }
     Refresh();

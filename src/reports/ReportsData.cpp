@@ -631,7 +631,7 @@ struct TDMRaporty::Impl {
         });
         statements += counted;
         if (!r.ok()) {
-            ReportError(r.error.message(), site ? site : o.siteCode);
+            ReportUnitFailure(r, site ? site : o.siteCode);
             return false;
         }
         return true;

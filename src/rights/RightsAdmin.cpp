@@ -440,7 +440,7 @@ bool TRightsAdmin::AddAccount(const QString& employee, const QString& login, con
     });
     if (!r) {
         if (r.status != TWorkStatus::Failed || !r.error.isUniqueViolation()) {
-            ReportError(r.error.message(), kAccountWriteCode);
+            ReportUnitFailure(r, kAccountWriteCode);
             return false;
         }
         // Either the employee has an account now or the login is someone else's.
@@ -496,7 +496,7 @@ bool TRightsAdmin::SaveAccount(const QString& employee, const QString& login, co
         if (r.status == TWorkStatus::Failed && r.error.isUniqueViolation())
             ShowInfo(kInfo, kLoginTaken);
         else
-            ReportError(r.error.message(), kAccountWriteCode);
+            ReportUnitFailure(r, kAccountWriteCode);
         return false;
     }
     if (rows == 0) {

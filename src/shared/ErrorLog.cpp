@@ -32,12 +32,31 @@ QString CodedLogText(qint64 code, const QString& text)
     return u'[' + QString::number(code).rightJustified(10, u'0') + QStringLiteral("]  ") + text;
 }
 
+QString UnexpectedErrorText(const QString& serverText)
+{
+    return QStringLiteral("Wystąpił nieoczekiwany błąd. Orginalny komunikat: ") + serverText;
+}
+
 void ReportError(const QString& text, qint64 code)
 {
     try {
-        ShowInfo(QStringLiteral("Błąd bazy danych"),
-                 QStringLiteral("Wystąpił nieoczekiwany błąd. Orginalny komunikat: ") + text);
+        ShowInfo(QStringLiteral("Błąd bazy danych"), UnexpectedErrorText(text));
     } catch (...) {
     }
     WriteErrorLog(CodedLogText(code, text));
+}
+
+QString ConflictMessage()
+{
+    return QStringLiteral("Inne stanowisko zmieniało w tym samym czasie te same dane, dlatego zmiana nie "
+                          "została zapisana. Spróbuj ponownie.");
+}
+
+void ReportConflict(const QString& serverText, qint64 code)
+{
+    try {
+        ShowInfo(QStringLiteral("Uwaga"), ConflictMessage());
+    } catch (...) {
+    }
+    WriteErrorLog(CodedLogText(code, serverText));
 }

@@ -2,7 +2,9 @@
 #include "Clock.h"
 #include "DataBase.h"
 #include "DateUtils.h"
+#include "Domain.h"
 #include "ErrorLog.h"
+#include "Messenger.h"
 #include "UserRightsFactory.h"
 
 namespace
@@ -200,12 +202,28 @@ TStartResult TWorkTime::Start(int taskKey, const QString& employee)
         return TStartResult::NoEmployee; // an interval for nobody counts nowhere
     const Clock::TStamp now = Clock::stampNow();
     bool concurrent = false;
+    bool cancelled = false;
     TUnitOptions options;
     options.role = TUnitRole::Write;
     options.siteCode = TWorkTimeSite::Start;
     options.report = false; // the concurrent case stays silent
     const TWorkResult r = RunUnitOfWork(m_db, options, [&](TUnit& u) {
         concurrent = false;
+        cancelled = false;
+        // A cancel of the task (or of its group or project) that another workstation is
+        // running holds this lock: the start waits for it and then sees the status.
+        TDbStatement& project = u.execute(QStringLiteral("SELECT IDPROJECT FROM TASKS WHERE IDTASK=:IDTASK"),
+                                          {{QStringLiteral("IDTASK"), taskKey}});
+        const int projectKey = project.fetch() ? project.value(0).toInt() : 0;
+        project.close();
+        if (projectKey != 0)
+            LockProjectRow(u, projectKey);
+        if (count(u, QStringLiteral("SELECT COUNT(*) FROM TASKS WHERE IDTASK=:IDTASK AND STATUS=:CANCELLED"),
+                  {{QStringLiteral("IDTASK"), taskKey},
+                   {QStringLiteral("CANCELLED"), ToInt(TStatus::Cancelled)}}) > 0) {
+            cancelled = true; // nothing written: the unit commits only its lock
+            return;
+        }
         lockEmployee(u, employee);
         const QVariantMap same{{QStringLiteral("DATESTART"), now.dateCode},
                                {QStringLiteral("TIMESTART"), now.timeCode},
@@ -241,11 +259,16 @@ TStartResult TWorkTime::Start(int taskKey, const QString& employee)
             throw TDbError(QStringLiteral("concurrent start"));
         }
     });
+    if (r && cancelled) {
+        ShowInfo(QStringLiteral("Informacja"),
+                 QStringLiteral("Zadanie zostało anulowane. Praca nad nim nie została rozpoczęta."));
+        return TStartResult::Cancelled;
+    }
     if (r)
         return TStartResult::Started;
     if (concurrent)
         return TStartResult::Concurrent;
-    ReportError(r.error.message(), TWorkTimeSite::Start);
+    ReportUnitFailure(r, TWorkTimeSite::Start);
     return TStartResult::Failed;
 }
 

@@ -61,6 +61,7 @@ enum class TStartResult {
     Started,
     NoEmployee, // nobody selected: nothing written
     Concurrent, // another workstation left an open interval on the task; rolled back silently
+    Cancelled,  // the task is cancelled (perhaps by another workstation meanwhile): nothing written, told
     Failed,     // rolled back and reported
 };
 
@@ -84,7 +85,9 @@ public:
     QString ToggleCaption() const; // "Rozpocznij pracę ..." / "Zakończ pracę ..."
 
     // Opens an interval now on the task, closing every other open interval of the
-    // employee at the same instant; an interval of the same minute is replaced.
+    // employee at the same instant; an interval of the same minute is replaced. The
+    // task's project row is locked first, as the status commands lock it, and a
+    // cancelled task gets no interval.
     TStartResult Start(int taskKey, const QString& employee);
     // Closes the employee's open intervals on this task only.
     bool Stop(int taskKey, const QString& employee);

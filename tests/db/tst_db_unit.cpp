@@ -36,6 +36,9 @@ private slots:
     void nestedUnitRefused();
     void readersDoNotWait_data();
     void readersDoNotWait();
+    void totalWaitBounded();
+    void pausesGrowAndSpread_data();
+    void pausesGrowAndSpread();
 
 private:
     QString description(int key) const;
@@ -199,14 +202,26 @@ void TestDbUnit::failureReportedWithSiteCode()
     QCOMPARE(retried, retries);
     QVERIFY(!m_a->DBFTransaction.isActive());
     QVERIFY(!m_a->DBFMySqlTransaction.isActive());
-    // reported once, under the caller's site code, with the server's message
+    // reported once, under the caller's site code; the log keeps the server's message,
+    // the user reads it only when it is not another workstation's change
     QCOMPARE(messenger.calls.size(), 1);
-    QCOMPARE(messenger.calls[0].caption, QStringLiteral("Błąd bazy danych"));
     const QString log = QString::fromUtf8(ReadAll(ErrorLogPath()));
     QCOMPARE(log.count(QStringLiteral("[%1]").arg(siteCode, 10, 10, QLatin1Char('0'))), 1);
+    if (lockConflict) {
+        QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
+        QCOMPARE(messenger.calls[0].text,
+                 QStringLiteral("Inne stanowisko zmieniało w tym samym czasie te same dane, dlatego zmiana "
+                                "nie została zapisana. Spróbuj ponownie."));
+        QVERIFY2(log.contains(QStringLiteral("deadlock")) || log.contains(QStringLiteral("lock")),
+                 qPrintable(log));
+    } else {
+        QCOMPARE(messenger.calls[0].caption, QStringLiteral("Błąd bazy danych"));
+        QVERIFY(messenger.calls[0].text.startsWith(
+            QStringLiteral("Wystąpił nieoczekiwany błąd. Orginalny komunikat: ")));
+    }
     if (work != Work::SaveNotes) {
         QVERIFY2(log.contains(CodedLogText(siteCode, error.message())), qPrintable(log));
-        QVERIFY(messenger.calls[0].text.endsWith(error.message()));
+        QCOMPARE(messenger.calls[0].text.endsWith(error.message()), !lockConflict);
     }
     // nothing of A's unit was written
     m_held->rollback();
@@ -281,6 +296,63 @@ void TestDbUnit::nestedUnitRefused()
         QVERIFY(messenger.calls[0].text.endsWith(refusal));
     }
     QVERIFY(!log.contains("[0000700201]"));
+}
+
+// B holds the row for good: however many runs the policy allows, none starts once the
+// time allowed has passed, and the user is told the change was not saved.
+void TestDbUnit::totalWaitBounded()
+{
+    ScriptedMessenger messenger;
+    int retried = 0;
+    m_a->UnitRetry.attempts = 10;
+    m_a->UnitRetry.maxTotalMs = 1; // the first run's lock wait uses it up
+    m_a->UnitRetry.beforeRetry = [&](int, const TDbError&) { ++retried; };
+    const TWorkResult r = RunUnitOfWork(*m_a, TUnitRole::Write, 700104, [&](TUnit& u) {
+        u.execute(QStringLiteral("UPDATE DICTIONARY SET DESCRIPTION='Zarząd' WHERE IDDICTIONARY=500"));
+    });
+    QCOMPARE(r.status, TWorkStatus::Failed);
+    QVERIFY(GaveUpOnConflict(r));
+    QCOMPARE(r.attempts, 1);
+    QCOMPARE(retried, 0);
+    QCOMPARE(messenger.texts(), QStringList{ConflictMessage()});
+    QCOMPARE(UnitFailureText(r), ConflictMessage());
+}
+
+void TestDbUnit::pausesGrowAndSpread_data()
+{
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<bool>("random");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("first, fixed") << 1 << false << 50 << 50;
+    QTest::newRow("third, fixed") << 3 << false << 200 << 200;
+    QTest::newRow("ninth, fixed: capped") << 9 << false << 800 << 800;
+    QTest::newRow("first, random") << 1 << true << 25 << 50;
+    QTest::newRow("fourth, random") << 4 << true << 200 << 400;
+    QTest::newRow("ninth, random: capped") << 9 << true << 400 << 800;
+}
+
+void TestDbUnit::pausesGrowAndSpread()
+{
+    QFETCH(int, attempt);
+    QFETCH(bool, random);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    m_held->rollback();
+    TRetryPolicy p;
+    p.firstPauseMs = 50;
+    p.maxPauseMs = 800;
+    p.randomPause = random;
+    QSet<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const int pause = p.pauseAfter(attempt);
+        QVERIFY2(pause >= low && pause <= high, qPrintable(QString::number(pause)));
+        seen << pause;
+    }
+    // stations that lost to one commit come back spread out, not together
+    QCOMPARE(seen.size() > 1, random);
+    p.firstPauseMs = 0;
+    QCOMPARE(p.pauseAfter(attempt), 0);
 }
 
 void TestDbUnit::readersDoNotWait_data()

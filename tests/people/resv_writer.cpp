@@ -1,10 +1,14 @@
-// Helper process of the two-workstation test: books one resource through the save
-// unit and prints how it ended ("saved", "overlap" or "failed").
-//   resv_writer <location> <resource> <start date> <start time> <end date> <end time>
+// Helper process of the workstation tests: books one resource through the save unit
+// and prints how it ended ("saved", "overlap" or "failed").
+//   resv_writer <location> <resource> <start date> <start time> <end date> <end time> [<go file>]
+// With a go file it attaches, prints "ready" and saves only once that file exists, so
+// that several writers start their saves together.
 #include "DataBase.h"
 #include "Reservations.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -28,6 +32,12 @@ int main(int argc, char** argv)
     rec.DATETO = a[5].toInt();
     rec.TIMETO = a[6].toInt();
     rec.WHO = QStringLiteral("B");
+    if (a.size() > 7) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        while (!QFile::exists(a[7]))
+            QThread::msleep(1); // a poll of the go file, not a wait for time
+    }
     const TReservationSave r = book.Save(&rec);
     std::printf("%s\n", r == TReservationSave::Saved     ? "saved"
                         : r == TReservationSave::Overlap ? "overlap"

@@ -11,11 +11,13 @@
 #include "TestEnv.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 Q_DECLARE_METATYPE(TReservationRecord)
 Q_DECLARE_METATYPE(TReservationSave)
@@ -827,6 +829,62 @@ private slots:
                               "Y.TIMESINCE < X.TIMETO))")
                      .toInt(),
                  0);
+    }
+
+    // Eight workstations save bookings of one resource at the same moment: each waits
+    // for the resource's lock in turn, and every one that loses to another's commit
+    // runs again, so all eight are saved.
+    void eightWorkstationsAtOnce_data()
+    {
+        QTest::addColumn<bool>("overlapping"); // all want the same hour, else each its own
+        QTest::addColumn<int>("saved");
+        QTest::newRow("apart: all saved") << false << 8;
+        QTest::newRow("one hour: one saved, seven warned") << true << 1;
+    }
+    void eightWorkstationsAtOnce()
+    {
+        QFETCH(bool, overlapping);
+        QFETCH(int, saved);
+        constexpr int kStations = 8;
+        QString why;
+        if (!TestServer::available(&why))
+            QSKIP(qPrintable(why));
+        std::unique_ptr<TestDatabase> server(TestDatabase::onServer());
+        QVERIFY2(server->ok(), qPrintable(server->error()));
+        QVERIFY(server->exec({"INSERT INTO DICTIONARY VALUES (101, 'ZASOB', 'Sala A', '', '')"}));
+        QTemporaryDir dir;
+        const QString go = dir.filePath("go");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PLENMARK_DB_USER", server->user());
+        env.insert("PLENMARK_DB_PASSWORD", server->password());
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < kStations; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment e = env;
+            e.insert("PLENMARK_DATA_ROOT", dir.filePath(QString("data%1").arg(i)));
+            p->setProcessEnvironment(e);
+            const int start = overlapping ? 800 : 800 + 100 * i;
+            p->start(QCoreApplication::applicationDirPath() + "/resv_writer",
+                     {server->location(), "101", "20240315", QString::number(start), "20240315",
+                      QString::number(start + 100), go});
+            writers.push_back(std::move(p));
+        }
+        // every writer has attached and waits for the go file
+        for (auto& p : writers) {
+            while (!p->canReadLine())
+                QVERIFY2(p->waitForReadyRead(60000), qPrintable(p->readAllStandardError()));
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        QFile(go).open(QIODevice::WriteOnly);
+        QStringList results;
+        for (auto& p : writers) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+            results << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        }
+        QCOMPARE(results.count("saved"), saved);
+        QCOMPARE(results.count("overlap"), kStations - saved);
+        QCOMPARE(server->scalar("SELECT COUNT(*) FROM RESERVATIONS").toInt(), saved);
     }
 };
 
