@@ -11,5 +11,10 @@ sh scripts/build.sh
 . scripts/firebird-env.sh
 sh scripts/test-server.sh start
 ROOT="$(pwd)"
-PLENMARK_SOURCE_DIR="$ROOT" PLENMARK_BIN_DIR="$ROOT/$BUILD_DIR/bin" QT_QPA_PLATFORM=offscreen \
+# BUILD_DIR may be relative to the checkout or absolute.
+case "$BUILD_DIR" in
+/*) BIN_DIR="$BUILD_DIR/bin" ;;
+*) BIN_DIR="$ROOT/$BUILD_DIR/bin" ;;
+esac
+PLENMARK_SOURCE_DIR="$ROOT" PLENMARK_BIN_DIR="$BIN_DIR" QT_QPA_PLATFORM=offscreen \
     "$BUILD_DIR/tests/stress_workstations" "${1:-8}" "${2:-60}" "${3:-0}"
