@@ -30,8 +30,8 @@ for t in $TARGETS; do
     }
 done
 # The folders the targets' libraries live in, in the order their CMakeLists.txt need
-# one another (people and comm build on core, db and reports).
-ONLY="shared;core;db;reports;people;comm;waluty;tarsilo;dorvask"
+# one another (people and comm build on core, db, rights and reports).
+ONLY="shared;core;db;rights;people;reports;comm;waluty;tarsilo;dorvask"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="$ONLY" >/dev/null
