@@ -32,7 +32,8 @@ struct Sandbox {
                 f.write(bytes);
         };
         write(outside + QStringLiteral("/sekret.txt"), "poza pakietem");
-        for (const char* name : {"instaluj.ppi", "waluty", "tarsilo", "banki.ini", "setup.sh", "dane/tabela.txt"})
+        for (const char* name :
+             {"instaluj.ppi", "waluty", "tarsilo", "banki.ini", "setup.sh", "dane/tabela.txt"})
             write(package + u'/' + QLatin1String(name), QByteArray("plik ") + name);
         QFile::link(outside + QStringLiteral("/sekret.txt"), package + QStringLiteral("/sekret.txt"));
         QFile::link(outside, package + QStringLiteral("/poza"));

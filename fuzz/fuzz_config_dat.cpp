@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (password.toUtf8().size() <= 255) {
         const QString again = FuzzFolder() + QStringLiteral("/again.dat");
         QString back;
-        if (WriteConfigDat(again, password, &error) && (!ReadConfigDat(again, &back, &error) || back != password))
+        if (WriteConfigDat(again, password, &error) &&
+            (!ReadConfigDat(again, &back, &error) || back != password))
             __builtin_trap();
     }
     return 0;

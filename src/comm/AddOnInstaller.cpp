@@ -108,7 +108,8 @@ TInstallResult TAddOnInstaller::Install(const QString& manifestPath)
             return refuse(TInstallResult::Refused, BadPathText(run));
         const QFileInfo runFile(runPath);
         if (!runFile.isFile() || !runFile.isExecutable()) {
-            WriteErrorLog(QStringLiteral("Instalacja dodatku: brak programu lub nie jest wykonywalny: ") + runPath);
+            WriteErrorLog(QStringLiteral("Instalacja dodatku: brak programu lub nie jest wykonywalny: ") +
+                          runPath);
             return refuse(TInstallResult::RunFailed, RunFailedText(runPath));
         }
     }
@@ -200,8 +201,7 @@ TInstallResult TAddOnInstaller::Install(const QString& manifestPath)
                       QStringLiteral("Nie udało się zapisać ustawień dodatku w pliku %1. Dodatek nie został "
                                      "zainstalowany.")
                           .arg(m_ini.path()));
-    if (!runPath.isEmpty() &&
-        !QProcess::startDetached(runPath, {}, packageFolder, &result.runPid)) {
+    if (!runPath.isEmpty() && !QProcess::startDetached(runPath, {}, packageFolder, &result.runPid)) {
         WriteErrorLog(QStringLiteral("Nie udało się uruchomić: ") + runPath);
         // an entry whose set-up never ran is not installed: the same version may be tried again
         record(previous);

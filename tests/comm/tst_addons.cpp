@@ -215,7 +215,8 @@ private slots:
         QTest::addColumn<bool>("executable");
         QTest::addColumn<int>("kind");
         const int ok = TInstallResult::Installed, failed = TInstallResult::RunFailed;
-        const QByteArray marks = "#!/bin/sh\necho \"$0|$(pwd)\" > \"$MARKER.tmp\" && mv \"$MARKER.tmp\" \"$MARKER\"\n";
+        const QByteArray marks =
+            "#!/bin/sh\necho \"$0|$(pwd)\" > \"$MARKER.tmp\" && mv \"$MARKER.tmp\" \"$MARKER\"\n";
         QTest::newRow("beside the manifest") << "setup.sh" << marks << true << ok;
         QTest::newRow("in a subfolder") << "bin\\setup.sh" << marks << true << ok;
         QTest::newRow("missing") << "setup.sh" << QByteArray() << false << failed;
@@ -237,8 +238,9 @@ private slots:
         if (!script.isEmpty()) {
             QDir().mkpath(QFileInfo(runFile).absolutePath());
             QVERIFY(WriteAll(runFile, script));
-            QVERIFY(QFile::setPermissions(runFile, QFile::ReadOwner | QFile::WriteOwner |
-                                                       (executable ? QFile::ExeOwner : QFile::Permissions())));
+            QVERIFY(
+                QFile::setPermissions(runFile, QFile::ReadOwner | QFile::WriteOwner |
+                                                   (executable ? QFile::ExeOwner : QFile::Permissions())));
         }
         const QString marker = env.root() + "/uruchomiono";
         qputenv("MARKER", QFile::encodeName(marker));
@@ -246,7 +248,8 @@ private slots:
         preinstall(ini);
         const QByteArray iniBefore = ReadAll(ini.path());
         ProgramOptions options;
-        const TInstallResult r = TAddOnInstaller(m_program, ini, options).Install(m_package + "/instaluj.ppi");
+        const TInstallResult r =
+            TAddOnInstaller(m_program, ini, options).Install(m_package + "/instaluj.ppi");
         QCOMPARE(int(r.kind), kind);
         if (kind == TInstallResult::Installed) {
             QCOMPARE(r.caption, QString("Instalacja powiodła się"));
