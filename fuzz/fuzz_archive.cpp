@@ -1,4 +1,5 @@
 // archiwum.dat as another program or a broken disk left it.
+// FUZZ_LIBRARIES: plk_shared plk_waluty
 #include "FuzzSupport.h"
 #include "RateArchive.h"
 

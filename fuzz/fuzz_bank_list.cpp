@@ -1,4 +1,6 @@
 // A bank list and a branch list as the server might send them.
+// FUZZ_LIBRARIES: plk_shared plk_tarsilo
+// FUZZ_SEEDS: tests/fixtures/banki
 #include "BankLists.h"
 #include "ElementScanner.h"
 #include "FuzzSupport.h"

@@ -1,5 +1,7 @@
 // The line rule and the element scanner over any bytes: the first line names a tag,
 // the rest is scanned for it, nested as the tools scan fields inside records.
+// FUZZ_LIBRARIES: plk_shared
+// FUZZ_SEEDS: tests/fixtures/nbp
 #include "ElementScanner.h"
 #include "FuzzSupport.h"
 

@@ -1,4 +1,5 @@
 // INI files (plenmark.ini, waluty.ini, banki.ini) as a user or another program left them.
+// FUZZ_LIBRARIES: plk_shared plk_waluty
 #include "FuzzSupport.h"
 #include "IniFile.h"
 #include "WalutySettings.h"

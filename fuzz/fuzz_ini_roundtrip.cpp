@@ -1,6 +1,7 @@
 // An INI write of any section, key and value, then a read: what the writer accepts
 // reads back unchanged and leaves the other entries as they were; what it refuses
 // leaves the file untouched.
+// FUZZ_LIBRARIES: plk_shared
 #include "FuzzSupport.h"
 #include "IniFile.h"
 

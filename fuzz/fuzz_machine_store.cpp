@@ -1,5 +1,6 @@
 // The machine store's file: integers and hex values, deciphered as the connection
 // settings are.
+// FUZZ_LIBRARIES: plk_shared
 #include "Crypt.h"
 #include "FuzzSupport.h"
 #include "platform/MachineStore.h"

@@ -1,6 +1,7 @@
 // The files of the news folder as a news server may serve them: the news text, the
 // update information (upgradeinfo.ini) and a configuration update, applied to a data
 // folder. Whatever the update holds, only the listed switches of plenmark.ini change.
+// FUZZ_LIBRARIES: plk_shared plk_comm_files
 #include "FuzzSupport.h"
 #include "IniFile.h"
 #include "NewsFiles.h"

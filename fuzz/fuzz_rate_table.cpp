@@ -1,4 +1,6 @@
 // A rate table and a rate index page as the server might send them.
+// FUZZ_LIBRARIES: plk_shared plk_waluty
+// FUZZ_SEEDS: tests/fixtures/nbp
 #include "ElementScanner.h"
 #include "FuzzSupport.h"
 #include "RateTable.h"

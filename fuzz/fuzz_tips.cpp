@@ -1,5 +1,6 @@
 // porady.dat as an update check installed it from the news server: the tip window
 // reads it and draws tips from it.
+// FUZZ_LIBRARIES: plk_shared plk_comm_files
 #include "FuzzSupport.h"
 #include "NewsFiles.h"
 

@@ -2,7 +2,8 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) into build-fuzz/ and runs each for SECONDS (default 60):
 #   sh scripts/fuzz.sh [SECONDS] [TARGET...]
-# Seeds: fuzz/seeds/<target>/ and the sample files under tests/fixtures/; the inputs
+# Every fuzz/fuzz_*.cpp is a target (fuzz/CMakeLists.txt says how to add one).
+# Seeds: fuzz/seeds/<target>/ and the folders its FUZZ_SEEDS line names; the inputs
 # of crashes found and mended before, fuzz/regressions/<target>/, run first. The
 # corpus grows in build-fuzz/corpus/<target>/; a crash leaves its input in
 # build-fuzz/crashes/. Prints one line a target: executions, seconds, crashes.
@@ -20,19 +21,31 @@ esac
 ROOT="$(pwd)"
 BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+ALL="$(for f in fuzz/fuzz_*.cpp; do basename "$f" .cpp; done)"
+TARGETS="${*:-$ALL}"
+for t in $TARGETS; do
+    [ -f "fuzz/$t.cpp" ] || {
+        echo "no fuzz target $t (fuzz/$t.cpp); there are: $(echo $ALL)" >&2
+        exit 2
+    }
+done
+# The folders the targets' libraries live in, in the order their CMakeLists.txt need
+# one another (people and comm build on core, db, rights and reports).
+ONLY="shared;core;db;rights;people;reports;comm;waluty;tarsilo;dorvask"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="shared;comm;waluty;tarsilo" >/dev/null
+        -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="$ONLY" >/dev/null
+elif ! grep -qx "PLENMARK_ONLY:[A-Z]*=$ONLY" "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -DPLENMARK_ONLY="$ONLY" >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target fuzzers -j "$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
+cmake --build "$BUILD_DIR" --target fuzzers -j "$JOBS"
 
-TARGETS="${*:-fuzz_element_scanner fuzz_rate_table fuzz_bank_list fuzz_ini fuzz_config_dat fuzz_machine_store fuzz_archive}"
 seeds_of() {
-    case "$1" in
-    fuzz_element_scanner | fuzz_rate_table) echo "$ROOT/tests/fixtures/nbp" ;;
-    fuzz_bank_list) echo "$ROOT/tests/fixtures/banki" ;;
-    esac
     [ -d "$ROOT/fuzz/seeds/$1" ] && echo "$ROOT/fuzz/seeds/$1"
+    for d in $(sed -n 's|^// FUZZ_SEEDS:||p' "fuzz/$1.cpp"); do
+        echo "$ROOT/$d"
+    done
     return 0
 }
 

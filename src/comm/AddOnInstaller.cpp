@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -48,6 +50,13 @@ QString TAddOnInstaller::BadPathText(const QString& name)
     return QStringLiteral(
                "Plik instalacyjny zawiera niedozwoloną ścieżkę: %1. Dodatek nie został zainstalowany.")
         .arg(name);
+}
+
+QString TAddOnInstaller::RunFailedText(const QString& program)
+{
+    return QStringLiteral("Nie udało się uruchomić programu instalacyjnego dodatku: %1. Dodatek nie został "
+                          "zainstalowany.")
+        .arg(program);
 }
 
 TInstallResult TAddOnInstaller::Install(const QString& manifestPath)
@@ -92,9 +101,18 @@ TInstallResult TAddOnInstaller::Install(const QString& manifestPath)
     const QString program = PathInside(addOnFolder, mainfile);
     if (program.isEmpty())
         return refuse(TInstallResult::Refused, BadPathText(mainfile));
+    // `run` names a program of the package, started where it lies
     QString runPath;
-    if (!run.isEmpty() && (runPath = PathInside(addOnFolder, run)).isEmpty())
-        return refuse(TInstallResult::Refused, BadPathText(run));
+    if (!run.isEmpty()) {
+        if ((runPath = PathInside(packageFolder, run)).isEmpty())
+            return refuse(TInstallResult::Refused, BadPathText(run));
+        const QFileInfo runFile(runPath);
+        if (!runFile.isFile() || !runFile.isExecutable()) {
+            WriteErrorLog(QStringLiteral("Instalacja dodatku: brak programu lub nie jest wykonywalny: ") +
+                          runPath);
+            return refuse(TInstallResult::RunFailed, RunFailedText(runPath));
+        }
+    }
     QStringList folders;
     const QString makedir = QStringLiteral("MAKEDIR");
     for (int k = 1; k <= manifestCount(manifest, makedir); ++k) {
@@ -163,18 +181,32 @@ TInstallResult TAddOnInstaller::Install(const QString& manifestPath)
     }
 
     const QString command = ToolCommandLine(program);
-    m_ini.beginUpdate();
-    m_ini.writeString(tools, QStringLiteral("name") + n, name);
-    m_ini.writeString(tools, QStringLiteral("dir") + n, command);
-    m_ini.writeString(tools, QStringLiteral("ver") + n, ver);
-    m_ini.writeString(tools, QStringLiteral("rez") + n, rez);
-    if (!m_ini.endUpdate() || m_ini.lastWriteFailed())
+    const QStringList keys{QStringLiteral("name"), QStringLiteral("dir"), QStringLiteral("ver"),
+                           QStringLiteral("rez")};
+    QList<std::optional<QString>> previous;
+    for (const QString& k : keys)
+        previous << (m_ini.valueExists(tools, k + n) ? std::optional(m_ini.readString(tools, k + n))
+                                                     : std::nullopt);
+    auto record = [&](const QList<std::optional<QString>>& values) {
+        m_ini.beginUpdate();
+        for (int k = 0; k < keys.size(); ++k)
+            if (values.at(k))
+                m_ini.writeString(tools, keys.at(k) + n, *values.at(k));
+            else
+                m_ini.deleteKey(tools, keys.at(k) + n);
+        return m_ini.endUpdate() && !m_ini.lastWriteFailed();
+    };
+    if (!record({name, command, ver, rez}))
         return refuse(TInstallResult::CopyFailed,
                       QStringLiteral("Nie udało się zapisać ustawień dodatku w pliku %1. Dodatek nie został "
                                      "zainstalowany.")
                           .arg(m_ini.path()));
-    if (!runPath.isEmpty())
-        StartTool(ToolCommandLine(runPath));
+    if (!runPath.isEmpty() && !QProcess::startDetached(runPath, {}, packageFolder, &result.runPid)) {
+        WriteErrorLog(QStringLiteral("Nie udało się uruchomić: ") + runPath);
+        // an entry whose set-up never ran is not installed: the same version may be tried again
+        record(previous);
+        return refuse(TInstallResult::RunFailed, RunFailedText(runPath));
+    }
     m_options.tools[i] = {name, command, rez, ver};
     result.kind = TInstallResult::Installed;
     result.caption = QStringLiteral("Instalacja powiodła się");

@@ -11,12 +11,14 @@ struct TInstallResult {
         NothingToDo, // no valid menuid: nothing installed, nothing said
         Refused,     // caption and text say why; nothing was changed
         CopyFailed,  // as Refused, the files of the old version stay
+        RunFailed,   // the `run` program is missing or did not start: the entry is not recorded
         Installed,   // caption "Instalacja powiodła się", text the manifest's comment
     };
     Kind kind = NothingToDo;
     QString caption;
     QString text;
     int entry = -1;
+    qint64 runPid = 0; // the `run` program started, when there is one
 };
 
 class TAddOnInstaller
@@ -27,13 +29,17 @@ public:
     // Installs the package whose manifest is given. Every name of the manifest is
     // checked before anything is created; the package's files are copied into a
     // staging folder beside the add-on folder, checked, then renamed into place one
-    // by one, so a failure leaves the installed version whole. [TOOLS] and the entry
-    // in memory change only after that; then the manifest's `run` program starts.
+    // by one, so a failure leaves the installed version whole. [TOOLS] changes only
+    // after that; then the manifest's `run` program, a program of the package, starts
+    // in the package folder. One that is not there or cannot be started fails the
+    // installation: before anything is created when it is missing or not executable,
+    // else with [TOOLS] put back as it was.
     TInstallResult Install(const QString& manifestPath);
 
     static QString SameVersionText();
     static QString CopyFailedText();
     static QString BadPathText(const QString& name);
+    static QString RunFailedText(const QString& program);
 
 private:
     QString m_programFolder;

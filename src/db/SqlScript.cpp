@@ -44,32 +44,38 @@ bool LoadScriptLines(const QString& path, QStringList* lines)
     return true;
 }
 
+QStringList ScriptStatements(const QStringList& lines)
+{
+    QStringList statements, statement;
+    for (const QString& line : lines) {
+        if (!line.contains(QStringLiteral("/*"))) {
+            statement.append(line);
+            continue;
+        }
+        QString sql = statement.join(u'\n');
+        if (!sql.trimmed().isEmpty())
+            statements.append(std::move(sql));
+        statement.clear();
+    }
+    return statements;
+}
+
 bool ExecuteScriptLines(TDbConnection& db, TDbTransaction& tr, const QStringList& lines, int* step,
                         QString* message)
 {
-    QStringList statement;
     int reached = 0;
     try {
-        for (const QString& line : lines) {
-            if (!line.contains(QStringLiteral("/*"))) {
-                statement.append(line);
-                continue;
-            }
-            const QString sql = statement.join(u'\n');
-            if (!sql.trimmed().isEmpty()) {
-                reached = 4;
-                if (tr.isActive())
-                    tr.rollback();
-                reached = 5;
-                tr.start();
-                reached = 6;
-                db.executeImmediate(tr, sql);
-                reached = 7;
-                tr.commit();
-                reached = 8;
-            }
-            statement.clear();
-            reached = 9;
+        for (const QString& sql : ScriptStatements(lines)) {
+            reached = 4;
+            if (tr.isActive())
+                tr.rollback();
+            reached = 5;
+            tr.start();
+            reached = 6;
+            db.executeImmediate(tr, sql);
+            reached = 7;
+            tr.commit();
+            reached = 8;
         }
     } catch (const TDbError& e) {
         tr.rollbackQuietly();

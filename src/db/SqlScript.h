@@ -19,6 +19,10 @@ QString ScriptFilePath(const QString& fileName);
 // into lines. False when the file cannot be read.
 bool LoadScriptLines(const QString& path, QStringList* lines);
 
+// The statements of the lines as described above, in their order: each the lines
+// gathered before a line that holds "/*", joined by line ends; blank ones left out.
+QStringList ScriptStatements(const QStringList& lines);
+
 // Runs the statements as described above in transaction tr. On a database error the
 // open transaction is rolled back, *step holds the step reached (4 before ending the
 // open transaction, 5 before starting, 6 before executing, 7 before committing,

@@ -27,6 +27,16 @@ const QMap<QString, QString> kManifest{
     {"SPECFILE/count", "1"},
     {"SPECFILE/file1", "kalk.ini"},
 };
+// A detached program has ended when its process is gone or only waits to be reaped.
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray s = stat.readAll();
+    const qsizetype paren = s.lastIndexOf(')');
+    return paren < 0 || s.mid(paren + 2, 1) == "Z";
+}
 } // namespace
 
 class TestAddOns : public QObject
@@ -193,6 +203,70 @@ private slots:
         const QString marker = m_program + "/kalkulator/uruchomiono";
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 20000);
         QCOMPARE(ReadAll(marker).trimmed(), QFile::encodeName(m_program + "/kalkulator/kalk.sh"));
+    }
+
+    // The manifest's `run` names a program of the package: it starts from there, in the
+    // package folder, once the files are in place; one that cannot start fails the
+    // installation and leaves the entry as it was.
+    void runProgram_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QByteArray>("script"); // written as the package's file `run`; empty: none
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<int>("kind");
+        const int ok = TInstallResult::Installed, failed = TInstallResult::RunFailed;
+        const QByteArray marks =
+            "#!/bin/sh\necho \"$0|$(pwd)\" > \"$MARKER.tmp\" && mv \"$MARKER.tmp\" \"$MARKER\"\n";
+        QTest::newRow("beside the manifest") << "setup.sh" << marks << true << ok;
+        QTest::newRow("in a subfolder") << "bin\\setup.sh" << marks << true << ok;
+        QTest::newRow("missing") << "setup.sh" << QByteArray() << false << failed;
+        QTest::newRow("not executable") << "setup.sh" << marks << false << failed;
+        QTest::newRow("cannot start") << "setup.sh" << QByteArray("#!/brak/powloki\n") << true << failed;
+    }
+    void runProgram()
+    {
+        QFETCH(QString, run);
+        QFETCH(QByteArray, script);
+        QFETCH(bool, executable);
+        QFETCH(int, kind);
+        TestEnv env;
+        m_program = env.root() + "/Program Plenmark";
+        QDir().mkpath(m_program);
+        QDir().mkpath(env.dataFolder());
+        makePackage(env.root(), {"CONFIG/run=" + run});
+        const QString runFile = m_package + "/" + QString(run).replace('\\', '/');
+        if (!script.isEmpty()) {
+            QDir().mkpath(QFileInfo(runFile).absolutePath());
+            QVERIFY(WriteAll(runFile, script));
+            QVERIFY(
+                QFile::setPermissions(runFile, QFile::ReadOwner | QFile::WriteOwner |
+                                                   (executable ? QFile::ExeOwner : QFile::Permissions())));
+        }
+        const QString marker = env.root() + "/uruchomiono";
+        qputenv("MARKER", QFile::encodeName(marker));
+        IniFile ini(env.dataFolder() + "/plenmark.ini");
+        preinstall(ini);
+        const QByteArray iniBefore = ReadAll(ini.path());
+        ProgramOptions options;
+        const TInstallResult r =
+            TAddOnInstaller(m_program, ini, options).Install(m_package + "/instaluj.ppi");
+        QCOMPARE(int(r.kind), kind);
+        if (kind == TInstallResult::Installed) {
+            QCOMPARE(r.caption, QString("Instalacja powiodła się"));
+            QVERIFY(r.runPid > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(processEnded(r.runPid), 20000);
+            QCOMPARE(ReadAll(marker).trimmed(), QFile::encodeName(runFile + "|" + m_package));
+            QCOMPARE(ini.readString("TOOLS", "ver2"), QString("2"));
+            return;
+        }
+        QCOMPARE(r.caption, QString("Błąd"));
+        QCOMPARE(r.text, TAddOnInstaller::RunFailedText(runFile));
+        QCOMPARE(ReadAll(ini.path()), iniBefore); // the entry as it was: the installation may be tried again
+        QCOMPARE(options.tools[2].name, QString());
+        QVERIFY(!QFileInfo::exists(marker));
+        // a program missing or not executable is found before anything changes
+        const bool checkedFirst = script.isEmpty() || !executable;
+        QCOMPARE(ReadAll(m_program + "/kalkulator/kalk.sh") == "stary program", checkedFirst);
     }
 
     void buildPackages_data()
