@@ -69,10 +69,16 @@ bk_check_space() {
 }
 
 # Table<TAB>rows for every table gbak wrote, from the verbose output of gbak -b.
+# gbak reports progress every 10,000 rows ("10000 records written", "20000 …") and
+# then the table's total: the last count before the next line of another kind is
+# the one that counts.
 bk_written_counts() {
     awk '
-        /^gbak: *writing data for table / { sub(/^gbak: *writing data for table /, ""); t = $0; next }
-        t != "" && /^gbak: *[0-9]+ records written/ { sub(/^gbak: */, ""); print t "\t" $1; t = "" }
+        function flush() { if (t != "" && n != "") print t "\t" n; t = ""; n = "" }
+        /^gbak: *writing data for table / { flush(); sub(/^gbak: *writing data for table /, ""); t = $0; next }
+        t != "" && /^gbak: *[0-9]+ records written/ { sub(/^gbak: */, ""); n = $1; next }
+        t != "" { flush() }
+        END { flush() }
     ' "$1"
 }
 

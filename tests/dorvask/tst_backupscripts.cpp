@@ -240,6 +240,8 @@ private slots:
     void backupIsVerified_data();
     void backupIsVerified();
     void verificationCanBeTurnedOff();
+    void rowCountsAcrossProgressLines_data();
+    void rowCountsAcrossProgressLines();
     void drill_data();
     void drill();
     void drillThroughTheTool();
@@ -254,6 +256,11 @@ private:
     // TMPDIR of the scripts: each run's scratch database goes there
     QMap<QString, QString> scratchEnv() const { return {{QStringLiteral("TMPDIR"), m_tmp.path()}}; }
     QString verifiedBackup(); // a checked backup of m_db with its log
+    // A database whose tables hold 0 … 250,000 rows, its backup and that run's output.
+    bool sizedBackup(QString* backup, Run* run);
+    QString m_sizedBackup;
+    Run m_sizedRun;
+    Run m_sizedCheck;
     QTemporaryDir m_tmp;
     QTemporaryDir m_dir;
     QString m_db;
@@ -464,6 +471,79 @@ void TestBackupScripts::verificationCanBeTurnedOff()
     const QByteArray log = ReadAll(backup + QStringLiteral(".log"));
     QVERIFY(log.contains("kod wyjścia gbak: 0"));
     QVERIFY(!log.contains("Kopia sprawdzona"));
+}
+
+namespace
+{
+// Tables of these sizes around gbak's progress interval of 10,000 rows.
+const QList<int> kSizes = {0, 1, 9999, 10000, 10001, 250000};
+} // namespace
+
+bool TestBackupScripts::sizedBackup(QString* backup, Run* run)
+{
+    if (m_sizedBackup.isEmpty()) {
+        const QString db = m_dir.path() + QStringLiteral("/rozmiary.fdb");
+        // one table filled by a loop, the others copied from it
+        QByteArray sql = "CREATE DATABASE '" + db.toUtf8() + "';\n";
+        for (int n : kSizes)
+            sql += "CREATE TABLE T" + QByteArray::number(n) + " (ID INTEGER);\n";
+        sql += "COMMIT;\nSET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+               "  WHILE (I < 250000) DO BEGIN INSERT INTO T250000 VALUES (:I); I = I + 1; END\n"
+               "END^\nSET TERM ; ^\n";
+        for (int n : kSizes)
+            if (n > 0 && n < 250000)
+                sql += "INSERT INTO T" + QByteArray::number(n) + " SELECT FIRST " + QByteArray::number(n) +
+                       " ID FROM T250000;\n";
+        sql += "COMMIT;\n";
+        bool ok = false;
+        runIsql({}, sql, &ok);
+        if (!ok)
+            return false;
+        const QString file = m_dir.path() + QStringLiteral("/rozmiary.fbk");
+        m_sizedRun = runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), db, file},
+                               m_dir.path(), scratchEnv());
+        m_sizedCheck = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), file},
+                                 m_dir.path(), scratchEnv());
+        m_sizedBackup = file;
+    }
+    *backup = m_sizedBackup;
+    *run = m_sizedRun;
+    return true;
+}
+
+void TestBackupScripts::rowCountsAcrossProgressLines_data()
+{
+    QTest::addColumn<int>("rows");
+    for (int n : kSizes)
+        QTest::addRow("%d rows", n) << n;
+}
+
+// gbak reports a table's rows every 10,000 and then its total: the total is what the
+// restored table is compared with, after the backup and in "Sprawdź kopię".
+void TestBackupScripts::rowCountsAcrossProgressLines()
+{
+    QFETCH(int, rows);
+    QString backup;
+    Run r;
+    QVERIFY(sizedBackup(&backup, &r));
+    int total = 0;
+    for (int n : kSizes)
+        total += n;
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QCOMPARE(r.lastLine(),
+             QStringLiteral("Kopia bazy danych została zapisana i sprawdzona: %1 tabel, %2 wierszy.")
+                 .arg(kSizes.size())
+                 .arg(total));
+    QCOMPARE(m_sizedCheck.status, 0);
+    QCOMPARE(m_sizedCheck.lastLine(),
+             QStringLiteral("Kopia bazy danych została sprawdzona i jest poprawna: %1 tabel, %2 wierszy.")
+                 .arg(kSizes.size())
+                 .arg(total));
+    const QString line = QStringLiteral("\n    T%1: %1 wierszy w kopii, %1 po odtworzeniu\n").arg(rows);
+    QVERIFY2(QString::fromUtf8(ReadAll(backup + QStringLiteral(".log"))).contains(line), qPrintable(line));
+    QVERIFY2(QString::fromUtf8(ReadAll(backup + QStringLiteral(".check.log"))).contains(line),
+             qPrintable(line));
 }
 
 QString TestBackupScripts::verifiedBackup()
