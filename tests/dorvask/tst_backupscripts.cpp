@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace
@@ -225,6 +226,38 @@ bool waitForLogEnd(const QString& log)
     }
     return false;
 }
+
+// The process ids of the children of `parent` that run `command` (from /proc).
+QList<qint64> childrenRunning(qint64 parent, const QByteArray& command)
+{
+    QList<qint64> found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        // "pid (comm) state ppid ..."; comm may hold blanks and ")"
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        const qsizetype open = stat.indexOf('(');
+        const qsizetype close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (stat.mid(open + 1, close - open - 1) == command && rest.size() > 1 &&
+            rest.at(1).toLongLong() == parent)
+            found << pid.toLongLong();
+    }
+    return found;
+}
+
+// The file a backup is being written into beside its target (empty while there is none).
+QString fileBeingWritten(const QString& folder, const QString& name = QStringLiteral("backup.fbk"))
+{
+    for (const QString& d :
+         QDir(folder).entryList({QStringLiteral(".dorvask-tmp.*")}, QDir::Dirs | QDir::Hidden)) {
+        const QString f = folder + u'/' + d + u'/' + name;
+        if (QFileInfo::exists(f))
+            return f;
+    }
+    return {};
+}
 } // namespace
 
 class TestBackupScripts : public QObject
@@ -242,6 +275,10 @@ private slots:
     void verificationCanBeTurnedOff();
     void rowCountsAcrossProgressLines_data();
     void rowCountsAcrossProgressLines();
+    void interruptedBackupKeepsThePrevious_data();
+    void interruptedBackupKeepsThePrevious();
+    void failedBackupKeepsThePrevious();
+    void interruptedRestoreLeavesNoDatabase();
     void drill_data();
     void drill();
     void drillThroughTheTool();
@@ -259,6 +296,7 @@ private:
     // A database whose tables hold 0 … 250,000 rows, its backup and that run's output.
     bool sizedBackup(QString* backup, Run* run);
     QString m_sizedBackup;
+    QString m_sizedDb;
     Run m_sizedRun;
     Run m_sizedCheck;
     QTemporaryDir m_tmp;
@@ -483,6 +521,7 @@ bool TestBackupScripts::sizedBackup(QString* backup, Run* run)
 {
     if (m_sizedBackup.isEmpty()) {
         const QString db = m_dir.path() + QStringLiteral("/rozmiary.fdb");
+        m_sizedDb = db;
         // one table filled by a loop, the others copied from it
         QByteArray sql = "CREATE DATABASE '" + db.toUtf8() + "';\n";
         for (int n : kSizes)
@@ -544,6 +583,158 @@ void TestBackupScripts::rowCountsAcrossProgressLines()
     QVERIFY2(QString::fromUtf8(ReadAll(backup + QStringLiteral(".log"))).contains(line), qPrintable(line));
     QVERIFY2(QString::fromUtf8(ReadAll(backup + QStringLiteral(".check.log"))).contains(line),
              qPrintable(line));
+}
+
+void TestBackupScripts::interruptedBackupKeepsThePrevious_data()
+{
+    QTest::addColumn<QString>("whom"); // "gbak" or "script"
+    QTest::addColumn<int>("signal");
+    QTest::newRow("gbak killed") << "gbak" << int(SIGKILL);
+    QTest::newRow("script terminated") << "script" << int(SIGTERM);
+    QTest::newRow("script hung up") << "script" << int(SIGHUP);
+}
+
+// A backup under the name of an earlier one is stopped while gbak writes: the earlier
+// backup and its log stay byte for byte and still restore, the run says so, and
+// nothing of it stays in the folder but its log.
+void TestBackupScripts::interruptedBackupKeepsThePrevious()
+{
+    QFETCH(QString, whom);
+    QFETCH(int, signal);
+    QString sized;
+    Run ignored;
+    QVERIFY(sizedBackup(&sized, &ignored)); // the database that takes gbak a while
+    QTemporaryDir folder;
+    const QString backup = folder.path() + QStringLiteral("/kopia.fbk");
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       folder.path(), scratchEnv())
+                 .status,
+             0);
+    const QByteArray before = ReadAll(backup);
+    const QByteArray logBefore = ReadAll(backup + QStringLiteral(".log"));
+    QVERIFY(!before.isEmpty() && !logBefore.isEmpty());
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
+    env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.path());
+    p.start(scriptFolder() + QStringLiteral("/doBackup.sh"),
+            {QStringLiteral("SYSDBA"), QString(), m_sizedDb, backup});
+    QVERIFY(p.waitForStarted());
+    // the new backup's file is there: stop its gbak (or the script) now
+    qint64 victim = 0;
+    while (victim == 0 && p.state() == QProcess::Running) {
+        if (!fileBeingWritten(folder.path()).isEmpty()) {
+            if (whom == QLatin1String("script")) {
+                victim = p.processId();
+            } else {
+                const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
+                victim = gbak.isEmpty() ? 0 : gbak.constFirst();
+            }
+        }
+        if (victim == 0)
+            QThread::msleep(1); // polling for the file, not a time margin
+    }
+    QVERIFY2(victim != 0, "the backup ended before it could be stopped");
+    QCOMPARE(::kill(pid_t(victim), signal), 0);
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0,
+             qPrintable(out + QString::fromUtf8(ReadAll(backup + QStringLiteral(".log")))));
+    if (whom == QLatin1String("script"))
+        QCOMPARE(p.exitCode(), 130);
+    const QString kept = QStringLiteral(" Poprzednia kopia w pliku %1 pozostała bez zmian.").arg(backup);
+    QVERIFY2(out.contains(kept), qPrintable(out));
+
+    QVERIFY(ReadAll(backup) == before);
+    QVERIFY(ReadAll(backup + QStringLiteral(".log")) == logBefore);
+    QCOMPARE(entries(folder.path()), QStringList({"kopia.fbk", "kopia.fbk.failed.log", "kopia.fbk.log"}));
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+    // and it still restores, matching what was recorded when it was made
+    const Run check = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), backup},
+                                folder.path(), scratchEnv());
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.lastLine(),
+             QStringLiteral("Kopia bazy danych została sprawdzona i jest poprawna: 4 tabel, 700 wierszy."));
+}
+
+// A backup that fails, or does not pass its check, leaves the earlier one in place;
+// the next good backup replaces it and the log of the failure goes.
+void TestBackupScripts::failedBackupKeepsThePrevious()
+{
+    QTemporaryDir folder;
+    const QString backup = folder.path() + QStringLiteral("/kopia.fbk");
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       folder.path(), scratchEnv())
+                 .status,
+             0);
+    const QByteArray before = ReadAll(backup);
+    const QByteArray logBefore = ReadAll(backup + QStringLiteral(".log"));
+    const Run r =
+        runScript(QStringLiteral("doBackup.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), m_dir.path() + QStringLiteral("/brak.fdb"), backup},
+                  folder.path(), scratchEnv());
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.lastLine(),
+             QStringLiteral("Nie udało się utworzyć kopii bazy danych (kod 1). Poprzednia kopia w "
+                            "pliku %1 pozostała bez zmian. Szczegóły w pliku: %1.failed.log")
+                 .arg(backup));
+    QVERIFY(ReadAll(backup) == before);
+    QVERIFY(ReadAll(backup + QStringLiteral(".log")) == logBefore);
+    QVERIFY(ReadAll(backup + QStringLiteral(".failed.log")).contains("kod wyjścia gbak: 1"));
+    QCOMPARE(mode(backup + QStringLiteral(".failed.log")), 0600);
+    QCOMPARE(entries(folder.path()), QStringList({"kopia.fbk", "kopia.fbk.failed.log", "kopia.fbk.log"}));
+
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       folder.path(), scratchEnv())
+                 .status,
+             0);
+    QCOMPARE(entries(folder.path()), QStringList({"kopia.fbk", "kopia.fbk.log"}));
+    QVERIFY(ReadAll(backup + QStringLiteral(".log")) != logBefore);
+}
+
+// A restore killed while gbak builds the new database leaves no file of that name
+// (nor any temporary one); the next restore to it succeeds.
+void TestBackupScripts::interruptedRestoreLeavesNoDatabase()
+{
+    QString sized;
+    Run ignored;
+    QVERIFY(sizedBackup(&sized, &ignored));
+    QTemporaryDir folder;
+    const QString target = folder.path() + QStringLiteral("/nowa.fdb");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.path());
+    p.start(scriptFolder() + QStringLiteral("/doRestore.sh"),
+            {QStringLiteral("SYSDBA"), QString(), sized, target});
+    QVERIFY(p.waitForStarted());
+    qint64 victim = 0;
+    while (victim == 0 && p.state() == QProcess::Running) {
+        if (!fileBeingWritten(folder.path(), QStringLiteral("restore.fdb")).isEmpty()) {
+            const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
+            victim = gbak.isEmpty() ? 0 : gbak.constFirst();
+        }
+        if (victim == 0)
+            QThread::msleep(1); // polling for the file, not a time margin
+    }
+    QVERIFY2(victim != 0, "the restore ended before it could be stopped");
+    QCOMPARE(::kill(pid_t(victim), SIGKILL), 0);
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0);
+    QCOMPARE(entries(folder.path()), QStringList({"nowa.fdb.log"}));
+    QVERIFY(ReadAll(target + QStringLiteral(".log")).contains("kod wyjścia gbak: 137"));
+
+    const Run again = runScript(QStringLiteral("doRestore.sh"),
+                                {QStringLiteral("SYSDBA"), QString(), sized, target}, folder.path());
+    QCOMPARE(again.status, 0);
+    QCOMPARE(entries(folder.path()), QStringList({"nowa.fdb", "nowa.fdb.log"}));
+    QMap<QString, int> counts;
+    describe(target, &counts);
+    QCOMPARE(counts.value(QStringLiteral("T250000")), 250000);
 }
 
 QString TestBackupScripts::verifiedBackup()
