@@ -5,10 +5,13 @@
 #include "platform/MachineStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringDecoder>
+
+#include <unistd.h>
 
 #ifndef DORVASK_QUORSY_KEY
 #error "DORVASK_QUORSY_KEY must be set by the build"
@@ -143,6 +146,49 @@ QString BaseNameOf(const QString& path)
 QString PathInFolder(const QString& folder, const QString& path)
 {
     return QDir(folder).filePath(path); // an absolute path stays as it is
+}
+
+bool IsLocalLocation(const QString& location)
+{
+    // "host:path" and "host/port:path" name a server; a path of our own begins with "/"
+    return location.startsWith(u'/') || !location.contains(u':');
+}
+
+namespace
+{
+// Existence as well as access(W_OK): a folder that is not there cannot be written,
+// whoever runs the script.
+bool checkTargetFolder(const QString& file, const QString& notice, QString* error)
+{
+    const QString dir = QFileInfo(file).absolutePath();
+    const QFileInfo info(dir);
+    if (info.isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0)
+        return true;
+    const QString text = notice.arg(QDir::toNativeSeparators(dir));
+    WriteErrorLog(text);
+    if (error)
+        *error = text;
+    return false;
+}
+} // namespace
+
+bool CheckBackupTarget(const TBackupEntries& e, const QString& folder, QString* error)
+{
+    return checkTargetFolder(
+        PathInFolder(folder, e.backupFile),
+        QStringLiteral("Nie można utworzyć archiwum: folder %1 nie istnieje lub nie można "
+                       "w nim zapisywać. Kopia bazy danych nie została utworzona."),
+        error);
+}
+
+bool CheckRestoreTarget(const TRestoreEntries& e, const QString& folder, QString* error)
+{
+    if (!IsLocalLocation(e.location))
+        return true;
+    return checkTargetFolder(PathInFolder(folder, e.location),
+                             QStringLiteral("Nie można odtworzyć bazy danych: folder %1 nie istnieje lub nie "
+                                            "można w nim zapisywać. Nowa baza danych nie została utworzona."),
+                             error);
 }
 
 TRefusal CheckBackup(const TBackupEntries& e, const QString& folder)

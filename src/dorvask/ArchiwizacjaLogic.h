@@ -66,6 +66,15 @@ TRefusal CheckBackup(const TBackupEntries& e, const QString& folder);
 TRefusal CheckRestore(const TRestoreEntries& e, const QString& folder);
 // A local file name as a script running in `folder` sees it.
 QString PathInFolder(const QString& folder, const QString& path);
+// A database location the local engine opens (a file), not host:path on a server.
+bool IsLocalLocation(const QString& location);
+
+// The folder the new backup file (the new local database) goes into, as the script
+// running in `folder` sees it, must exist and be writable; false otherwise, with a
+// line in the error log and, in `error`, the notice for the user. A database on a
+// server is the server's to create.
+bool CheckBackupTarget(const TBackupEntries& e, const QString& folder, QString* error = nullptr);
+bool CheckRestoreTarget(const TRestoreEntries& e, const QString& folder, QString* error = nullptr);
 
 // The text from the last "." that follows the last path separator ("/", "\") or ":";
 // empty when there is none.

@@ -48,11 +48,15 @@ case "$database" in
     *:*) log="$backup.restore.log" ;;
     *) log="$database.log" ;;
 esac
-if { : >"$log"; } 2>/dev/null; then
-    chmod 600 "$log" 2>/dev/null # a log left from an earlier run keeps its mode otherwise
-else
-    log=/dev/null
+# "true", not ":": a failed redirection of a special built-in ends the shell
+if ! { true >"$log"; } 2>/dev/null; then
+    # the folder cannot take it: the user's data folder keeps the reason
+    folder="${PLENMARK_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}/Quillbyte/Archiwizacja"
+    mkdir -p -- "$folder" 2>/dev/null
+    log="$folder/restore.log"
+    { true >"$log"; } 2>/dev/null || log=/dev/null
 fi
+chmod 600 "$log" 2>/dev/null # a log left from an earlier run keeps its mode otherwise
 
 . "$here/backupVerify.sh"
 

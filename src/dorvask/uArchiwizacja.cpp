@@ -353,6 +353,10 @@ void TfArchiwizacja::SBArchiwizacjaClick()
     }
     // once started, the script reports its own outcome
     QString error;
+    if (!CheckBackupTarget(e, m_workFolder, &error)) {
+        refuse({TField::DBBakDir1, error});
+        return;
+    }
     if (!StartBackupScript({m_scriptFolder, m_workFolder}, e, &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;
@@ -371,6 +375,10 @@ void TfArchiwizacja::SpeedButton2Click()
         return;
     }
     QString error;
+    if (!CheckRestoreTarget(e, m_workFolder, &error)) {
+        refuse({TField::DBUrl2, error});
+        return;
+    }
     if (!StartRestoreScript({m_scriptFolder, m_workFolder}, e, &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;

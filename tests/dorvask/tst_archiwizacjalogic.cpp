@@ -81,6 +81,8 @@ private slots:
     void missingScriptIsLoggedWithoutPassword();
     void scriptThatCannotStart_data();
     void scriptThatCannotStart();
+    void targetFolderMustBeWritable_data();
+    void targetFolderMustBeWritable();
 };
 
 void TestArchiwizacjaLogic::products_data()
@@ -583,6 +585,63 @@ void TestArchiwizacjaLogic::scriptThatCannotStart()
     QVERIFY2(log.contains("doRestore.sh"), log.constData());
     QVERIFY(!log.contains("TajneHaslo123"));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/started")));
+}
+
+void TestArchiwizacjaLogic::targetFolderMustBeWritable_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("target");  // "@" stands for the test's root
+    QTest::addColumn<QString>("refused"); // the folder named in the notice; empty: accepted
+    QTest::newRow("backup, folder there") << false << "@/kopie/a.fbk"
+                                          << "";
+    QTest::newRow("backup, relative, the working folder") << false << "a.fbk"
+                                                          << "";
+    QTest::newRow("backup, folder missing") << false << "@/brak/a.fbk"
+                                            << "@/brak";
+    QTest::newRow("backup, relative, folder missing") << false << "brak/a.fbk"
+                                                      << "@/praca/brak";
+    QTest::newRow("backup, below a file") << false << "@/plik/a.fbk"
+                                          << "@/plik";
+    QTest::newRow("restore, folder there") << true << "@/kopie/nowa.fdb"
+                                           << "";
+    QTest::newRow("restore, folder missing") << true << "@/brak/nowa.fdb"
+                                             << "@/brak";
+    QTest::newRow("restore, below a file") << true << "@/plik/nowa.fdb"
+                                           << "@/plik";
+    QTest::newRow("restore, on a server") << true << "serwer:/nie/ma/nowa.fdb"
+                                          << "";
+}
+
+void TestArchiwizacjaLogic::targetFolderMustBeWritable()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, target);
+    QFETCH(QString, refused);
+    TestEnv env;
+    const QString work = env.root() + QStringLiteral("/praca");
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/kopie")));
+    QVERIFY(WriteAll(env.root() + QStringLiteral("/plik"), "zwykły plik"));
+    target.replace(u'@', env.root());
+    refused.replace(u'@', env.root());
+    QString error;
+    const bool ok = restore ? CheckRestoreTarget({QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"),
+                                                  QStringLiteral("TajneHaslo123"), target},
+                                                 work, &error)
+                            : CheckBackupTarget({QStringLiteral("/d/baza.fdb"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("TajneHaslo123"), target},
+                                                work, &error);
+    QCOMPARE(ok, refused.isEmpty());
+    if (ok) {
+        QVERIFY(error.isEmpty());
+        return;
+    }
+    QVERIFY2(
+        error.contains(QStringLiteral(" folder %1 nie istnieje lub nie można w nim zapisywać.").arg(refused)),
+        qPrintable(error));
+    const QByteArray log = ReadAll(ErrorLogPath());
+    QVERIFY(log.contains(error.toUtf8()));
+    QVERIFY(!log.contains("TajneHaslo123"));
 }
 
 QTEST_GUILESS_MAIN(TestArchiwizacjaLogic)

@@ -279,6 +279,7 @@ private slots:
     void interruptedBackupKeepsThePrevious();
     void failedBackupKeepsThePrevious();
     void interruptedRestoreLeavesNoDatabase();
+    void unwritableFolderIsReported();
     void drill_data();
     void drill();
     void drillThroughTheTool();
@@ -735,6 +736,38 @@ void TestBackupScripts::interruptedRestoreLeavesNoDatabase()
     QMap<QString, int> counts;
     describe(target, &counts);
     QCOMPARE(counts.value(QStringLiteral("T250000")), 250000);
+}
+
+// Started by hand into a folder that cannot take the file, the scripts say so, with
+// the reason in the user's data folder or beside the new database.
+void TestBackupScripts::unwritableFolderIsReported()
+{
+    QTemporaryDir home;
+    QVERIFY(WriteAll(home.path() + QStringLiteral("/plik"), "zwykły plik"));
+    QMap<QString, QString> env = scratchEnv();
+    env.insert(QStringLiteral("PLENMARK_DATA_ROOT"), home.path() + QStringLiteral("/data"));
+    const QString folder = home.path() + QStringLiteral("/plik");
+    Run r = runScript(QStringLiteral("doBackup.sh"),
+                      {QStringLiteral("SYSDBA"), QString(), m_db, folder + QStringLiteral("/kopia.fbk")},
+                      home.path(), env);
+    QCOMPARE(r.status, 5);
+    const QString text =
+        QStringLiteral("Nie udało się utworzyć kopii bazy danych: nie można zapisywać w folderze %1.")
+            .arg(folder);
+    QCOMPARE(r.lastLine(), text);
+    QVERIFY(ReadAll(home.path() + QStringLiteral("/data/Quillbyte/Archiwizacja/backup.failed.log"))
+                .contains(text.toUtf8()));
+
+    const QString backup = verifiedBackup();
+    QVERIFY(!backup.isEmpty());
+    const QString missing = home.path() + QStringLiteral("/brak");
+    r = runScript(QStringLiteral("doRestore.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), backup, missing + QStringLiteral("/nowa.fdb")},
+                  home.path(), env);
+    QCOMPARE(r.status, 5);
+    QVERIFY(!QFileInfo::exists(missing));
+    QVERIFY(ReadAll(home.path() + QStringLiteral("/data/Quillbyte/Archiwizacja/restore.log"))
+                .contains(QStringLiteral("nie można zapisywać w folderze %1.").arg(missing).toUtf8()));
 }
 
 QString TestBackupScripts::verifiedBackup()
