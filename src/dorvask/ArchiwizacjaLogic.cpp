@@ -1,7 +1,10 @@
 #include "ArchiwizacjaLogic.h"
 
+#include "ConnectionConfig.h"
 #include "Crypt.h"
 #include "ErrorLog.h"
+#include "IniFile.h"
+#include "Options.h"
 #include "platform/MachineStore.h"
 
 #include <QDir>
@@ -96,6 +99,28 @@ TConnectionParams ReadConnectionParams(const TProduct& product)
         return params;
     readValue(store, QStringLiteral("param2"), key, &params.user);
     return params;
+}
+
+TConnectionParams ReadUserConnectionParams(const TProduct& product)
+{
+    if (product.code != QLatin1String("PK"))
+        return {};
+    const QString path = PlenmarkIniPath();
+    if (!QFileInfo(path).isFile())
+        return {};
+    ConnectionSettings settings;
+    if (!ReadIniConnection(IniFile(path), &settings))
+        return {};
+    return {settings.location, settings.user};
+}
+
+TConnectionParams ReadProductConnection(const TProduct& product)
+{
+    const TConnectionParams store = ReadConnectionParams(product);
+    if (!store.location.isEmpty())
+        return store;
+    const TConnectionParams own = ReadUserConnectionParams(product);
+    return own.location.isEmpty() ? store : own;
 }
 
 namespace

@@ -33,6 +33,13 @@ struct TConnectionParams {
 // The first value that is missing, of the wrong length or not readable text ends
 // the reading: the values read before it stay, the rest stay empty.
 TConnectionParams ReadConnectionParams(const TProduct& product);
+// Where the product's machine-store key gives no location: the organizer's own
+// settings of the user (the location and user in plenmark.ini of the data folder,
+// as the organizer reads them), for a single workstation that has no machine-wide
+// entry. Empty for the other products, whose settings are their own.
+TConnectionParams ReadUserConnectionParams(const TProduct& product);
+// The machine store first, then the user's own settings.
+TConnectionParams ReadProductConnection(const TProduct& product);
 // The deciphering step alone; false when the bytes do not give readable text.
 bool DecipherStoreValue(const QByteArray& bytes, uint16_t key, QString* text);
 

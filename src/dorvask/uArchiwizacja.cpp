@@ -318,7 +318,7 @@ void TfArchiwizacja::FormShow()
     }
     const TProduct product = ProductByCode(m_productCode);
     m_productTitle = product.title;
-    const TConnectionParams params = ReadConnectionParams(product);
+    const TConnectionParams params = ReadProductConnection(product);
     if (!params.location.isEmpty())
         m_editDBUrl1->setText(params.location);
     if (!params.user.isEmpty()) {

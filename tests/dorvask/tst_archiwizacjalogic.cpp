@@ -66,6 +66,8 @@ private slots:
     void quorsyUsesItsOwnStartKey();
     void damagedStoreLeavesFieldsEmpty_data();
     void damagedStoreLeavesFieldsEmpty();
+    void userSettingsWhereTheStoreHasNone_data();
+    void userSettingsWhereTheStoreHasNone();
     void checkBackup_data();
     void checkBackup();
     void checkRestore_data();
@@ -195,6 +197,52 @@ void TestArchiwizacjaLogic::damagedStoreLeavesFieldsEmpty()
     const TConnectionParams p = ReadConnectionParams(pk);
     QCOMPARE(p.location, location);
     QCOMPARE(p.user, user);
+}
+
+void TestArchiwizacjaLogic::userSettingsWhereTheStoreHasNone_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("store");     // the machine-wide key is written
+    QTest::addColumn<QByteArray>("ini"); // the user's plenmark.ini; empty: none
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("user");
+    const QByteArray own = "[DATABASE]\nlokalizacja=/home/ja/dane/plenmark.fdb\nuzytkownik=ANNA\n";
+    QTest::newRow("store only") << "PK" << true << QByteArray() << "/srv/firma/plenmark.fdb"
+                                << "SYSDBA";
+    QTest::newRow("the store wins") << "PK" << true << own << "/srv/firma/plenmark.fdb"
+                                    << "SYSDBA";
+    QTest::newRow("user's own settings") << "PK" << false << own << "/home/ja/dane/plenmark.fdb"
+                                         << "ANNA";
+    QTest::newRow("own settings without a location")
+        << "PK" << false << QByteArray("[DATABASE]\nuzytkownik=ANNA\n") << ""
+        << "";
+    QTest::newRow("nothing anywhere") << "PK" << false << QByteArray() << ""
+                                      << "";
+    QTest::newRow("another product") << "TV" << false << own << ""
+                                     << "";
+}
+
+// A single workstation has no machine-wide entry: the organizer's own settings of
+// the user give the location and user, read the way the organizer reads them.
+void TestArchiwizacjaLogic::userSettingsWhereTheStoreHasNone()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, store);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, location);
+    QFETCH(QString, user);
+    TestEnv env;
+    if (store)
+        writeStore(ProductByCode(QStringLiteral("PK")).key, QStringLiteral("/srv/firma/plenmark.fdb"),
+                   QStringLiteral("SYSDBA"), DefaultEncryptItKey());
+    if (!ini.isEmpty())
+        QVERIFY(WriteAll(env.dataFolder() + QStringLiteral("/plenmark.ini"), ini));
+    const TConnectionParams p = ReadProductConnection(ProductByCode(code));
+    QCOMPARE(p.location, location);
+    QCOMPARE(p.user, user);
+    // read only: nothing is written into the user's settings
+    QCOMPARE(ReadAll(env.dataFolder() + QStringLiteral("/plenmark.ini")), ini);
+    QVERIFY(!QFileInfo::exists(env.dataFolder() + QStringLiteral("/config.dat")));
 }
 
 void TestArchiwizacjaLogic::checkBackup_data()

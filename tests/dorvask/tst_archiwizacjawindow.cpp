@@ -85,6 +85,7 @@ class TestArchiwizacjaWindow : public QObject
 private slots:
     void startWithOrganizerCode();
     void unknownCodeLeavesFieldsEmpty();
+    void startWithTheUsersOwnSettings();
     void selectionChoosesProduct();
     void nothingSelectedEndsProgram();
     void refusalFocusesField_data();
@@ -123,6 +124,24 @@ void TestArchiwizacjaWindow::startWithOrganizerCode()
     QTest::qWait(20);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
              QStringLiteral("Archiwizacja bazy danych: Plenmark"));
+    QVERIFY(msg.calls.isEmpty());
+}
+
+// Started from the desktop on a workstation with no machine-wide entry: the fields
+// come from the organizer's settings of the user.
+void TestArchiwizacjaWindow::startWithTheUsersOwnSettings()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    QVERIFY(WriteAll(env.dataFolder() + QStringLiteral("/plenmark.ini"),
+                     "[DATABASE]\nlokalizacja=/home/ja/Plenmark/baza.fdb\nuzytkownik=ANNA\n"));
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.show();
+    w.FormShow();
+    QCOMPARE(w.field(TField::DBUrl1)->text(), QStringLiteral("/home/ja/Plenmark/baza.fdb"));
+    QCOMPARE(w.field(TField::DBUser1)->text(), QStringLiteral("ANNA"));
+    QCOMPARE(w.field(TField::DBUser2)->text(), QStringLiteral("ANNA"));
+    QVERIFY(w.field(TField::DBPwd1)->text().isEmpty());
     QVERIFY(msg.calls.isEmpty());
 }
 
