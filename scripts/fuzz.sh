@@ -22,11 +22,11 @@ BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="shared;waluty;tarsilo" >/dev/null
+        -DPLENMARK_FUZZ=ON -DPLENMARK_TESTS=OFF -DPLENMARK_ONLY="shared;waluty;tarsilo;dorvask" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target fuzzers -j "$(nproc)"
 
-TARGETS="${*:-fuzz_element_scanner fuzz_rate_table fuzz_bank_list fuzz_ini fuzz_config_dat fuzz_machine_store fuzz_archive}"
+TARGETS="${*:-fuzz_element_scanner fuzz_rate_table fuzz_bank_list fuzz_ini fuzz_config_dat fuzz_machine_store fuzz_archive fuzz_backup_log}"
 seeds_of() {
     case "$1" in
     fuzz_element_scanner | fuzz_rate_table) echo "$ROOT/tests/fixtures/nbp" ;;

@@ -1,4 +1,5 @@
 #include "ArchiwizacjaLogic.h"
+#include "BackupVerdict.h"
 
 #include "Crypt.h"
 #include "ErrorLog.h"
@@ -85,6 +86,8 @@ private slots:
     void scriptThatCannotStart();
     void targetFolderMustBeWritable_data();
     void targetFolderMustBeWritable();
+    void checkVerdict_data();
+    void checkVerdict();
 };
 
 void TestArchiwizacjaLogic::products_data()
@@ -690,6 +693,28 @@ void TestArchiwizacjaLogic::targetFolderMustBeWritable()
     const QByteArray log = ReadAll(ErrorLogPath());
     QVERIFY(log.contains(error.toUtf8()));
     QVERIFY(!log.contains("TajneHaslo123"));
+}
+
+void TestArchiwizacjaLogic::checkVerdict_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("last line") << QByteArray("gbak: x\nKopia poprawna.\n") << "Kopia poprawna.";
+    QTest::newRow("no line end") << QByteArray("a\nb") << "b";
+    QTest::newRow("blank lines after it") << QByteArray("a\nKopia.  \n\n \t\n") << "Kopia.";
+    QTest::newRow("nothing") << QByteArray() << "";
+    QTest::newRow("only blanks") << QByteArray("\n \n\r\n") << "";
+    QTest::newRow("control characters") << QByteArray("a\nx\0y\rz\x1b\n", 9) << "x y z";
+    QTest::newRow("not UTF-8") << QByteArray("a\nb\xff\n") << QStringLiteral("b\ufffd");
+    QTest::newRow("Polish") << QByteArray("Kopia jest uszkodzona: ZLECENIA (3 zamiast 4 wierszy).\n")
+                            << QStringLiteral("Kopia jest uszkodzona: ZLECENIA (3 zamiast 4 wierszy).");
+}
+
+void TestArchiwizacjaLogic::checkVerdict()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, verdict);
+    QCOMPARE(CheckVerdict(output), verdict);
 }
 
 QTEST_GUILESS_MAIN(TestArchiwizacjaLogic)
