@@ -116,12 +116,17 @@ bool ReadMachineStoreConnection(ConnectionSettings* out)
     return true;
 }
 
+bool ReadIniConnection(const IniFile& ini, ConnectionSettings* out)
+{
+    out->location = ini.readString(DB, QStringLiteral("lokalizacja"));
+    out->user = ini.readString(DB, QStringLiteral("uzytkownik"));
+    return !out->location.isEmpty();
+}
+
 int ReadConnectionConfig(IniFile& ini, ConnectionSettings* out)
 {
     *out = ConnectionSettings();
-    out->location = ini.readString(DB, QStringLiteral("lokalizacja"));
-    out->user = ini.readString(DB, QStringLiteral("uzytkownik"));
-    if (!out->location.isEmpty()) {
+    if (ReadIniConnection(ini, out)) {
         QString err;
         if (!ReadConfigDat(ConfigDatPath(), &out->password, &err)) {
             ReportError(err, 101749);

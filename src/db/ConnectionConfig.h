@@ -25,6 +25,10 @@ bool ReadConfigDat(const QString& path, QString* password, QString* error);
 // cannot be read is logged with [0020180314] and the rest is used as read.
 bool ReadMachineStoreConnection(ConnectionSettings* out);
 
+// The location and user of [DATABASE] alone (no password, no fallback, nothing
+// written): false when no location is there. The backup tool reads them too.
+bool ReadIniConnection(const IniFile& ini, ConnectionSettings* out);
+
 enum ConnectionConfigResult { ConfigReady = 0, ConfigNone = 1, ConfigUnreadable = 3 };
 // The reading half of ConnectFromConfig: [DATABASE] + config.dat, or the machine
 // store (which is then saved to the INI file and config.dat).

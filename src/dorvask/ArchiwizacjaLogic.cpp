@@ -1,14 +1,20 @@
 #include "ArchiwizacjaLogic.h"
 
+#include "ConnectionConfig.h"
 #include "Crypt.h"
 #include "ErrorLog.h"
+#include "IniFile.h"
+#include "Options.h"
 #include "platform/MachineStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringDecoder>
+
+#include <unistd.h>
 
 #ifndef DORVASK_QUORSY_KEY
 #error "DORVASK_QUORSY_KEY must be set by the build"
@@ -95,6 +101,28 @@ TConnectionParams ReadConnectionParams(const TProduct& product)
     return params;
 }
 
+TConnectionParams ReadUserConnectionParams(const TProduct& product)
+{
+    if (product.code != QLatin1String("PK"))
+        return {};
+    const QString path = PlenmarkIniPath();
+    if (!QFileInfo(path).isFile())
+        return {};
+    ConnectionSettings settings;
+    if (!ReadIniConnection(IniFile(path), &settings))
+        return {};
+    return {settings.location, settings.user};
+}
+
+TConnectionParams ReadProductConnection(const TProduct& product)
+{
+    const TConnectionParams store = ReadConnectionParams(product);
+    if (!store.location.isEmpty())
+        return store;
+    const TConnectionParams own = ReadUserConnectionParams(product);
+    return own.location.isEmpty() ? store : own;
+}
+
 namespace
 {
 bool isSeparator(QChar c)
@@ -143,6 +171,49 @@ QString BaseNameOf(const QString& path)
 QString PathInFolder(const QString& folder, const QString& path)
 {
     return QDir(folder).filePath(path); // an absolute path stays as it is
+}
+
+bool IsLocalLocation(const QString& location)
+{
+    // "host:path" and "host/port:path" name a server; a path of our own begins with "/"
+    return location.startsWith(u'/') || !location.contains(u':');
+}
+
+namespace
+{
+// Existence as well as access(W_OK): a folder that is not there cannot be written,
+// whoever runs the script.
+bool checkTargetFolder(const QString& file, const QString& notice, QString* error)
+{
+    const QString dir = QFileInfo(file).absolutePath();
+    const QFileInfo info(dir);
+    if (info.isDir() && ::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0)
+        return true;
+    const QString text = notice.arg(QDir::toNativeSeparators(dir));
+    WriteErrorLog(text);
+    if (error)
+        *error = text;
+    return false;
+}
+} // namespace
+
+bool CheckBackupTarget(const TBackupEntries& e, const QString& folder, QString* error)
+{
+    return checkTargetFolder(
+        PathInFolder(folder, e.backupFile),
+        QStringLiteral("Nie można utworzyć archiwum: folder %1 nie istnieje lub nie można "
+                       "w nim zapisywać. Kopia bazy danych nie została utworzona."),
+        error);
+}
+
+bool CheckRestoreTarget(const TRestoreEntries& e, const QString& folder, QString* error)
+{
+    if (!IsLocalLocation(e.location))
+        return true;
+    return checkTargetFolder(PathInFolder(folder, e.location),
+                             QStringLiteral("Nie można odtworzyć bazy danych: folder %1 nie istnieje lub nie "
+                                            "można w nim zapisywać. Nowa baza danych nie została utworzona."),
+                             error);
 }
 
 TRefusal CheckBackup(const TBackupEntries& e, const QString& folder)

@@ -33,6 +33,13 @@ struct TConnectionParams {
 // The first value that is missing, of the wrong length or not readable text ends
 // the reading: the values read before it stay, the rest stay empty.
 TConnectionParams ReadConnectionParams(const TProduct& product);
+// Where the product's machine-store key gives no location: the organizer's own
+// settings of the user (the location and user in plenmark.ini of the data folder,
+// as the organizer reads them), for a single workstation that has no machine-wide
+// entry. Empty for the other products, whose settings are their own.
+TConnectionParams ReadUserConnectionParams(const TProduct& product);
+// The machine store first, then the user's own settings.
+TConnectionParams ReadProductConnection(const TProduct& product);
 // The deciphering step alone; false when the bytes do not give readable text.
 bool DecipherStoreValue(const QByteArray& bytes, uint16_t key, QString* text);
 
@@ -66,6 +73,15 @@ TRefusal CheckBackup(const TBackupEntries& e, const QString& folder);
 TRefusal CheckRestore(const TRestoreEntries& e, const QString& folder);
 // A local file name as a script running in `folder` sees it.
 QString PathInFolder(const QString& folder, const QString& path);
+// A database location the local engine opens (a file), not host:path on a server.
+bool IsLocalLocation(const QString& location);
+
+// The folder the new backup file (the new local database) goes into, as the script
+// running in `folder` sees it, must exist and be writable; false otherwise, with a
+// line in the error log and, in `error`, the notice for the user. A database on a
+// server is the server's to create.
+bool CheckBackupTarget(const TBackupEntries& e, const QString& folder, QString* error = nullptr);
+bool CheckRestoreTarget(const TRestoreEntries& e, const QString& folder, QString* error = nullptr);
 
 // The text from the last "." that follows the last path separator ("/", "\") or ":";
 // empty when there is none.

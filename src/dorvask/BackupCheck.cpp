@@ -1,4 +1,5 @@
 #include "BackupCheck.h"
+#include "BackupVerdict.h"
 
 #include "ErrorLog.h"
 
@@ -82,10 +83,7 @@ void TBackupCheck::done()
     const bool good = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 &&
                       p->error() != QProcess::FailedToStart;
     // the verdict is the script's last line
-    QString message;
-    const QStringList lines = QString::fromUtf8(p->readAll()).split(u'\n', Qt::SkipEmptyParts);
-    if (!lines.isEmpty())
-        message = lines.constLast().trimmed();
+    QString message = CheckVerdict(p->readAll());
     if (message.isEmpty())
         message = QStringLiteral("Nie udało się sprawdzić kopii (%1).").arg(p->errorString());
     p->deleteLater();

@@ -69,10 +69,16 @@ bk_check_space() {
 }
 
 # Table<TAB>rows for every table gbak wrote, from the verbose output of gbak -b.
+# gbak reports progress every 10,000 rows ("10000 records written", "20000 …") and
+# then the table's total: the last count before the next line of another kind is
+# the one that counts.
 bk_written_counts() {
     awk '
-        /^gbak: *writing data for table / { sub(/^gbak: *writing data for table /, ""); t = $0; next }
-        t != "" && /^gbak: *[0-9]+ records written/ { sub(/^gbak: */, ""); print t "\t" $1; t = "" }
+        function flush() { if (t != "" && n != "") print t "\t" n; t = ""; n = "" }
+        /^gbak: *writing data for table / { flush(); sub(/^gbak: *writing data for table /, ""); t = $0; next }
+        t != "" && /^gbak: *[0-9]+ records written/ { sub(/^gbak: */, ""); n = $1; next }
+        t != "" { flush() }
+        END { flush() }
     ' "$1"
 }
 
@@ -93,6 +99,67 @@ bk_remove_scratch() {
     BK_SCRATCH=
 }
 
+# What a run leaves behind while it works: the scratch folder of the check
+# (BK_SCRATCH), the folder beside the target where the new file is written
+# (BK_WORK) and the gbak that writes it (BK_CHILD). bk_traps removes them however
+# the script ends; on INT, TERM or HUP it first calls bk_on_interrupt (a script
+# that sources this file may define its own) and exits with 130.
+BK_SCRATCH=
+BK_WORK=
+BK_CHILD=
+bk_on_interrupt() { :; }
+# KILL, not TERM: gbak loses a TERM that comes while it attaches and then runs on to
+# the end; what it was writing is removed in any case.
+bk_stop_child() {
+    if [ -n "$BK_CHILD" ]; then
+        kill -KILL "$BK_CHILD" 2>/dev/null
+        wait "$BK_CHILD" 2>/dev/null
+        BK_CHILD=
+    fi
+}
+bk_cleanup() {
+    bk_stop_child
+    bk_remove_scratch
+    [ -n "$BK_WORK" ] && rm -rf -- "$BK_WORK"
+    BK_WORK=
+}
+bk_traps() {
+    trap 'bk_cleanup' EXIT
+    trap 'bk_stop_child; bk_on_interrupt; bk_cleanup; exit 130' INT TERM HUP
+}
+
+# bk_work_folder FOLDER: a private folder in FOLDER (BK_WORK) for a file that is
+# renamed into place only once it is known good, so that a run that fails or is
+# killed never touches what is there. Folders of killed runs go first.
+bk_work_folder() {
+    for d in "$1"/.dorvask-tmp.*; do
+        [ -d "$d" ] && [ -O "$d" ] || continue
+        pid=$(cat "$d/pid" 2>/dev/null)
+        case "$pid" in '' | *[!0-9]*) ;; *) kill -0 "$pid" 2>/dev/null && continue ;; esac
+        rm -rf -- "$d"
+    done
+    BK_WORK=$(mktemp -d "$1/.dorvask-tmp.XXXXXX" 2>/dev/null) || {
+        BK_WORK=
+        return 1
+    }
+    echo "$$" >"$BK_WORK/pid"
+}
+
+# bk_gbak OUTPUT ARGS...: gbak in the background, its output appended to OUTPUT, so
+# that a signal to the script stops it at once and the trap can remove what it was
+# writing; its exit status. (A redirection of the call itself would hold the trap's
+# own output too.)
+bk_gbak() {
+    bk_out=$1
+    shift
+    gbak "$@" </dev/null >>"$bk_out" 2>&1 &
+    BK_CHILD=$!
+    wait "$BK_CHILD"
+    bk_status=$?
+    BK_CHILD=
+    return "$bk_status"
+}
+
 # bk_verify BACKUP GBAKLOG LOG
 # Restores BACKUP into a scratch database and compares its rows with the rows that
 # GBAKLOG (the verbose output of the backup) says were written; writes a line per
@@ -108,14 +175,13 @@ bk_verify() {
         BK_FAILURE="nie można utworzyć folderu tymczasowego w $(bk_tmp)"
         return 1
     }
-    trap 'bk_remove_scratch' EXIT
-    trap 'bk_remove_scratch; exit 130' INT TERM HUP
+    bk_traps
     echo "$$" >"$BK_SCRATCH/pid"
     scratch_db="$BK_SCRATCH/check.fdb"
     expected="$BK_SCRATCH/expected"
     bk_written_counts "$2" >"$expected" 2>/dev/null
     # stdin closed: on a truncated file gbak asks for the next volume
-    gbak -c "$1" "$scratch_db" >"$BK_SCRATCH/restore.out" 2>&1 </dev/null
+    bk_gbak "$BK_SCRATCH/restore.out" -c "$1" "$scratch_db"
     restore_status=$?
     if [ "$restore_status" -ne 0 ]; then
         tail -n 20 "$BK_SCRATCH/restore.out" | awk '{ print "    " $0 }' >>"$3"

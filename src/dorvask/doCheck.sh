@@ -34,11 +34,12 @@ case "$backup" in -*) backup="./$backup" ;; esac
 . "$here/backupVerify.sh"
 
 log="$backup.check.log"
-if ! { : >"$log"; } 2>/dev/null; then
+# "true", not ":": a failed redirection of a special built-in ends the shell
+if ! { true >"$log"; } 2>/dev/null; then
     folder="${PLENMARK_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}/Quillbyte/Archiwizacja"
     mkdir -p -- "$folder" 2>/dev/null
     log="$folder/check.log"
-    { : >"$log"; } 2>/dev/null || log=/dev/null
+    { true >"$log"; } 2>/dev/null || log=/dev/null
 fi
 chmod 600 "$log" 2>/dev/null
 

@@ -8,8 +8,13 @@
 # credentials reach gbak through ISC_USER and ISC_PASSWORD only, never on its
 # command line: the backup tool passes an empty PASSWORD and the password in
 # ISC_PASSWORD; a PASSWORD typed by hand is exported the same way.
-# Outcome: the exit status of gbak, a log beside the new database (beside the
-# backup file when the database is on a server) and a desktop notice.
+# A local database is created under a temporary name in a private folder beside
+# NEWLOCATION and linked into place only once gbak has finished it, never over a
+# file that is there: a restore that fails or is killed leaves no half-made
+# database behind.
+# Outcome: the exit status of gbak (5: the folder cannot be written, 130:
+# interrupted), a log beside the new database (beside the backup file when the
+# database is on a server) and a desktop notice.
 
 if [ "$#" -ne 4 ]; then
     echo "Użycie: $0 UŻYTKOWNIK HASŁO PLIK_ARCHIWUM NOWA_BAZA_DANYCH" >&2
@@ -43,21 +48,17 @@ case "$database" in
     *:*) log="$backup.restore.log" ;;
     *) log="$database.log" ;;
 esac
-if { : >"$log"; } 2>/dev/null; then
-    chmod 600 "$log" 2>/dev/null # a log left from an earlier run keeps its mode otherwise
-else
-    log=/dev/null
+# "true", not ":": a failed redirection of a special built-in ends the shell
+if ! { true >"$log"; } 2>/dev/null; then
+    # the folder cannot take it: the user's data folder keeps the reason
+    folder="${PLENMARK_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}/Quillbyte/Archiwizacja"
+    mkdir -p -- "$folder" 2>/dev/null
+    log="$folder/restore.log"
+    { true >"$log"; } 2>/dev/null || log=/dev/null
 fi
+chmod 600 "$log" 2>/dev/null # a log left from an earlier run keeps its mode otherwise
 
-notice() {
-    command -v notify-send >/dev/null 2>&1 || return 0
-    if command -v timeout >/dev/null 2>&1; then
-        timeout 10 notify-send -a "Archiwizacja bazy danych" -- "$1" "$2" >/dev/null 2>&1
-    else
-        notify-send -a "Archiwizacja bazy danych" -- "$1" "$2" >/dev/null 2>&1
-    fi
-    return 0
-}
+. "$here/backupVerify.sh"
 
 {
     echo "$(date '+%Y.%m.%d %H:%M:%S')  Odtwarzanie bazy danych z archiwum: $3"
@@ -65,13 +66,52 @@ notice() {
     echo "Użytkownik: ${ISC_USER:-}"
 } >>"$log"
 
-gbak -c -v "$backup" "$database" >>"$log" 2>&1
-status=$?
+finish() {
+    echo "$(date '+%Y.%m.%d %H:%M:%S')  Zakończono, kod wyjścia gbak: $1" >>"$log"
+    if [ "$1" -eq 0 ]; then
+        bk_notice "Archiwizacja bazy danych" "Baza danych została odtworzona: $4"
+    else
+        bk_notice "Archiwizacja bazy danych" "${2:-Nie udało się odtworzyć bazy danych z archiwum (kod $1).} Szczegóły w pliku: $log"
+    fi
+    exit "$1"
+}
 
-echo "$(date '+%Y.%m.%d %H:%M:%S')  Zakończono, kod wyjścia gbak: $status" >>"$log"
-if [ "$status" -eq 0 ]; then
-    notice "Archiwizacja bazy danych" "Baza danych została odtworzona: $4"
-else
-    notice "Archiwizacja bazy danych" "Nie udało się odtworzyć bazy danych z archiwum (kod $status). Szczegóły w pliku: $log"
+case "$database" in
+    /* | ./* | ../*) local_target=1 ;;
+    *:*) local_target=0 ;; # on a server: gbak creates it there
+    *) local_target=1 ;;
+esac
+# A file that is there is gbak's to refuse, with its own words; it is never touched.
+if [ "$local_target" = 0 ] || [ -e "$database" ] || [ -L "$database" ]; then
+    gbak -c -v "$backup" "$database" >>"$log" 2>&1 </dev/null
+    finish "$?"
 fi
-exit "$status"
+
+bk_traps
+folder=$(dirname -- "$database")
+if ! bk_work_folder "$folder"; then
+    text="Nie udało się odtworzyć bazy danych: nie można zapisywać w folderze $folder."
+    echo "$text" >>"$log"
+    echo "$text" >&2
+    finish 5 "$text"
+fi
+work_db="$BK_WORK/restore.fdb"
+bk_on_interrupt() {
+    text="Przerwano odtwarzanie bazy danych; nowa baza nie została utworzona."
+    echo "$(date '+%Y.%m.%d %H:%M:%S')  $text" >>"$log"
+    bk_notice "Archiwizacja bazy danych" "$text Szczegóły w pliku: $log"
+    echo "$text" >&2
+}
+
+bk_gbak "$log" -c -v "$backup" "$work_db"
+status=$?
+if [ "$status" -eq 0 ]; then
+    # a link fails where a file has appeared meanwhile: nothing is written over
+    if ! ln -- "$work_db" "$database" 2>>"$log"; then
+        text="Nie udało się zapisać nowej bazy danych: $4"
+        echo "$text" >>"$log"
+        finish 5 "$text"
+    fi
+fi
+bk_cleanup
+finish "$status"

@@ -28,7 +28,7 @@ excess=$((total - keep))
 for f in "$folder/$base"-$d$d$d$d$d$d$d$d-$d$d$d$d.fbk; do
     [ "$excess" -gt 0 ] || break
     [ -f "$f" ] || continue
-    rm -f -- "$f" "$f.log" "$f.check.log" && echo "Usunięto starą kopię: $f"
+    rm -f -- "$f" "$f.log" "$f.check.log" "$f.failed.log" && echo "Usunięto starą kopię: $f"
     excess=$((excess - 1))
 done
 exit 0

@@ -318,7 +318,7 @@ void TfArchiwizacja::FormShow()
     }
     const TProduct product = ProductByCode(m_productCode);
     m_productTitle = product.title;
-    const TConnectionParams params = ReadConnectionParams(product);
+    const TConnectionParams params = ReadProductConnection(product);
     if (!params.location.isEmpty())
         m_editDBUrl1->setText(params.location);
     if (!params.user.isEmpty()) {
@@ -353,6 +353,10 @@ void TfArchiwizacja::SBArchiwizacjaClick()
     }
     // once started, the script reports its own outcome
     QString error;
+    if (!CheckBackupTarget(e, m_workFolder, &error)) {
+        refuse({TField::DBBakDir1, error});
+        return;
+    }
     if (!StartBackupScript({m_scriptFolder, m_workFolder}, e, &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;
@@ -371,6 +375,10 @@ void TfArchiwizacja::SpeedButton2Click()
         return;
     }
     QString error;
+    if (!CheckRestoreTarget(e, m_workFolder, &error)) {
+        refuse({TField::DBUrl2, error});
+        return;
+    }
     if (!StartRestoreScript({m_scriptFolder, m_workFolder}, e, &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);
         return;

@@ -1,4 +1,5 @@
 #include "ArchiwizacjaLogic.h"
+#include "BackupVerdict.h"
 
 #include "Crypt.h"
 #include "ErrorLog.h"
@@ -66,6 +67,8 @@ private slots:
     void quorsyUsesItsOwnStartKey();
     void damagedStoreLeavesFieldsEmpty_data();
     void damagedStoreLeavesFieldsEmpty();
+    void userSettingsWhereTheStoreHasNone_data();
+    void userSettingsWhereTheStoreHasNone();
     void checkBackup_data();
     void checkBackup();
     void checkRestore_data();
@@ -81,6 +84,10 @@ private slots:
     void missingScriptIsLoggedWithoutPassword();
     void scriptThatCannotStart_data();
     void scriptThatCannotStart();
+    void targetFolderMustBeWritable_data();
+    void targetFolderMustBeWritable();
+    void checkVerdict_data();
+    void checkVerdict();
 };
 
 void TestArchiwizacjaLogic::products_data()
@@ -193,6 +200,52 @@ void TestArchiwizacjaLogic::damagedStoreLeavesFieldsEmpty()
     const TConnectionParams p = ReadConnectionParams(pk);
     QCOMPARE(p.location, location);
     QCOMPARE(p.user, user);
+}
+
+void TestArchiwizacjaLogic::userSettingsWhereTheStoreHasNone_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("store");     // the machine-wide key is written
+    QTest::addColumn<QByteArray>("ini"); // the user's plenmark.ini; empty: none
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("user");
+    const QByteArray own = "[DATABASE]\nlokalizacja=/home/ja/dane/plenmark.fdb\nuzytkownik=ANNA\n";
+    QTest::newRow("store only") << "PK" << true << QByteArray() << "/srv/firma/plenmark.fdb"
+                                << "SYSDBA";
+    QTest::newRow("the store wins") << "PK" << true << own << "/srv/firma/plenmark.fdb"
+                                    << "SYSDBA";
+    QTest::newRow("user's own settings") << "PK" << false << own << "/home/ja/dane/plenmark.fdb"
+                                         << "ANNA";
+    QTest::newRow("own settings without a location")
+        << "PK" << false << QByteArray("[DATABASE]\nuzytkownik=ANNA\n") << ""
+        << "";
+    QTest::newRow("nothing anywhere") << "PK" << false << QByteArray() << ""
+                                      << "";
+    QTest::newRow("another product") << "TV" << false << own << ""
+                                     << "";
+}
+
+// A single workstation has no machine-wide entry: the organizer's own settings of
+// the user give the location and user, read the way the organizer reads them.
+void TestArchiwizacjaLogic::userSettingsWhereTheStoreHasNone()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, store);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, location);
+    QFETCH(QString, user);
+    TestEnv env;
+    if (store)
+        writeStore(ProductByCode(QStringLiteral("PK")).key, QStringLiteral("/srv/firma/plenmark.fdb"),
+                   QStringLiteral("SYSDBA"), DefaultEncryptItKey());
+    if (!ini.isEmpty())
+        QVERIFY(WriteAll(env.dataFolder() + QStringLiteral("/plenmark.ini"), ini));
+    const TConnectionParams p = ReadProductConnection(ProductByCode(code));
+    QCOMPARE(p.location, location);
+    QCOMPARE(p.user, user);
+    // read only: nothing is written into the user's settings
+    QCOMPARE(ReadAll(env.dataFolder() + QStringLiteral("/plenmark.ini")), ini);
+    QVERIFY(!QFileInfo::exists(env.dataFolder() + QStringLiteral("/config.dat")));
 }
 
 void TestArchiwizacjaLogic::checkBackup_data()
@@ -583,6 +636,85 @@ void TestArchiwizacjaLogic::scriptThatCannotStart()
     QVERIFY2(log.contains("doRestore.sh"), log.constData());
     QVERIFY(!log.contains("TajneHaslo123"));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/started")));
+}
+
+void TestArchiwizacjaLogic::targetFolderMustBeWritable_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("target");  // "@" stands for the test's root
+    QTest::addColumn<QString>("refused"); // the folder named in the notice; empty: accepted
+    QTest::newRow("backup, folder there") << false << "@/kopie/a.fbk"
+                                          << "";
+    QTest::newRow("backup, relative, the working folder") << false << "a.fbk"
+                                                          << "";
+    QTest::newRow("backup, folder missing") << false << "@/brak/a.fbk"
+                                            << "@/brak";
+    QTest::newRow("backup, relative, folder missing") << false << "brak/a.fbk"
+                                                      << "@/praca/brak";
+    QTest::newRow("backup, below a file") << false << "@/plik/a.fbk"
+                                          << "@/plik";
+    QTest::newRow("restore, folder there") << true << "@/kopie/nowa.fdb"
+                                           << "";
+    QTest::newRow("restore, folder missing") << true << "@/brak/nowa.fdb"
+                                             << "@/brak";
+    QTest::newRow("restore, below a file") << true << "@/plik/nowa.fdb"
+                                           << "@/plik";
+    QTest::newRow("restore, on a server") << true << "serwer:/nie/ma/nowa.fdb"
+                                          << "";
+}
+
+void TestArchiwizacjaLogic::targetFolderMustBeWritable()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, target);
+    QFETCH(QString, refused);
+    TestEnv env;
+    const QString work = env.root() + QStringLiteral("/praca");
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(QDir().mkpath(env.root() + QStringLiteral("/kopie")));
+    QVERIFY(WriteAll(env.root() + QStringLiteral("/plik"), "zwykły plik"));
+    target.replace(u'@', env.root());
+    refused.replace(u'@', env.root());
+    QString error;
+    const bool ok = restore ? CheckRestoreTarget({QStringLiteral("/k/kopia.fbk"), QStringLiteral("SYSDBA"),
+                                                  QStringLiteral("TajneHaslo123"), target},
+                                                 work, &error)
+                            : CheckBackupTarget({QStringLiteral("/d/baza.fdb"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("TajneHaslo123"), target},
+                                                work, &error);
+    QCOMPARE(ok, refused.isEmpty());
+    if (ok) {
+        QVERIFY(error.isEmpty());
+        return;
+    }
+    QVERIFY2(
+        error.contains(QStringLiteral(" folder %1 nie istnieje lub nie można w nim zapisywać.").arg(refused)),
+        qPrintable(error));
+    const QByteArray log = ReadAll(ErrorLogPath());
+    QVERIFY(log.contains(error.toUtf8()));
+    QVERIFY(!log.contains("TajneHaslo123"));
+}
+
+void TestArchiwizacjaLogic::checkVerdict_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("last line") << QByteArray("gbak: x\nKopia poprawna.\n") << "Kopia poprawna.";
+    QTest::newRow("no line end") << QByteArray("a\nb") << "b";
+    QTest::newRow("blank lines after it") << QByteArray("a\nKopia.  \n\n \t\n") << "Kopia.";
+    QTest::newRow("nothing") << QByteArray() << "";
+    QTest::newRow("only blanks") << QByteArray("\n \n\r\n") << "";
+    QTest::newRow("control characters") << QByteArray("a\nx\0y\rz\x1b\n", 9) << "x y z";
+    QTest::newRow("not UTF-8") << QByteArray("a\nb\xff\n") << QStringLiteral("b\ufffd");
+    QTest::newRow("Polish") << QByteArray("Kopia jest uszkodzona: ZLECENIA (3 zamiast 4 wierszy).\n")
+                            << QStringLiteral("Kopia jest uszkodzona: ZLECENIA (3 zamiast 4 wierszy).");
+}
+
+void TestArchiwizacjaLogic::checkVerdict()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, verdict);
+    QCOMPARE(CheckVerdict(output), verdict);
 }
 
 QTEST_GUILESS_MAIN(TestArchiwizacjaLogic)

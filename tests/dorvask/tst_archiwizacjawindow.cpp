@@ -2,6 +2,7 @@
 #include "uSelectSoft.h"
 
 #include "Crypt.h"
+#include "ErrorLog.h"
 #include "ScriptedMessenger.h"
 #include "TestEnv.h"
 #include "platform/MachineStore.h"
@@ -84,6 +85,7 @@ class TestArchiwizacjaWindow : public QObject
 private slots:
     void startWithOrganizerCode();
     void unknownCodeLeavesFieldsEmpty();
+    void startWithTheUsersOwnSettings();
     void selectionChoosesProduct();
     void nothingSelectedEndsProgram();
     void refusalFocusesField_data();
@@ -92,6 +94,8 @@ private slots:
     void restoreStartsScriptAfterProposal();
     void scriptThatCannotStartIsAnError_data();
     void scriptThatCannotStartIsAnError();
+    void unwritableTargetFolderIsAnError_data();
+    void unwritableTargetFolderIsAnError();
     void relativeBackupNameLiesInTheScriptFolder();
     void browseButtonsProposeNames();
     void labelsAreBuddies();
@@ -120,6 +124,24 @@ void TestArchiwizacjaWindow::startWithOrganizerCode()
     QTest::qWait(20);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
              QStringLiteral("Archiwizacja bazy danych: Plenmark"));
+    QVERIFY(msg.calls.isEmpty());
+}
+
+// Started from the desktop on a workstation with no machine-wide entry: the fields
+// come from the organizer's settings of the user.
+void TestArchiwizacjaWindow::startWithTheUsersOwnSettings()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    QVERIFY(WriteAll(env.dataFolder() + QStringLiteral("/plenmark.ini"),
+                     "[DATABASE]\nlokalizacja=/home/ja/Plenmark/baza.fdb\nuzytkownik=ANNA\n"));
+    TfArchiwizacja w(QStringLiteral("PK"));
+    w.show();
+    w.FormShow();
+    QCOMPARE(w.field(TField::DBUrl1)->text(), QStringLiteral("/home/ja/Plenmark/baza.fdb"));
+    QCOMPARE(w.field(TField::DBUser1)->text(), QStringLiteral("ANNA"));
+    QCOMPARE(w.field(TField::DBUser2)->text(), QStringLiteral("ANNA"));
+    QVERIFY(w.field(TField::DBPwd1)->text().isEmpty());
     QVERIFY(msg.calls.isEmpty());
 }
 
@@ -244,7 +266,8 @@ void TestArchiwizacjaWindow::backupStartsScript()
     QTest::keyClicks(w.field(TField::DBUrl1), QStringLiteral("/srv/dane/baza.fdb"));
     QTest::keyClicks(w.field(TField::DBUser1), QStringLiteral("SYSDBA"));
     QTest::keyClicks(w.field(TField::DBPwd1), QStringLiteral("quernpike"));
-    QTest::keyClicks(w.field(TField::DBBakDir1), QStringLiteral("/nie/ma/archiwum_baza.fbk"));
+    const QString backup = env.root() + QStringLiteral("/archiwum_baza.fbk");
+    QTest::keyClicks(w.field(TField::DBBakDir1), backup);
     QString shown;
     onNextModal([&shown](QWidget* d) {
         auto* box = qobject_cast<QMessageBox*>(d);
@@ -254,14 +277,14 @@ void TestArchiwizacjaWindow::backupStartsScript()
         box->accept();
     });
     QTest::mouseClick(button(&w, "SBArchiwizacja"), Qt::LeftButton);
-    QCOMPARE(shown, QStringLiteral("Informacja|Po zakończeniu kopia bazy zostanie zapisana w pliku: "
-                                   "/nie/ma/archiwum_baza.fbk"));
+    QCOMPARE(shown,
+             QStringLiteral("Informacja|Po zakończeniu kopia bazy zostanie zapisana w pliku: ") + backup);
     QVERIFY(msg.calls.isEmpty());
     // the stub renames its output into place, so the file appears whole
     QDeadlineTimer deadline(60000);
     while (!QFile::exists(out) && !deadline.hasExpired())
         QThread::msleep(20);
-    QCOMPARE(ReadAll(out), QByteArray("SYSDBA||/srv/dane/baza.fdb|/nie/ma/archiwum_baza.fbk|quernpike|"));
+    QCOMPARE(ReadAll(out), "SYSDBA||/srv/dane/baza.fdb|" + backup.toUtf8() + "|quernpike|");
 }
 
 void TestArchiwizacjaWindow::restoreStartsScriptAfterProposal()
@@ -335,7 +358,7 @@ void TestArchiwizacjaWindow::scriptThatCannotStartIsAnError()
     const QList<TField> fields =
         restore ? QList<TField>{TField::DBBakDir2, TField::DBUser2, TField::DBPwd2, TField::DBUrl2}
                 : QList<TField>{TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1};
-    const QStringList values = restore ? QStringList{backup, "SYSDBA", "x", "/d/nowa.fdb"}
+    const QStringList values = restore ? QStringList{backup, "SYSDBA", "x", env.root() + "/nowa.fdb"}
                                        : QStringList{"/d/baza.fdb", "SYSDBA", "x", env.root() + "/nowe.fbk"};
     for (int i = 0; i < 4; ++i)
         w.field(fields[i])->setText(values[i]);
@@ -363,6 +386,76 @@ void TestArchiwizacjaWindow::scriptThatCannotStartIsAnError()
         QCOMPARE(w.field(fields[i])->text(), values[i]);
 }
 
+void TestArchiwizacjaWindow::unwritableTargetFolderIsAnError_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("target"); // below the test's root
+    QTest::newRow("backup, folder missing") << false << "/brak/nowe.fbk";
+    QTest::newRow("backup, below a file") << false << "/plik/nowe.fbk";
+    QTest::newRow("restore, folder missing") << true << "/brak/nowa.fdb";
+    QTest::newRow("restore, below a file") << true << "/plik/nowa.fdb";
+}
+
+// A target folder that cannot take the new file is an error before anything starts:
+// the notice and a line in the error log, never the message that the work is on its
+// way, the focus in the field.
+void TestArchiwizacjaWindow::unwritableTargetFolderIsAnError()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, target);
+    TestEnv env;
+    ScriptedMessenger msg;
+    const QString out = env.root() + QStringLiteral("/args.txt");
+    writeStub(env.root() + QStringLiteral("/doBackup.sh"), out);
+    writeStub(env.root() + QStringLiteral("/doRestore.sh"), out);
+    QVERIFY(WriteAll(env.root() + QStringLiteral("/plik"), "zwykły plik"));
+    const QString backup = env.root() + QStringLiteral("/archiwum_baza.fbk");
+    QVERIFY(WriteAll(backup, "kopia"));
+    TfArchiwizacja w(QStringLiteral("XX"));
+    w.setScriptFolder(env.root());
+    w.show();
+    w.FormShow();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    const QString path = env.root() + target;
+    const QList<TField> fields =
+        restore ? QList<TField>{TField::DBBakDir2, TField::DBUser2, TField::DBPwd2, TField::DBUrl2}
+                : QList<TField>{TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1};
+    const QStringList values =
+        restore ? QStringList{backup, "SYSDBA", "x", path} : QStringList{"/d/baza.fdb", "SYSDBA", "x", path};
+    for (int i = 0; i < 4; ++i)
+        w.field(fields[i])->setText(values[i]);
+    QSignalSpy started(&w, &TfArchiwizacja::scriptStarted);
+    QStringList boxes;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    watch.start(10);
+    QTest::mouseClick(button(&w, restore ? "SpeedButton2" : "SBArchiwizacja"), Qt::LeftButton);
+    watch.stop();
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString text =
+        restore
+            ? QStringLiteral("Nie można odtworzyć bazy danych: folder %1 nie istnieje lub nie można w nim "
+                             "zapisywać. Nowa baza danych nie została utworzona.")
+                  .arg(folder)
+            : QStringLiteral("Nie można utworzyć archiwum: folder %1 nie istnieje lub nie można w nim "
+                             "zapisywać. Kopia bazy danych nie została utworzona.")
+                  .arg(folder);
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Błąd"));
+    QCOMPARE(msg.calls[0].text, text);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+    QCOMPARE(started.count(), 0);
+    QVERIFY(ReadAll(ErrorLogPath()).contains(text.toUtf8()));
+    QCOMPARE(QApplication::focusWidget(), w.field(fields[3]));
+    QVERIFY(!QFileInfo::exists(out));
+}
+
 // A relative backup name is checked where the script runs, and the script finds
 // the same file under the same name.
 void TestArchiwizacjaWindow::relativeBackupNameLiesInTheScriptFolder()
@@ -380,7 +473,8 @@ void TestArchiwizacjaWindow::relativeBackupNameLiesInTheScriptFolder()
     w.field(TField::DBBakDir2)->setText(QStringLiteral("kopie/archiwum_baza.fbk"));
     w.field(TField::DBUser2)->setText(QStringLiteral("SYSDBA"));
     w.field(TField::DBPwd2)->setText(QStringLiteral("x"));
-    w.field(TField::DBUrl2)->setText(QStringLiteral("/d/nowa.fdb"));
+    const QString target = env.root() + QStringLiteral("/nowa.fdb");
+    w.field(TField::DBUrl2)->setText(target);
     QString shown;
     onNextModal([&shown](QWidget* d) {
         shown = qobject_cast<QMessageBox*>(d)->text();
@@ -388,8 +482,9 @@ void TestArchiwizacjaWindow::relativeBackupNameLiesInTheScriptFolder()
     });
     QTest::mouseClick(button(&w, "SpeedButton2"), Qt::LeftButton);
     QVERIFY(msg.calls.isEmpty());
-    QCOMPARE(shown, QStringLiteral("Po zakończeniu wskaż w programie nową bazę danych: /d/nowa.fdb"));
-    QCOMPARE(waitForFile(out), ("SYSDBA||kopie/archiwum_baza.fbk|/d/nowa.fdb|" + folder + "|yes|").toUtf8());
+    QCOMPARE(shown, QStringLiteral("Po zakończeniu wskaż w programie nową bazę danych: ") + target);
+    QCOMPARE(waitForFile(out),
+             ("SYSDBA||kopie/archiwum_baza.fbk|" + target + "|" + folder + "|yes|").toUtf8());
 }
 
 void TestArchiwizacjaWindow::browseButtonsProposeNames()

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <sys/stat.h>
 
 namespace
@@ -225,6 +226,38 @@ bool waitForLogEnd(const QString& log)
     }
     return false;
 }
+
+// The process ids of the children of `parent` that run `command` (from /proc).
+QList<qint64> childrenRunning(qint64 parent, const QByteArray& command)
+{
+    QList<qint64> found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        // "pid (comm) state ppid ..."; comm may hold blanks and ")"
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        const qsizetype open = stat.indexOf('(');
+        const qsizetype close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (stat.mid(open + 1, close - open - 1) == command && rest.size() > 1 &&
+            rest.at(1).toLongLong() == parent)
+            found << pid.toLongLong();
+    }
+    return found;
+}
+
+// The file a backup is being written into beside its target (empty while there is none).
+QString fileBeingWritten(const QString& folder, const QString& name = QStringLiteral("backup.fbk"))
+{
+    for (const QString& d :
+         QDir(folder).entryList({QStringLiteral(".dorvask-tmp.*")}, QDir::Dirs | QDir::Hidden)) {
+        const QString f = folder + u'/' + d + u'/' + name;
+        if (QFileInfo::exists(f))
+            return f;
+    }
+    return {};
+}
 } // namespace
 
 class TestBackupScripts : public QObject
@@ -240,6 +273,13 @@ private slots:
     void backupIsVerified_data();
     void backupIsVerified();
     void verificationCanBeTurnedOff();
+    void rowCountsAcrossProgressLines_data();
+    void rowCountsAcrossProgressLines();
+    void interruptedBackupKeepsThePrevious_data();
+    void interruptedBackupKeepsThePrevious();
+    void failedBackupKeepsThePrevious();
+    void interruptedRestoreLeavesNoDatabase();
+    void unwritableFolderIsReported();
     void drill_data();
     void drill();
     void drillThroughTheTool();
@@ -254,6 +294,12 @@ private:
     // TMPDIR of the scripts: each run's scratch database goes there
     QMap<QString, QString> scratchEnv() const { return {{QStringLiteral("TMPDIR"), m_tmp.path()}}; }
     QString verifiedBackup(); // a checked backup of m_db with its log
+    // A database whose tables hold 0 … 250,000 rows, its backup and that run's output.
+    bool sizedBackup(QString* backup, Run* run);
+    QString m_sizedBackup;
+    QString m_sizedDb;
+    Run m_sizedRun;
+    Run m_sizedCheck;
     QTemporaryDir m_tmp;
     QTemporaryDir m_dir;
     QString m_db;
@@ -464,6 +510,264 @@ void TestBackupScripts::verificationCanBeTurnedOff()
     const QByteArray log = ReadAll(backup + QStringLiteral(".log"));
     QVERIFY(log.contains("kod wyjścia gbak: 0"));
     QVERIFY(!log.contains("Kopia sprawdzona"));
+}
+
+namespace
+{
+// Tables of these sizes around gbak's progress interval of 10,000 rows.
+const QList<int> kSizes = {0, 1, 9999, 10000, 10001, 250000};
+} // namespace
+
+bool TestBackupScripts::sizedBackup(QString* backup, Run* run)
+{
+    if (m_sizedBackup.isEmpty()) {
+        const QString db = m_dir.path() + QStringLiteral("/rozmiary.fdb");
+        m_sizedDb = db;
+        // one table filled by a loop, the others copied from it
+        QByteArray sql = "CREATE DATABASE '" + db.toUtf8() + "';\n";
+        for (int n : kSizes)
+            sql += "CREATE TABLE T" + QByteArray::number(n) + " (ID INTEGER);\n";
+        sql += "COMMIT;\nSET TERM ^ ;\n"
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+               "  WHILE (I < 250000) DO BEGIN INSERT INTO T250000 VALUES (:I); I = I + 1; END\n"
+               "END^\nSET TERM ; ^\n";
+        for (int n : kSizes)
+            if (n > 0 && n < 250000)
+                sql += "INSERT INTO T" + QByteArray::number(n) + " SELECT FIRST " + QByteArray::number(n) +
+                       " ID FROM T250000;\n";
+        sql += "COMMIT;\n";
+        bool ok = false;
+        runIsql({}, sql, &ok);
+        if (!ok)
+            return false;
+        const QString file = m_dir.path() + QStringLiteral("/rozmiary.fbk");
+        m_sizedRun = runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), db, file},
+                               m_dir.path(), scratchEnv());
+        m_sizedCheck = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), file},
+                                 m_dir.path(), scratchEnv());
+        m_sizedBackup = file;
+    }
+    *backup = m_sizedBackup;
+    *run = m_sizedRun;
+    return true;
+}
+
+void TestBackupScripts::rowCountsAcrossProgressLines_data()
+{
+    QTest::addColumn<int>("rows");
+    for (int n : kSizes)
+        QTest::addRow("%d rows", n) << n;
+}
+
+// gbak reports a table's rows every 10,000 and then its total: the total is what the
+// restored table is compared with, after the backup and in "Sprawdź kopię".
+void TestBackupScripts::rowCountsAcrossProgressLines()
+{
+    QFETCH(int, rows);
+    QString backup;
+    Run r;
+    QVERIFY(sizedBackup(&backup, &r));
+    int total = 0;
+    for (int n : kSizes)
+        total += n;
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QCOMPARE(r.lastLine(),
+             QStringLiteral("Kopia bazy danych została zapisana i sprawdzona: %1 tabel, %2 wierszy.")
+                 .arg(kSizes.size())
+                 .arg(total));
+    QCOMPARE(m_sizedCheck.status, 0);
+    QCOMPARE(m_sizedCheck.lastLine(),
+             QStringLiteral("Kopia bazy danych została sprawdzona i jest poprawna: %1 tabel, %2 wierszy.")
+                 .arg(kSizes.size())
+                 .arg(total));
+    const QString line = QStringLiteral("\n    T%1: %1 wierszy w kopii, %1 po odtworzeniu\n").arg(rows);
+    QVERIFY2(QString::fromUtf8(ReadAll(backup + QStringLiteral(".log"))).contains(line), qPrintable(line));
+    QVERIFY2(QString::fromUtf8(ReadAll(backup + QStringLiteral(".check.log"))).contains(line),
+             qPrintable(line));
+}
+
+void TestBackupScripts::interruptedBackupKeepsThePrevious_data()
+{
+    QTest::addColumn<QString>("whom"); // "gbak" or "script"
+    QTest::addColumn<int>("signal");
+    QTest::newRow("gbak killed") << "gbak" << int(SIGKILL);
+    QTest::newRow("script terminated") << "script" << int(SIGTERM);
+    QTest::newRow("script hung up") << "script" << int(SIGHUP);
+}
+
+// A backup under the name of an earlier one is stopped while gbak writes: the earlier
+// backup and its log stay byte for byte and still restore, the run says so, and
+// nothing of it stays in the folder but its log.
+void TestBackupScripts::interruptedBackupKeepsThePrevious()
+{
+    QFETCH(QString, whom);
+    QFETCH(int, signal);
+    QString sized;
+    Run ignored;
+    QVERIFY(sizedBackup(&sized, &ignored)); // the database that takes gbak a while
+    QTemporaryDir folder;
+    const QString backup = folder.path() + QStringLiteral("/kopia.fbk");
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       folder.path(), scratchEnv())
+                 .status,
+             0);
+    const QByteArray before = ReadAll(backup);
+    const QByteArray logBefore = ReadAll(backup + QStringLiteral(".log"));
+    QVERIFY(!before.isEmpty() && !logBefore.isEmpty());
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
+    env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.path());
+    p.start(scriptFolder() + QStringLiteral("/doBackup.sh"),
+            {QStringLiteral("SYSDBA"), QString(), m_sizedDb, backup});
+    QVERIFY(p.waitForStarted());
+    // the new backup's file is there: stop its gbak (or the script) now
+    qint64 victim = 0;
+    while (victim == 0 && p.state() == QProcess::Running) {
+        if (!fileBeingWritten(folder.path()).isEmpty()) {
+            if (whom == QLatin1String("script")) {
+                victim = p.processId();
+            } else {
+                const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
+                victim = gbak.isEmpty() ? 0 : gbak.constFirst();
+            }
+        }
+        if (victim == 0)
+            QThread::msleep(1); // polling for the file, not a time margin
+    }
+    QVERIFY2(victim != 0, "the backup ended before it could be stopped");
+    QCOMPARE(::kill(pid_t(victim), signal), 0);
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0,
+             qPrintable(out + QString::fromUtf8(ReadAll(backup + QStringLiteral(".log")))));
+    if (whom == QLatin1String("script"))
+        QCOMPARE(p.exitCode(), 130);
+    const QString kept = QStringLiteral(" Poprzednia kopia w pliku %1 pozostała bez zmian.").arg(backup);
+    QVERIFY2(out.contains(kept), qPrintable(out));
+
+    QVERIFY(ReadAll(backup) == before);
+    QVERIFY(ReadAll(backup + QStringLiteral(".log")) == logBefore);
+    QCOMPARE(entries(folder.path()), QStringList({"kopia.fbk", "kopia.fbk.failed.log", "kopia.fbk.log"}));
+    QCOMPARE(entries(m_tmp.path()), QStringList());
+    // and it still restores, matching what was recorded when it was made
+    const Run check = runScript(QStringLiteral("doCheck.sh"), {QStringLiteral("SYSDBA"), QString(), backup},
+                                folder.path(), scratchEnv());
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.lastLine(),
+             QStringLiteral("Kopia bazy danych została sprawdzona i jest poprawna: 4 tabel, 700 wierszy."));
+}
+
+// A backup that fails, or does not pass its check, leaves the earlier one in place;
+// the next good backup replaces it and the log of the failure goes.
+void TestBackupScripts::failedBackupKeepsThePrevious()
+{
+    QTemporaryDir folder;
+    const QString backup = folder.path() + QStringLiteral("/kopia.fbk");
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       folder.path(), scratchEnv())
+                 .status,
+             0);
+    const QByteArray before = ReadAll(backup);
+    const QByteArray logBefore = ReadAll(backup + QStringLiteral(".log"));
+    const Run r =
+        runScript(QStringLiteral("doBackup.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), m_dir.path() + QStringLiteral("/brak.fdb"), backup},
+                  folder.path(), scratchEnv());
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.lastLine(),
+             QStringLiteral("Nie udało się utworzyć kopii bazy danych (kod 1). Poprzednia kopia w "
+                            "pliku %1 pozostała bez zmian. Szczegóły w pliku: %1.failed.log")
+                 .arg(backup));
+    QVERIFY(ReadAll(backup) == before);
+    QVERIFY(ReadAll(backup + QStringLiteral(".log")) == logBefore);
+    QVERIFY(ReadAll(backup + QStringLiteral(".failed.log")).contains("kod wyjścia gbak: 1"));
+    QCOMPARE(mode(backup + QStringLiteral(".failed.log")), 0600);
+    QCOMPARE(entries(folder.path()), QStringList({"kopia.fbk", "kopia.fbk.failed.log", "kopia.fbk.log"}));
+
+    QCOMPARE(runScript(QStringLiteral("doBackup.sh"), {QStringLiteral("SYSDBA"), QString(), m_db, backup},
+                       folder.path(), scratchEnv())
+                 .status,
+             0);
+    QCOMPARE(entries(folder.path()), QStringList({"kopia.fbk", "kopia.fbk.log"}));
+    QVERIFY(ReadAll(backup + QStringLiteral(".log")) != logBefore);
+}
+
+// A restore killed while gbak builds the new database leaves no file of that name
+// (nor any temporary one); the next restore to it succeeds.
+void TestBackupScripts::interruptedRestoreLeavesNoDatabase()
+{
+    QString sized;
+    Run ignored;
+    QVERIFY(sizedBackup(&sized, &ignored));
+    QTemporaryDir folder;
+    const QString target = folder.path() + QStringLiteral("/nowa.fdb");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.path());
+    p.start(scriptFolder() + QStringLiteral("/doRestore.sh"),
+            {QStringLiteral("SYSDBA"), QString(), sized, target});
+    QVERIFY(p.waitForStarted());
+    qint64 victim = 0;
+    while (victim == 0 && p.state() == QProcess::Running) {
+        if (!fileBeingWritten(folder.path(), QStringLiteral("restore.fdb")).isEmpty()) {
+            const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
+            victim = gbak.isEmpty() ? 0 : gbak.constFirst();
+        }
+        if (victim == 0)
+            QThread::msleep(1); // polling for the file, not a time margin
+    }
+    QVERIFY2(victim != 0, "the restore ended before it could be stopped");
+    QCOMPARE(::kill(pid_t(victim), SIGKILL), 0);
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.exitStatus() == QProcess::NormalExit && p.exitCode() != 0);
+    QCOMPARE(entries(folder.path()), QStringList({"nowa.fdb.log"}));
+    QVERIFY(ReadAll(target + QStringLiteral(".log")).contains("kod wyjścia gbak: 137"));
+
+    const Run again = runScript(QStringLiteral("doRestore.sh"),
+                                {QStringLiteral("SYSDBA"), QString(), sized, target}, folder.path());
+    QCOMPARE(again.status, 0);
+    QCOMPARE(entries(folder.path()), QStringList({"nowa.fdb", "nowa.fdb.log"}));
+    QMap<QString, int> counts;
+    describe(target, &counts);
+    QCOMPARE(counts.value(QStringLiteral("T250000")), 250000);
+}
+
+// Started by hand into a folder that cannot take the file, the scripts say so, with
+// the reason in the user's data folder or beside the new database.
+void TestBackupScripts::unwritableFolderIsReported()
+{
+    QTemporaryDir home;
+    QVERIFY(WriteAll(home.path() + QStringLiteral("/plik"), "zwykły plik"));
+    QMap<QString, QString> env = scratchEnv();
+    env.insert(QStringLiteral("PLENMARK_DATA_ROOT"), home.path() + QStringLiteral("/data"));
+    const QString folder = home.path() + QStringLiteral("/plik");
+    Run r = runScript(QStringLiteral("doBackup.sh"),
+                      {QStringLiteral("SYSDBA"), QString(), m_db, folder + QStringLiteral("/kopia.fbk")},
+                      home.path(), env);
+    QCOMPARE(r.status, 5);
+    const QString text =
+        QStringLiteral("Nie udało się utworzyć kopii bazy danych: nie można zapisywać w folderze %1.")
+            .arg(folder);
+    QCOMPARE(r.lastLine(), text);
+    QVERIFY(ReadAll(home.path() + QStringLiteral("/data/Quillbyte/Archiwizacja/backup.failed.log"))
+                .contains(text.toUtf8()));
+
+    const QString backup = verifiedBackup();
+    QVERIFY(!backup.isEmpty());
+    const QString missing = home.path() + QStringLiteral("/brak");
+    r = runScript(QStringLiteral("doRestore.sh"),
+                  {QStringLiteral("SYSDBA"), QString(), backup, missing + QStringLiteral("/nowa.fdb")},
+                  home.path(), env);
+    QCOMPARE(r.status, 5);
+    QVERIFY(!QFileInfo::exists(missing));
+    QVERIFY(ReadAll(home.path() + QStringLiteral("/data/Quillbyte/Archiwizacja/restore.log"))
+                .contains(QStringLiteral("nie można zapisywać w folderze %1.").arg(missing).toUtf8()));
 }
 
 QString TestBackupScripts::verifiedBackup()
