@@ -1,6 +1,7 @@
 #include "ProjectDetails.h"
 #include "Clock.h"
 #include "DataBase.h"
+#include "DateUtils.h"
 #include "ProjectTree.h"
 
 namespace
@@ -102,9 +103,9 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
     const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveProject, [&](TUnit& u) {
         TDbStatement& q = u.statement(updateText("PROJECTS", cols, "IDPROJECT"));
         q.setString(QStringLiteral("NAME"), d.name);
-        q.setInteger(QStringLiteral("STARTDATE"), d.startDate);
-        q.setInteger(QStringLiteral("ENDDATE"), d.endDate);
-        q.setInteger(QStringLiteral("DEATHLINE"), d.deadline);
+        q.setInteger(QStringLiteral("STARTDATE"), CalendarDateCodeOrZero(d.startDate));
+        q.setInteger(QStringLiteral("ENDDATE"), CalendarDateCodeOrZero(d.endDate));
+        q.setInteger(QStringLiteral("DEATHLINE"), CalendarDateCodeOrZero(d.deadline));
         q.setString(QStringLiteral("DESCRIPTION"), d.description);
         if (statusEditable)
             q.setInteger(QStringLiteral("STATUS"), d.status);
@@ -143,9 +144,9 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
     const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveTask, [&](TUnit& u) {
         TDbStatement& q = u.statement(updateText("TASKS", cols, "IDTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
-        q.setInteger(QStringLiteral("STARTNOTIFY"), d.startNotify);
-        q.setInteger(QStringLiteral("FINISHNOTIFY"), d.finishNotify);
-        q.setInteger(QStringLiteral("DEATHLINE"), d.deadline);
+        q.setInteger(QStringLiteral("STARTNOTIFY"), CalendarDateCodeOrZero(d.startNotify));
+        q.setInteger(QStringLiteral("FINISHNOTIFY"), CalendarDateCodeOrZero(d.finishNotify));
+        q.setInteger(QStringLiteral("DEATHLINE"), CalendarDateCodeOrZero(d.deadline));
         q.setString(QStringLiteral("DESCRIPTION"), d.description);
         if (employeeEditable)
             q.setString(QStringLiteral("IDEMPLOYEE"), d.employee);

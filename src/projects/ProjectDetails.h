@@ -47,6 +47,7 @@ TLoadResult LoadGroupDetails(TmyDataBase& db, int key, TGroupDetails* out);
 TLoadResult LoadTaskDetails(TmyDataBase& db, int key, TTaskDetails* out);
 
 // A disabled field's column is left out of the statement, so what is stored stays.
+// A date code that is no real calendar day is stored as 0 (no date).
 bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable);
 bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable);
 // When the employee field was editable and the responsible employee changed, the

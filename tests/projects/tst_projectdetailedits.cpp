@@ -179,6 +179,52 @@ private slots:
             QCOMPARE(details()->projENDDATE->dateCode(), 20261216);
     }
 
+    // A date typed on the project or task tab is stored only when it names a real
+    // calendar day; anything else is stored as "no date" and the field shows it empty
+    // after the save.
+    void invalidDatesAreStoredAsNoDate_data()
+    {
+        QTest::addColumn<QString>("typed"); // digits into the masked field
+        QTest::addColumn<int>("stored");
+        QTest::newRow("ordinary") << "15032027" << 20270315;
+        QTest::newRow("leap day") << "29022028" << 20280229;
+        QTest::newRow("day 32, month 13") << "32132027" << 0;
+        QTest::newRow("year 1") << "01010001" << 0;
+        QTest::newRow("31 February") << "31022027" << 0;
+        QTest::newRow("29 February of 2027") << "29022027" << 0;
+        QTest::newRow("half typed") << "120" << 0;
+    }
+    void invalidDatesAreStoredAsNoDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        open(2);
+        QVERIFY(m_tdb->exec({"UPDATE PROJECTS SET DEATHLINE=20261231", "UPDATE TASKS SET STARTNOTIFY=20261201"}));
+        const QString shown = stored == 0 ? BlankDateMask() : DateCodeToText(stored);
+        auto type = [&](TDateField* field) {
+            QLineEdit* e = field->edit();
+            e->setFocus();
+            e->clear();
+            e->home(false);
+            QTest::keyClicks(e, typed);
+        };
+        select(100);
+        type(details()->projDEATHLINE);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::ProjectChanged));
+        m_page->saveButton()->click();
+        QCOMPARE(db("SELECT DEATHLINE FROM PROJECTS WHERE IDPROJECT=100").toInt(), stored);
+        QCOMPARE(details()->projDEATHLINE->text(), shown);
+
+        select(120);
+        type(details()->taskSTARTNOTIFY);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::TaskChanged));
+        m_page->saveButton()->click();
+        QCOMPARE(db("SELECT STARTNOTIFY FROM TASKS WHERE IDTASK=120").toInt(), stored);
+        QCOMPARE(details()->taskSTARTNOTIFY->text(), shown);
+        for (const auto& c : m_msg->calls)
+            QVERIFY2(c.kind != "info", qPrintable(c.text)); // saved without a message
+    }
+
     // A load that fails leaves empty fields and no way to save them.
     void failedLoadLeavesNothingToSave()
     {
