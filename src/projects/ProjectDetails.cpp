@@ -43,6 +43,12 @@ QString updateText(const char* table, const QStringList& columns, const char* ke
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3=:KEY%3")
         .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn));
 }
+TSaveResult savedOrNot(const TWorkResult& done, bool missing)
+{
+    if (!done)
+        return TSaveResult::Failed;
+    return missing ? TSaveResult::Missing : TSaveResult::Saved;
+}
 } // namespace
 
 TLoadResult LoadProjectDetails(TmyDataBase& db, int key, TProjectDetails* out)
@@ -94,13 +100,17 @@ TLoadResult LoadTaskDetails(TmyDataBase& db, int key, TTaskDetails* out)
     return r;
 }
 
-bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable)
+TSaveResult SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable)
 {
     QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTDATE"), QStringLiteral("ENDDATE"),
                      QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
     if (statusEditable)
         cols << QStringLiteral("STATUS");
+    bool missing = false;
     const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveProject, [&](TUnit& u) {
+        missing = !LockElementRow(u, key, 0);
+        if (missing)
+            return;
         TDbStatement& q = u.statement(updateText("PROJECTS", cols, "IDPROJECT"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setInteger(QStringLiteral("STARTDATE"), CalendarDateCodeOrZero(d.startDate));
@@ -112,15 +122,19 @@ bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool
         q.setInteger(QStringLiteral("KEYIDPROJECT"), key);
         q.execute();
     });
-    return done.ok();
+    return savedOrNot(done, missing);
 }
 
-bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable)
+TSaveResult SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable)
 {
     QStringList cols{QStringLiteral("NAME"), QStringLiteral("DESCRIPTION")};
     if (statusEditable)
         cols << QStringLiteral("STATUS");
+    bool missing = false;
     const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveGroup, [&](TUnit& u) {
+        missing = !LockElementRow(u, key, 1);
+        if (missing)
+            return;
         TDbStatement& q = u.statement(updateText("MASTERTASKS", cols, "IDMASTERTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setString(QStringLiteral("DESCRIPTION"), d.description);
@@ -129,10 +143,10 @@ bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool sta
         q.setInteger(QStringLiteral("KEYIDMASTERTASK"), key);
         q.execute();
     });
-    return done.ok();
+    return savedOrNot(done, missing);
 }
 
-bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
+TSaveResult SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
                      bool employeeEditable, const QString& previousEmployee)
 {
     QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTNOTIFY"), QStringLiteral("FINISHNOTIFY"),
@@ -141,7 +155,11 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
         cols << QStringLiteral("IDEMPLOYEE");
     if (statusEditable)
         cols << QStringLiteral("STATUS");
+    bool missing = false;
     const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveTask, [&](TUnit& u) {
+        missing = !LockElementRow(u, key, 2);
+        if (missing)
+            return;
         TDbStatement& q = u.statement(updateText("TASKS", cols, "IDTASK"));
         q.setString(QStringLiteral("NAME"), d.name);
         q.setInteger(QStringLiteral("STARTNOTIFY"), CalendarDateCodeOrZero(d.startNotify));
@@ -165,7 +183,7 @@ bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statu
                        {QStringLiteral("IDTASK"), key}});
         }
     });
-    return done.ok();
+    return savedOrNot(done, missing);
 }
 
 QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)

@@ -46,14 +46,19 @@ TLoadResult LoadProjectDetails(TmyDataBase& db, int key, TProjectDetails* out);
 TLoadResult LoadGroupDetails(TmyDataBase& db, int key, TGroupDetails* out);
 TLoadResult LoadTaskDetails(TmyDataBase& db, int key, TTaskDetails* out);
 
+// Missing: another workstation deleted the element, nothing was written (the user
+// reads ElementDeletedText). Failed: rolled back and reported.
+enum class TSaveResult { Saved, Missing, Failed };
+
 // A disabled field's column is left out of the statement, so what is stored stays.
-// A date code that is no real calendar day is stored as 0 (no date).
-bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable);
-bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable);
+// A date code that is no real calendar day is stored as 0 (no date). The element's
+// row is locked first, so it cannot be deleted while the save writes.
+TSaveResult SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable);
+TSaveResult SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable);
 // When the employee field was editable and the responsible employee changed, the
 // previous employee's running work on the task ends at the moment of saving.
-bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
-                     bool employeeEditable, const QString& previousEmployee);
+TSaveResult SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
+                            bool employeeEditable, const QString& previousEmployee);
 
 // The employees to choose from: key and "surname name", by surname.
 QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db);

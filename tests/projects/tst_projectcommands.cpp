@@ -676,7 +676,7 @@ private slots:
         d.status = 3;
         d.employee = newEmployee;
         d.description = "linia 1\nlinia 2";
-        QVERIFY(SaveTaskDetails(*f.db, 111, d, statusEditable, employeeEditable, previous));
+        QCOMPARE(SaveTaskDetails(*f.db, 111, d, statusEditable, employeeEditable, previous), TSaveResult::Saved);
         TTaskDetails back;
         QCOMPARE(LoadTaskDetails(*f.db, 111, &back), TLoadResult::Loaded);
         QCOMPARE(back.name, QString("Nowa nazwa"));
@@ -702,18 +702,18 @@ private slots:
         p.deadline = 0; // an empty deadline field
         p.startDate = 20261201;
         p.status = 4;
-        QVERIFY(SaveProjectDetails(*f.db, 100, p, false));
+        QCOMPARE(SaveProjectDetails(*f.db, 100, p, false), TSaveResult::Saved);
         QCOMPARE(f.column("100.DEATHLINE"), 0);
         QCOMPARE(f.column("100.STARTDATE"), 20261201);
         QCOMPARE(f.status(100), 2); // status field disabled: kept
-        QVERIFY(SaveProjectDetails(*f.db, 100, p, true));
+        QCOMPARE(SaveProjectDetails(*f.db, 100, p, true), TSaveResult::Saved);
         QCOMPARE(f.status(100), 4);
         TGroupDetails g;
         QCOMPARE(LoadGroupDetails(*f.db, 120, &g), TLoadResult::Loaded);
         QCOMPARE(g.projectName, QString("P"));
         g.name = "Zmieniona";
         g.status = 3;
-        QVERIFY(SaveGroupDetails(*f.db, 120, g, true));
+        QCOMPARE(SaveGroupDetails(*f.db, 120, g, true), TSaveResult::Saved);
         QCOMPARE(f.tdb.scalar("SELECT NAME FROM MASTERTASKS WHERE IDMASTERTASK=120").toString(),
                  QString("Zmieniona"));
         QCOMPARE(f.status(120), 3);

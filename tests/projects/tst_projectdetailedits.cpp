@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -223,6 +224,45 @@ private slots:
         QCOMPARE(details()->taskSTARTNOTIFY->text(), shown);
         for (const auto& c : m_msg->calls)
             QVERIFY2(c.kind != "info", qPrintable(c.text)); // saved without a message
+    }
+
+    // Saving the tab of a task another workstation deleted stores nothing: the user
+    // reads why, and the tree, read again, no longer shows the task. Saving on the way
+    // to another node says the same and reads the tree once that selection is done.
+    void saveOfElementDeletedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("leaving"); // the save of the leave question
+        QTest::newRow("save button") << false;
+        QTest::newRow("leaving the tab") << true;
+    }
+    void saveOfElementDeletedMeanwhile()
+    {
+        QFETCH(bool, leaving);
+        open(2);
+        select(120);
+        QTest::keyClicks(details()->taskNAME, " gleboki");
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::TaskChanged));
+        QVERIFY(m_tdb->exec({"DELETE FROM TASKS WHERE IDTASK=120"}));
+        if (!leaving) {
+            m_page->saveButton()->click();
+        } else {
+            QSignalSpy rebuilt(m_page, &TProjectsPage::mainTreeRebuilt);
+            m_msg->answerAsk(true);
+            TfProjectTreePanel* tree = m_page->treePanel();
+            tree->selectNode(tree->FindByKey(110), false);
+            QVERIFY(rebuilt.wait());
+            QCOMPARE(m_page->currentKey(), 110); // the selection the user made stays
+        }
+        QStringList expected{ElementDeletedText()};
+        if (leaving)
+            expected.prepend(kLeaveQuestion);
+        QCOMPARE(m_msg->texts(), expected);
+        QCOMPARE(m_msg->calls.last().caption, QString("Uwaga"));
+        QCOMPARE(db("SELECT COUNT(*) FROM TASKS").toInt(), 0);
+        QCOMPARE(m_page->treePanel()->FindByKey(120), -1);
+        if (!leaving)
+            QCOMPARE(m_page->currentKey(), 0);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
     }
 
     // A load that fails leaves empty fields and no way to save them.

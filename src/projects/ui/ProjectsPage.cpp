@@ -684,18 +684,18 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
     const bool statusEditable = m_details->statusEditable();
     QString text;
     int status = 0;
-    bool ok = false;
+    TSaveResult r = TSaveResult::Failed;
     switch (m_currentLevel) {
     case kLevelProject: {
         const TProjectDetails d = m_details->projectDetails();
-        ok = SaveProjectDetails(m_db, key, d, statusEditable);
+        r = SaveProjectDetails(m_db, key, d, statusEditable);
         text = d.name;
         status = d.status;
         break;
     }
     case kLevelGroup: {
         const TGroupDetails d = m_details->groupDetails();
-        ok = SaveGroupDetails(m_db, key, d, statusEditable);
+        r = SaveGroupDetails(m_db, key, d, statusEditable);
         text = d.name;
         status = d.status;
         break;
@@ -703,9 +703,9 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
     case kLevelTask: {
         const TTaskDetails d = m_details->taskDetails();
         const bool employeeEditable = m_details->employeeEditable();
-        ok = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
+        r = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
         const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
-        if (ok)
+        if (r == TSaveResult::Saved)
             m_details->setLoadedEmployee(employee);
         text = TaskNodeText(d.name, m_details->employeeName(employee), m_options.dodajUseraDoNazwyTask);
         status = d.status;
@@ -714,7 +714,11 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
     default:
         return false;
     }
-    if (!ok)
+    if (r == TSaveResult::Missing) {
+        elementGone(leavingTab);
+        return false;
+    }
+    if (r != TSaveResult::Saved)
         return false; // the fields keep what was typed
     m_details->clearMarker();
     if (leavingTab) {
@@ -733,6 +737,27 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
             loadDetailsTab(false);
     }
     return true;
+}
+
+void TProjectsPage::elementGone(bool leavingTab)
+{
+    ShowInfo(QStringLiteral("Uwaga"), ElementDeletedText());
+    m_details->clearMarker();
+    if (!leavingTab) {
+        RebuildAndSelect(m_currentKey);
+        return;
+    }
+    // Leaving the tab is part of a selection change or a command that goes on with
+    // the tree as it is; the tree is read again once that has ended.
+    QTimer::singleShot(0, this, [this] {
+        if (m_db.Connected())
+            RebuildAndSelect(m_currentKey);
+    });
+}
+
+void TProjectsPage::ElementDeletedElsewhere()
+{
+    RebuildAndSelect(m_currentKey);
 }
 
 void TProjectsPage::SaveDetails()

@@ -107,6 +107,9 @@ public slots:
     void ApplyNodeRights();
     // "Zapisz zmiany" / "Anuluj zmiany" beside the detail tabs.
     void SetProjectButtons(bool enabled);
+    // Work on the selected element was refused because another workstation deleted
+    // it (the user was told): the tree is read again and the selection follows.
+    void ElementDeletedElsewhere();
 
 signals:
     void treeSelectChanged(int key, int level); // the reports page's element filter follows it
@@ -126,6 +129,8 @@ private:
     bool pasteOffered(int entry);
     void paste(TPasteMode mode);
     bool saveCurrent(bool leavingTab);
+    // The save found the element deleted: the user is told and the tree read again.
+    void elementGone(bool leavingTab);
     void setTabVisible(const QString& name, bool on);
     QWidget* detailTabOf(int level) const;
     TNodeData currentData() const;
