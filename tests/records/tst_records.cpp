@@ -966,8 +966,9 @@ private slots:
         QCOMPARE(refusals, 1);
         QCOMPARE(messenger.texts(), QStringList{ElementDeletedText()});
         QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDPROJECT=%2").arg(table).arg(node)).toInt(),
-                 0);
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDPROJECT=%2").arg(table).arg(node)).toInt(),
+            0);
     }
 
     void candidatesErrorNamesTheQuery()

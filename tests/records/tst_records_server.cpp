@@ -269,13 +269,17 @@ private slots:
         QTest::addColumn<QString>("what"); // note, term, member, paste
         QTest::addColumn<QString>("deleteSql");
         QTest::addColumn<QString>("countSql"); // what the add would have stored
-        QTest::newRow("note on a task") << "note" << "DELETE FROM TASKS WHERE IDTASK=120"
+        QTest::newRow("note on a task") << "note"
+                                        << "DELETE FROM TASKS WHERE IDTASK=120"
                                         << "SELECT COUNT(*) FROM NOTES WHERE IDPROJECT=120";
-        QTest::newRow("term on a group") << "term" << "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=110"
+        QTest::newRow("term on a group") << "term"
+                                         << "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=110"
                                          << "SELECT COUNT(*) FROM SCHEDULER WHERE IDPROJECT=110";
-        QTest::newRow("members on a project") << "member" << "DELETE FROM PROJECTS WHERE IDPROJECT=100"
+        QTest::newRow("members on a project") << "member"
+                                              << "DELETE FROM PROJECTS WHERE IDPROJECT=100"
                                               << "SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=100";
-        QTest::newRow("member list pasted") << "paste" << "DELETE FROM PROJECTS WHERE IDPROJECT=100"
+        QTest::newRow("member list pasted") << "paste"
+                                            << "DELETE FROM PROJECTS WHERE IDPROJECT=100"
                                             << "SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=100";
     }
     void addWaitsForTheDeleteOfItsElement()
