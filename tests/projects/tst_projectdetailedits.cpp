@@ -9,6 +9,8 @@
 #include "MainWindow.h"
 #include "Options.h"
 #include "Organizer.h"
+#include "ProjectCommands.h"
+#include "ProjectDetails.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
 #include "ScriptedMessenger.h"
@@ -200,7 +202,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, stored);
         open(2);
-        QVERIFY(m_tdb->exec({"UPDATE PROJECTS SET DEATHLINE=20261231", "UPDATE TASKS SET STARTNOTIFY=20261201"}));
+        QVERIFY(
+            m_tdb->exec({"UPDATE PROJECTS SET DEATHLINE=20261231", "UPDATE TASKS SET STARTNOTIFY=20261201"}));
         const QString shown = stored == 0 ? BlankDateMask() : DateCodeToText(stored);
         auto type = [&](TDateField* field) {
             QLineEdit* e = field->edit();
@@ -263,6 +266,93 @@ private slots:
         if (!leaving)
             QCOMPARE(m_page->currentKey(), 0);
         QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
+    }
+
+    // Another workstation changed the element after this tab loaded it: the save
+    // names the changed fields and offers "Wczytaj ponownie" or "Zapisz mimo to".
+    // Reloading shows the other's values and writes nothing; saving anyway writes
+    // what was typed here and keeps the status the other's command set.
+    void saveAfterAnotherWorkstationsChange_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("field"); // named in the question
+        QTest::addColumn<QString>("name");  // stored and shown afterwards
+        QTest::addColumn<int>("status");
+        QTest::newRow("project renamed, reload") << 100 << false << "Nazwa projektu"
+                                                 << "Przebudowa" << 2;
+        QTest::newRow("project renamed, save anyway") << 100 << true << "Nazwa projektu"
+                                                      << "Przebudowa" << 2;
+        QTest::newRow("group cancelled, reload") << 120 << false << "Status zadania"
+                                                 << "Wykop" << 4;
+        QTest::newRow("group cancelled, save anyway") << 120 << true << "Status zadania"
+                                                      << "Wykop!" << 4;
+    }
+    void saveAfterAnotherWorkstationsChange()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        open(2);
+        select(key);
+        const bool project = key == 100;
+        // what this workstation types: a description, or a task's name
+        if (project) {
+            details()->projDESCRIPTION->moveCursor(QTextCursor::End);
+            QTest::keyClicks(details()->projDESCRIPTION, " i nowy");
+        } else {
+            details()->taskNAME->setFocus();
+            details()->taskNAME->end(false);
+            QTest::keyClicks(details()->taskNAME, "!");
+        }
+        // the other workstation, on its own data module
+        {
+            TmyDataBase other;
+            QVERIFY(other.OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+            if (project) {
+                TProjectDetails loaded;
+                QCOMPARE(LoadProjectDetails(other, 100, &loaded), TLoadResult::Loaded);
+                TProjectDetails renamed = loaded;
+                renamed.name = "Przebudowa";
+                QCOMPARE(SaveProjectDetails(other, 100, loaded, renamed, {}).result, TSaveResult::Saved);
+            } else {
+                TUserRightsFactory rights(other);
+                TProjectCommands commands(other, rights, m_org->main().options());
+                m_msg->answerAsk(true);
+                QCOMPARE(commands.Cancel({110, 100, 110, 0, 2, 1}), TCommandResult::Done);
+            }
+        }
+        m_msg->clear();
+        m_msg->answerAsk(overwrite);
+        m_page->saveButton()->click();
+
+        QCOMPARE(m_msg->calls.size(), 1);
+        QCOMPARE(m_msg->calls[0].kind, QString("choose"));
+        QCOMPARE(m_msg->calls[0].caption, QString("Uwaga"));
+        QVERIFY2(m_msg->calls[0].text.contains("Zmienione pola: " + field + "."),
+                 qPrintable(m_msg->calls[0].text));
+        QCOMPARE(m_msg->lastChoices, QStringList({"Zapisz mimo to", "Wczytaj ponownie"}));
+        const QString table = project ? "PROJECTS WHERE IDPROJECT=100" : "TASKS WHERE IDTASK=120";
+        QCOMPARE(db("SELECT NAME FROM " + table).toString(), name);
+        QCOMPARE(db("SELECT STATUS FROM " + table).toInt(), status);
+        if (project)
+            QCOMPARE(db("SELECT DESCRIPTION FROM " + table).toString(),
+                     QString(overwrite ? "stary opis i nowy" : "stary opis"));
+        // the tab and the tree show what is stored, with nothing pending
+        QCOMPARE(m_page->currentKey(), key);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
+        QCOMPARE(project ? details()->projNAME->text() : details()->taskNAME->text(), name);
+        QCOMPARE((project ? details()->projSTATUS : details()->taskSTATUS)->currentData().toInt(), status);
+        TfProjectTreePanel* tree = m_page->treePanel();
+        QCOMPARE(tree->tree().node(tree->FindByKey(key)).data.status, status);
+        QVERIFY(tree->tree().node(tree->FindByKey(key)).text.startsWith(name));
+        // a second save compares with what the tab shows now: no question
+        m_msg->clear();
+        m_page->saveButton()->click();
+        QCOMPARE(m_msg->calls.size(), 0);
+        QCOMPARE(db("SELECT STATUS FROM " + table).toInt(), status);
     }
 
     // A load that fails leaves empty fields and no way to save them.

@@ -131,6 +131,11 @@ private:
     bool saveCurrent(bool leavingTab);
     // The save found the element deleted: the user is told and the tree read again.
     void elementGone(bool leavingTab);
+    // Leaving the tab is part of a selection change or a command that goes on with
+    // the tree as it is: the tree is read again once that has ended.
+    void readTreeAfterwards();
+    // After a save on leaving the tab: the fields hold the stored row.
+    void reloadDetailsQuietly(int key);
     void setTabVisible(const QString& name, bool on);
     QWidget* detailTabOf(int level) const;
     TNodeData currentData() const;
