@@ -1,6 +1,8 @@
 #pragma once
 // Numbers the database stores with a meaning of their own, named once here.
 
+#include <QString>
+
 class TDbStatement;
 class TUnit;
 
@@ -46,3 +48,16 @@ enum class TKeyFamily {
     ToDoItems = 11,
 };
 constexpr int kKeyFamilyCount = 11;
+
+// An element of the project tree that records hang on (IDPROJECT with ASSIGNEDTO):
+// level 0 a project, 1 a task group, 2 a task. Locks the element's row in the unit's
+// transaction and says whether it still exists; until the unit ends another
+// workstation's delete of it waits, so nothing is written onto an element that is
+// gone. A change committed meanwhile ends the run in a lock conflict, which the unit
+// retries on a fresh snapshot.
+bool LockElementRow(TUnit& u, int key, int level);
+// The refusal of work on an element another workstation deleted.
+inline QString ElementDeletedText()
+{
+    return QStringLiteral("Element został usunięty przez innego użytkownika. Drzewo zostanie odświeżone.");
+}

@@ -1,6 +1,7 @@
 #include "ProjectDetails.h"
 #include "Clock.h"
 #include "DataBase.h"
+#include "DateUtils.h"
 #include "ProjectTree.h"
 
 namespace
@@ -33,15 +34,6 @@ QString textValue(const TDataSet* ds, const char* column)
     return ds->FieldByName(QLatin1String(column)).toString();
 }
 
-// "UPDATE <table> SET a=:a, b=:b WHERE <key>=:KEY<key>" from program constants.
-QString updateText(const char* table, const QStringList& columns, const char* keyColumn)
-{
-    QStringList sets;
-    for (const QString& c : columns)
-        sets << c + QStringLiteral("=:") + c;
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3=:KEY%3")
-        .arg(QLatin1String(table), sets.join(QStringLiteral(", ")), QLatin1String(keyColumn));
-}
 } // namespace
 
 TLoadResult LoadProjectDetails(TmyDataBase& db, int key, TProjectDetails* out)
@@ -93,78 +85,237 @@ TLoadResult LoadTaskDetails(TmyDataBase& db, int key, TTaskDetails* out)
     return r;
 }
 
-bool SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& d, bool statusEditable)
+namespace
 {
-    QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTDATE"), QStringLiteral("ENDDATE"),
-                     QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
-    if (statusEditable)
-        cols << QStringLiteral("STATUS");
-    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveProject, [&](TUnit& u) {
-        TDbStatement& q = u.statement(updateText("PROJECTS", cols, "IDPROJECT"));
-        q.setString(QStringLiteral("NAME"), d.name);
-        q.setInteger(QStringLiteral("STARTDATE"), d.startDate);
-        q.setInteger(QStringLiteral("ENDDATE"), d.endDate);
-        q.setInteger(QStringLiteral("DEATHLINE"), d.deadline);
-        q.setString(QStringLiteral("DESCRIPTION"), d.description);
-        if (statusEditable)
-            q.setInteger(QStringLiteral("STATUS"), d.status);
-        q.setInteger(QStringLiteral("KEYIDPROJECT"), key);
-        q.execute();
-    });
-    return done.ok();
+// One field of a detail tab as the save compares and writes it.
+struct TDetailField {
+    enum Kind { Text, Date, Status, Employee };
+    const char* column;
+    const char* caption; // as the tab names it
+    Kind kind;
+};
+
+const TDetailField kProjectFields[] = {
+    {"NAME", "Nazwa projektu", TDetailField::Text},
+    {"STARTDATE", "Data rozpoczęcia", TDetailField::Date},
+    {"ENDDATE", "Data zakończenia", TDetailField::Date},
+    {"DEATHLINE", "Termin wykonania", TDetailField::Date},
+    {"STATUS", "Status projektu", TDetailField::Status},
+    {"DESCRIPTION", "Opis projektu", TDetailField::Text},
+};
+const TDetailField kGroupFields[] = {
+    {"NAME", "Nazwa grupy zadań", TDetailField::Text},
+    {"STATUS", "Status grupy zadań", TDetailField::Status},
+    {"DESCRIPTION", "Opis grupy zadań", TDetailField::Text},
+};
+const TDetailField kTaskFields[] = {
+    {"NAME", "Nazwa zadania", TDetailField::Text},
+    {"STARTNOTIFY", "Data rozpoczęcia", TDetailField::Date},
+    {"FINISHNOTIFY", "Data zakończenia", TDetailField::Date},
+    {"DEATHLINE", "Termin wykonania", TDetailField::Date},
+    {"STATUS", "Status zadania", TDetailField::Status},
+    {"IDEMPLOYEE", "Pracownik odpowiedzialny", TDetailField::Employee},
+    {"DESCRIPTION", "Opis zadania", TDetailField::Text},
+};
+
+using TValues = QVariantList; // in the order of the level's fields
+
+QVariant normalised(const TDetailField& f, const QVariant& v)
+{
+    if (f.kind == TDetailField::Text || f.kind == TDetailField::Employee)
+        return v.toString(); // null reads as empty, as the tab shows it
+    return v.toInt();
 }
 
-bool SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& d, bool statusEditable)
+TValues valuesOf(const TProjectDetails& d)
 {
-    QStringList cols{QStringLiteral("NAME"), QStringLiteral("DESCRIPTION")};
-    if (statusEditable)
-        cols << QStringLiteral("STATUS");
-    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveGroup, [&](TUnit& u) {
-        TDbStatement& q = u.statement(updateText("MASTERTASKS", cols, "IDMASTERTASK"));
-        q.setString(QStringLiteral("NAME"), d.name);
-        q.setString(QStringLiteral("DESCRIPTION"), d.description);
-        if (statusEditable)
-            q.setInteger(QStringLiteral("STATUS"), d.status);
-        q.setInteger(QStringLiteral("KEYIDMASTERTASK"), key);
-        q.execute();
-    });
-    return done.ok();
+    return {d.name, d.startDate, d.endDate, d.deadline, d.status, d.description};
+}
+TValues valuesOf(const TGroupDetails& d)
+{
+    return {d.name, d.status, d.description};
+}
+TValues valuesOf(const TTaskDetails& d)
+{
+    return {d.name, d.startNotify, d.finishNotify, d.deadline, d.status, d.employee, d.description};
+}
+void assign(const TValues& v, TProjectDetails* d)
+{
+    d->name = v[0].toString();
+    d->startDate = v[1].toInt();
+    d->endDate = v[2].toInt();
+    d->deadline = v[3].toInt();
+    d->status = v[4].toInt();
+    d->description = v[5].toString();
+}
+void assign(const TValues& v, TGroupDetails* d)
+{
+    d->name = v[0].toString();
+    d->status = v[1].toInt();
+    d->description = v[2].toString();
+}
+void assign(const TValues& v, TTaskDetails* d)
+{
+    d->name = v[0].toString();
+    d->startNotify = v[1].toInt();
+    d->finishNotify = v[2].toInt();
+    d->deadline = v[3].toInt();
+    d->status = v[4].toInt();
+    d->employee = v[5].toString();
+    d->description = v[6].toString();
 }
 
-bool SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& d, bool statusEditable,
-                     bool employeeEditable, const QString& previousEmployee)
+struct TLevelTable {
+    const char* table;
+    const char* keyColumn;
+    qint64 code;
+};
+
+// The save of one detail tab in one unit: the row is locked and read, compared with
+// what the tab loaded, and only then written - the fields the user changed, the
+// status only while the row still holds the one the tab loaded.
+template <size_t N>
+TDetailSaveOutcome saveDetails(TmyDataBase& db, const TLevelTable& t, const TDetailField (&fields)[N],
+                               int key, const TValues& loaded, TValues edited, const TDetailSaveOptions& how,
+                               TValues* stored)
 {
-    QStringList cols{QStringLiteral("NAME"), QStringLiteral("STARTNOTIFY"), QStringLiteral("FINISHNOTIFY"),
-                     QStringLiteral("DEATHLINE"), QStringLiteral("DESCRIPTION")};
-    if (employeeEditable)
-        cols << QStringLiteral("IDEMPLOYEE");
-    if (statusEditable)
-        cols << QStringLiteral("STATUS");
-    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, DetailCodes::SaveTask, [&](TUnit& u) {
-        TDbStatement& q = u.statement(updateText("TASKS", cols, "IDTASK"));
-        q.setString(QStringLiteral("NAME"), d.name);
-        q.setInteger(QStringLiteral("STARTNOTIFY"), d.startNotify);
-        q.setInteger(QStringLiteral("FINISHNOTIFY"), d.finishNotify);
-        q.setInteger(QStringLiteral("DEATHLINE"), d.deadline);
-        q.setString(QStringLiteral("DESCRIPTION"), d.description);
-        if (employeeEditable)
-            q.setString(QStringLiteral("IDEMPLOYEE"), d.employee);
-        if (statusEditable)
-            q.setInteger(QStringLiteral("STATUS"), d.status);
-        q.setInteger(QStringLiteral("KEYIDTASK"), key);
-        q.execute();
-        if (employeeEditable && d.employee != previousEmployee) {
-            // the previous employee's running work on the task ends now
-            const Clock::TStamp now = Clock::stampNow();
+    for (size_t i = 0; i < N; ++i) {
+        edited[i] = normalised(fields[i], edited[i]);
+        if (fields[i].kind == TDetailField::Date)
+            edited[i] = CalendarDateCodeOrZero(edited[i].toInt());
+    }
+    QStringList columns;
+    for (const TDetailField& f : fields)
+        columns << QLatin1String(f.column);
+    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE %3=:K WITH LOCK")
+                             .arg(columns.join(u','), QLatin1String(t.table), QLatin1String(t.keyColumn));
+    TDetailSaveOutcome out;
+    bool missing = false;
+    const TWorkResult done = RunUnitOfWork(db, TUnitRole::Write, t.code, [&](TUnit& u) {
+        out.changedFields.clear();
+        TDbStatement& q = u.execute(read, {{QStringLiteral("K"), key}});
+        missing = !q.fetch();
+        if (missing)
+            return;
+        TValues now;
+        for (size_t i = 0; i < N; ++i)
+            now << normalised(fields[i], q.value(int(i)));
+        q.close();
+        for (size_t i = 0; i < N; ++i)
+            if (now[i] != normalised(fields[i], loaded[i]))
+                out.changedFields << QString::fromUtf8(fields[i].caption);
+        if (!out.changedFields.isEmpty() && !how.overwrite)
+            return;
+        QStringList sets;
+        QVariantMap params;
+        TValues after = now;
+        QString replacedEmployee;
+        bool employeeWritten = false;
+        for (size_t i = 0; i < N; ++i) {
+            const TDetailField& f = fields[i];
+            if (edited[i] == normalised(f, loaded[i]))
+                continue; // not changed on the tab: what the row holds stays
+            if (f.kind == TDetailField::Status && (!how.statusEditable || now[i] != normalised(f, loaded[i])))
+                continue; // a status set meanwhile by a status command is never reverted
+            if (f.kind == TDetailField::Employee) {
+                if (!how.employeeEditable)
+                    continue;
+                employeeWritten = now[i] != edited[i];
+                replacedEmployee = now[i].toString();
+            }
+            sets << QLatin1String(f.column) + QStringLiteral("=:") + QLatin1String(f.column);
+            params.insert(QLatin1String(f.column), edited[i]);
+            after[i] = edited[i];
+        }
+        if (!sets.isEmpty()) {
+            params.insert(QStringLiteral("KEY") + QLatin1String(t.keyColumn), key);
+            u.execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3=:KEY%3")
+                    .arg(QLatin1String(t.table), sets.join(QStringLiteral(", ")), QLatin1String(t.keyColumn)),
+                params);
+        }
+        if (employeeWritten) {
+            // the running work on the task of the employee who was responsible ends now
+            const Clock::TStamp stamp = Clock::stampNow();
             u.execute(QStringLiteral("UPDATE RCP SET DATEEND=:DATEEND, TIMEEND=:TIMEEND WHERE DATEEND=0 "
                                      "AND IDEMPLOYEE=:IDEMPLOYEE AND IDTASK=:IDTASK"),
-                      {{QStringLiteral("DATEEND"), now.dateCode},
-                       {QStringLiteral("TIMEEND"), now.timeCode},
-                       {QStringLiteral("IDEMPLOYEE"), previousEmployee},
+                      {{QStringLiteral("DATEEND"), stamp.dateCode},
+                       {QStringLiteral("TIMEEND"), stamp.timeCode},
+                       {QStringLiteral("IDEMPLOYEE"), replacedEmployee},
                        {QStringLiteral("IDTASK"), key}});
         }
+        if (stored)
+            *stored = after;
     });
-    return done.ok();
+    if (!done)
+        out.result = TSaveResult::Failed;
+    else if (missing)
+        out.result = TSaveResult::Missing;
+    else if (!out.changedFields.isEmpty() && !how.overwrite)
+        out.result = TSaveResult::Changed;
+    else
+        out.result = TSaveResult::Saved;
+    return out;
+}
+} // namespace
+
+TDetailSaveOutcome SaveProjectDetails(TmyDataBase& db, int key, const TProjectDetails& loaded,
+                                      const TProjectDetails& edited, const TDetailSaveOptions& how,
+                                      TProjectDetails* stored)
+{
+    TValues after;
+    const TDetailSaveOutcome r =
+        saveDetails(db, {"PROJECTS", "IDPROJECT", DetailCodes::SaveProject}, kProjectFields, key,
+                    valuesOf(loaded), valuesOf(edited), how, &after);
+    if (stored && r.result == TSaveResult::Saved) {
+        *stored = loaded;
+        assign(after, stored);
+    }
+    return r;
+}
+
+TDetailSaveOutcome SaveGroupDetails(TmyDataBase& db, int key, const TGroupDetails& loaded,
+                                    const TGroupDetails& edited, const TDetailSaveOptions& how,
+                                    TGroupDetails* stored)
+{
+    TValues after;
+    const TDetailSaveOutcome r =
+        saveDetails(db, {"MASTERTASKS", "IDMASTERTASK", DetailCodes::SaveGroup}, kGroupFields, key,
+                    valuesOf(loaded), valuesOf(edited), how, &after);
+    if (stored && r.result == TSaveResult::Saved) {
+        *stored = loaded;
+        assign(after, stored);
+    }
+    return r;
+}
+
+TDetailSaveOutcome SaveTaskDetails(TmyDataBase& db, int key, const TTaskDetails& loaded,
+                                   const TTaskDetails& edited, const TDetailSaveOptions& how,
+                                   TTaskDetails* stored)
+{
+    TValues after;
+    const TDetailSaveOutcome r = saveDetails(db, {"TASKS", "IDTASK", DetailCodes::SaveTask}, kTaskFields, key,
+                                             valuesOf(loaded), valuesOf(edited), how, &after);
+    if (stored && r.result == TSaveResult::Saved) {
+        *stored = loaded;
+        assign(after, stored);
+    }
+    return r;
+}
+
+QString DetailConflictText(const TDetailSaveOutcome& outcome)
+{
+    QString text =
+        QStringLiteral("Inny użytkownik zmienił w międzyczasie dane tego elementu. Zmienione pola: ") +
+        outcome.changedFields.join(QStringLiteral(", ")) + QStringLiteral(".");
+    for (const QString& f : outcome.changedFields)
+        if (f.startsWith(QStringLiteral("Status "))) {
+            text += QStringLiteral("\nStatus ustawiony przez innego użytkownika pozostanie bez zmian.");
+            break;
+        }
+    text += QStringLiteral("\n\n„Wczytaj ponownie” pokaże dane zapisane w bazie (Twoje zmiany zostaną "
+                           "odrzucone), „Zapisz mimo to” zapisze Twoje zmiany.");
+    return text;
 }
 
 QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)

@@ -120,8 +120,12 @@ bool TMemberList::Add(TMembersDialog& dialog)
     const TRecordKindInfo& k = KindInfo(TRecordKind::Members);
     const QString sql = m_db.statementTemplate(QLatin1String(k.statements))->InsertSQL;
     // all selected people or none of them
+    bool gone = false;
     const TWorkResult r = RunUnitOfWork(
         m_db, {.role = TUnitRole::Write, .siteCode = k.addCode, .report = false}, [&](TUnit& u) {
+            gone = !m_list.LockElement(u);
+            if (gone)
+                return;
             TDbStatement& q = u.statement(sql);
             for (const QString& employee : std::as_const(choice.employees)) {
                 q.setInteger(QStringLiteral("IDPROJECT"), projectKey());
@@ -135,6 +139,10 @@ bool TMemberList::Add(TMembersDialog& dialog)
             ShowInfo(QStringLiteral("Uwaga"), ConcurrentAddText());
         else
             ReportUnitFailure(r, k.addCode);
+        return false;
+    }
+    if (gone) {
+        m_list.ElementDeleted();
         return false;
     }
     Refresh();
@@ -197,20 +205,34 @@ int TMemberList::InsertMembersOf(int sourceProject)
     const QString insert =
         m_db.statementTemplate(QLatin1String(KindInfo(TRecordKind::Members).statements))->InsertSQL;
     const QString block = MemberPasteBlock(insert);
-    if (block.isEmpty())
-        return InsertMembersRowByRow(sourceProject, insert);
+    bool gone = false;
     int added = 0;
-    // one statement: the engine walks the source's members and runs the members' insert
-    // for each one the destination lacks; all of them or none
-    const bool ok = RunUnitOfWork(m_db, TUnitRole::Write, kMemberPasteCode, [&](TUnit& u) {
-                        TDbStatement& q = u.execute(block, {{QStringLiteral("SOURCEID"), sourceProject},
-                                                            {QStringLiteral("DESTINATIONID"), projectKey()}});
-                        added = q.fetch() ? q.integer(0) : 0;
-                    }).ok();
-    return ok ? added : -1;
+    if (block.isEmpty()) {
+        added = InsertMembersRowByRow(sourceProject, insert, &gone);
+    } else {
+        // one statement: the engine walks the source's members and runs the members'
+        // insert for each one the destination lacks; all of them or none
+        const bool ok = RunUnitOfWork(m_db, TUnitRole::Write, kMemberPasteCode, [&](TUnit& u) {
+                            added = 0;
+                            gone = !m_list.LockElement(u);
+                            if (gone)
+                                return;
+                            TDbStatement& q =
+                                u.execute(block, {{QStringLiteral("SOURCEID"), sourceProject},
+                                                  {QStringLiteral("DESTINATIONID"), projectKey()}});
+                            added = q.fetch() ? q.integer(0) : 0;
+                        }).ok();
+        if (!ok)
+            added = -1;
+    }
+    if (gone) {
+        m_list.ElementDeleted();
+        return -1;
+    }
+    return added;
 }
 
-int TMemberList::InsertMembersRowByRow(int sourceProject, const QString& insert)
+int TMemberList::InsertMembersRowByRow(int sourceProject, const QString& insert, bool* gone)
 {
     // Both memberships in one read, the people to add found here: no look-up per person
     // in the database. Numbers compare as the database compares them, byte for byte
@@ -223,6 +245,9 @@ int TMemberList::InsertMembersRowByRow(int sourceProject, const QString& insert)
     // one select, then one prepared insert per person: all of them or none
     const bool ok = RunUnitOfWork(m_db, TUnitRole::Write, kMemberPasteCode, [&](TUnit& u) {
                         added = 0;
+                        *gone = !m_list.LockElement(u);
+                        if (*gone)
+                            return;
                         struct Person {
                             QByteArray key;
                             QString employee;

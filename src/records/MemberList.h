@@ -72,7 +72,8 @@ public:
     // the rights group they have there, in one transaction, and refreshes the list.
     // Only while editing is allowed. Returns how many were added: 0 when there was
     // nobody to add, -1 when the paste failed (rolled back and reported under
-    // kMemberPasteCode, -803 included: someone added one of them meanwhile).
+    // kMemberPasteCode, -803 included: someone added one of them meanwhile) or the
+    // project was deleted meanwhile (the user is told, nothing is written).
     int PasteMembers(int sourceProject);
     // The write of PasteMembers alone, without the refresh: one select of the people
     // to add and one prepared insert executed per person.
@@ -90,7 +91,8 @@ public:
 
 private:
     // The members the destination lacks, read here and inserted one by one.
-    int InsertMembersRowByRow(int sourceProject, const QString& insert);
+    // *gone: the project was deleted meanwhile and nothing was written.
+    int InsertMembersRowByRow(int sourceProject, const QString& insert, bool* gone);
     TmyDataBase& m_db;
     TRecordList m_list;
 };

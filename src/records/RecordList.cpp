@@ -90,6 +90,18 @@ void TRecordList::relocate(int key)
         ds->Last();
 }
 
+bool TRecordList::LockElement(TUnit& u) const
+{
+    return LockElementRow(u, m_nodeKey, m_nodeLevel);
+}
+
+void TRecordList::ElementDeleted() const
+{
+    ShowInfo(QStringLiteral("Uwaga"), ElementDeletedText());
+    if (m_elementDeleted)
+        m_elementDeleted();
+}
+
 bool TRecordList::View(TRecordDialog& dialog)
 {
     const TDataSet* ds = list();
@@ -119,8 +131,17 @@ bool TRecordList::Add(TRecordDialog& dialog, const TRecord* prefilled)
     params.insert(QStringLiteral("IDPROJECT"), m_nodeKey);
     params.insert(QStringLiteral("ASSIGNEDTO"), m_nodeLevel);
     const QString sql = m_db.statementTemplate(QLatin1String(k.statements))->InsertSQL;
-    if (!RunUnitOfWork(m_db, TUnitRole::Write, k.addCode, [&](TUnit& u) { u.execute(sql, params); }))
+    bool gone = false;
+    if (!RunUnitOfWork(m_db, TUnitRole::Write, k.addCode, [&](TUnit& u) {
+            gone = !LockElement(u);
+            if (!gone)
+                u.execute(sql, params);
+        }))
         return false;
+    if (gone) {
+        ElementDeleted();
+        return false;
+    }
     Refresh();
     relocate(key);
     return true;

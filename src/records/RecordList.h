@@ -11,8 +11,11 @@
 //   notes.Add(editor);               // editor: a TRecordDialog
 #include "RecordKinds.h"
 
+#include <functional>
+
 class TDataSet;
 class TmyDataBase;
+class TUnit;
 struct TRecordButtons;
 
 // Whether the node's rights enable Add, Edit and Delete of a kind.
@@ -67,6 +70,14 @@ public:
     bool Edit(TRecordDialog& dialog); // the editor, or the view without the right
     bool DeleteCurrent();             // asks first when the option says so
 
+    // Called after an add was refused because another workstation deleted the
+    // element meanwhile (the user was told): the tree shows what is left.
+    void setElementDeletedHandler(std::function<void()> handler) { m_elementDeleted = std::move(handler); }
+    // Inside an adding unit: locks the list's element, false when it is gone.
+    bool LockElement(TUnit& u) const;
+    // Tells the user the element is gone and calls the handler.
+    void ElementDeleted() const;
+
     static QString DeletedMeanwhileText()
     {
         return QStringLiteral("Pozycja została w międzyczasie usunięta przez innego użytkownika.");
@@ -80,4 +91,5 @@ private:
     int m_nodeLevel = 0;
     bool m_editAllowed = false;
     bool m_askBeforeDelete = true;
+    std::function<void()> m_elementDeleted;
 };

@@ -109,6 +109,18 @@ bool IsValidDateText(const QString& text)
     return year >= 1000 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+int CalendarDateTextToCode(const QString& text)
+{
+    if (!IsValidDateText(text))
+        return 0;
+    return CalendarDateCodeOrZero(TextToDateCode(text));
+}
+
+int CalendarDateCodeOrZero(int code)
+{
+    return DateCodeToDate(code).isValid() ? code : 0;
+}
+
 QDateTime DateTextToDate(const QString& text)
 {
     if (IsValidDateText(text)) {

@@ -19,6 +19,12 @@ inline QString BlankTimeMask()
 QString DateCodeToText(int code, bool emptyWhenZero = true);
 int TextToDateCode(const QString& text, bool zeroWhenInvalid = true);
 bool IsValidDateText(const QString& text);
+// What a date field stores: the code of a text that passes IsValidDateText and names a
+// real calendar day (31-02 does not); 0 for the empty text and for anything else.
+int CalendarDateTextToCode(const QString& text);
+// The code itself when it is 0 or a real calendar day, otherwise 0: what reaches a
+// date column never is a code the conversions back cannot read.
+int CalendarDateCodeOrZero(int code);
 QDateTime DateTextToDate(const QString& text);
 QString DateToText(const QDate& date);
 int AddDays(int dateCode, int days);

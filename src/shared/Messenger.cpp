@@ -40,6 +40,11 @@ bool Ask(const QString& text, const QString& caption)
     return CurrentMessenger().ask(caption, text);
 }
 
+bool Choose(const QString& caption, const QString& text, const QString& acceptText, const QString& rejectText)
+{
+    return CurrentMessenger().choose(caption, text, acceptText, rejectText);
+}
+
 bool Prompt(const QString& caption, const QString& text, const QString& initial, QString* value,
             int maxLength, bool masked)
 {

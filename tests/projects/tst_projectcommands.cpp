@@ -670,13 +670,14 @@ private slots:
         QCOMPARE(d.projectName, QString("P"));
         QCOMPARE(d.groupName, QString("G1"));
         QCOMPARE(d.employee, QString("E1"));
-        const QString previous = d.employee;
+        const TTaskDetails loaded = d;
         d.name = "Nowa nazwa";
         d.deadline = 20270131;
         d.status = 3;
         d.employee = newEmployee;
         d.description = "linia 1\nlinia 2";
-        QVERIFY(SaveTaskDetails(*f.db, 111, d, statusEditable, employeeEditable, previous));
+        const TDetailSaveOptions how{statusEditable, employeeEditable};
+        QCOMPARE(SaveTaskDetails(*f.db, 111, loaded, d, how).result, TSaveResult::Saved);
         TTaskDetails back;
         QCOMPARE(LoadTaskDetails(*f.db, 111, &back), TLoadResult::Loaded);
         QCOMPARE(back.name, QString("Nowa nazwa"));
@@ -689,6 +690,181 @@ private slots:
         QCOMPARE(f.tdb.scalar("SELECT DATEEND FROM RCP WHERE IDRCP=5002").toInt(), 0);
     }
 
+    // Two workstations, two data modules on one database file. Workstation 2 loaded
+    // a detail tab, workstation 1 then changed the element through its own tab or a
+    // status command, and workstation 2 saves. The save compares the row with what
+    // its tab loaded: it writes nothing but names the changed fields, or with
+    // "Zapisz mimo to" writes what its user changed, never the status another
+    // workstation's command set.
+    void detailSaveMeetsAnotherWorkstation_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("first");  // workstation 1: rename, describe, cancel, close, none
+        QTest::addColumn<QString>("second"); // what workstation 2 typed: describe, rename, status:<s>
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<int>("result"); // TSaveResult
+        QTest::addColumn<QStringList>("changed");
+        QTest::addColumn<QString>("row"); // NAME|DESCRIPTION|STATUS afterwards
+        const int saved = int(TSaveResult::Saved), changed = int(TSaveResult::Changed);
+        QTest::newRow("nothing meanwhile")
+            << 111 << "none"
+            << "describe" << false << saved << QStringList{} << "T111|opis 2|2";
+        QTest::newRow("renamed meanwhile")
+            << 111 << "rename"
+            << "describe" << false << changed << QStringList{"Nazwa zadania"} << "nazwa 1||2";
+        QTest::newRow("renamed meanwhile, saved anyway")
+            << 111 << "rename"
+            << "describe" << true << saved << QStringList{"Nazwa zadania"} << "nazwa 1|opis 2|2";
+        QTest::newRow("both renamed, saved anyway")
+            << 111 << "rename"
+            << "rename" << true << saved << QStringList{"Nazwa zadania"} << "nazwa 2||2";
+        QTest::newRow("group cancelled meanwhile")
+            << 111 << "cancel:110"
+            << "rename" << false << changed << QStringList{"Status zadania"} << "T111||4";
+        QTest::newRow("group cancelled meanwhile, saved anyway")
+            << 111 << "cancel:110"
+            << "rename" << true << saved << QStringList{"Status zadania"} << "nazwa 2||4";
+        QTest::newRow("status typed, group cancelled meanwhile, saved anyway")
+            << 111 << "cancel:110"
+            << "status:3" << true << saved << QStringList{"Status zadania"} << "T111||4";
+        QTest::newRow("status typed, nothing meanwhile")
+            << 111 << "none"
+            << "status:3" << false << saved << QStringList{} << "T111||3";
+        QTest::newRow("group described meanwhile")
+            << 110 << "describe"
+            << "rename" << false << changed << QStringList{"Opis grupy zadań"} << "G1|opis 1|2";
+        QTest::newRow("project closed meanwhile")
+            << 100 << "close:100"
+            << "describe" << false << changed << QStringList{"Data zakończenia", "Status projektu"} << "P||3";
+        QTest::newRow("project closed meanwhile, saved anyway")
+            << 100 << "close:100"
+            << "describe" << true << saved << QStringList{"Data zakończenia", "Status projektu"}
+            << "P|opis 2|3";
+    }
+    void detailSaveMeetsAnotherWorkstation()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, overwrite);
+        QFETCH(int, result);
+        QFETCH(QStringList, changed);
+        QFETCH(QString, row);
+        TestEnv env;
+        fixClock();
+        ScriptedMessenger msg;
+        Fixture f;
+        QVERIFY(f.prepare({}));
+        f.options.potwierdzZmianeStatusu = true;
+        TmyDataBase other;
+        QVERIFY(other.OpenDatabase(f.tdb.location(), f.tdb.user(), f.tdb.password()));
+        TUserRightsFactory otherRights(other);
+        const int level = f.node(key).level;
+
+        // One element's tab on a data module: loaded, edited and saved.
+        struct Tab {
+            TProjectDetails p;
+            TGroupDetails g;
+            TTaskDetails t;
+        };
+        auto load = [&](TmyDataBase& db, Tab* tab) {
+            if (level == 0)
+                return LoadProjectDetails(db, key, &tab->p) == TLoadResult::Loaded;
+            if (level == 1)
+                return LoadGroupDetails(db, key, &tab->g) == TLoadResult::Loaded;
+            return LoadTaskDetails(db, key, &tab->t) == TLoadResult::Loaded;
+        };
+        auto edit = [&](Tab* tab, const QString& what, const QString& value) {
+            QString* name = level == 0 ? &tab->p.name : level == 1 ? &tab->g.name : &tab->t.name;
+            QString* description = level == 0   ? &tab->p.description
+                                   : level == 1 ? &tab->g.description
+                                                : &tab->t.description;
+            int* status = level == 0 ? &tab->p.status : level == 1 ? &tab->g.status : &tab->t.status;
+            if (what == "rename")
+                *name = "nazwa " + value;
+            else if (what == "describe")
+                *description = "opis " + value;
+            else if (what.startsWith("status:"))
+                *status = what.section(':', 1).toInt();
+        };
+        auto save = [&](TmyDataBase& db, const Tab& loaded, const Tab& edited, bool anyway) {
+            const TDetailSaveOptions how{.overwrite = anyway};
+            if (level == 0)
+                return SaveProjectDetails(db, key, loaded.p, edited.p, how);
+            if (level == 1)
+                return SaveGroupDetails(db, key, loaded.g, edited.g, how);
+            return SaveTaskDetails(db, key, loaded.t, edited.t, how);
+        };
+
+        Tab loaded2;
+        QVERIFY(load(*f.db, &loaded2)); // workstation 2 shows the tab
+        if (first == "rename" || first == "describe") {
+            Tab loaded1;
+            QVERIFY(load(other, &loaded1));
+            Tab edited1 = loaded1;
+            edit(&edited1, first, "1");
+            QCOMPARE(save(other, loaded1, edited1, false).result, TSaveResult::Saved);
+        } else if (first != "none") {
+            TProjectCommands c(other, otherRights, f.options);
+            msg.answerAsk(true);
+            const TNodeData n = f.node(first.section(':', 1).toInt());
+            QCOMPARE(first.startsWith("cancel") ? c.Cancel(n) : c.Close(n), TCommandResult::Done);
+        }
+        Tab edited2 = loaded2;
+        edit(&edited2, second, "2");
+        const TDetailSaveOutcome r = save(*f.db, loaded2, edited2, overwrite);
+        QCOMPARE(int(r.result), result);
+        QCOMPARE(r.changedFields, changed);
+        const QString where = QString(" FROM %1 WHERE %2=%3").arg(table(key), keyColumn(key)).arg(key);
+        QCOMPARE(QStringList({f.tdb.scalar("SELECT NAME" + where).toString(),
+                              f.tdb.scalar("SELECT DESCRIPTION" + where).toString(),
+                              f.tdb.scalar("SELECT STATUS" + where).toString()})
+                     .join('|'),
+                 row);
+        // no active task is left in a cancelled group
+        QCOMPARE(
+            f.tdb
+                .scalar("SELECT COUNT(*) FROM TASKS T JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK "
+                        "WHERE M.STATUS=4 AND T.STATUS<>4")
+                .toInt(),
+            0);
+        QVERIFY2(msg.calls.size() <= 1, qPrintable(msg.texts().join(" / "))); // only the command's question
+    }
+
+    // A responsible employee changed meanwhile and changed again with "Zapisz mimo
+    // to": the work that ends is that of the employee the save replaces.
+    void employeeReplacedMeanwhile()
+    {
+        TestEnv env;
+        fixClock();
+        ScriptedMessenger msg;
+        Fixture f;
+        QVERIFY(
+            f.prepare({}, {"INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME) VALUES ('E3', 'Ewa', 'C')"}));
+        TmyDataBase other;
+        QVERIFY(other.OpenDatabase(f.tdb.location(), f.tdb.user(), f.tdb.password()));
+        TTaskDetails loaded2, loaded1;
+        QCOMPARE(LoadTaskDetails(*f.db, 111, &loaded2), TLoadResult::Loaded);
+        QCOMPARE(LoadTaskDetails(other, 111, &loaded1), TLoadResult::Loaded);
+        TTaskDetails edited1 = loaded1;
+        edited1.employee = "E2"; // E1's running work (5001) ends
+        QCOMPARE(SaveTaskDetails(other, 111, loaded1, edited1, {}).result, TSaveResult::Saved);
+        QCOMPARE(f.endedNow(), QList<int>{5001});
+        TTaskDetails edited2 = loaded2;
+        edited2.employee = "E3";
+        const TDetailSaveOutcome r = SaveTaskDetails(*f.db, 111, loaded2, edited2, {});
+        QCOMPARE(r.result, TSaveResult::Changed);
+        QCOMPARE(r.changedFields, QStringList{"Pracownik odpowiedzialny"});
+        QCOMPARE(f.tdb.scalar("SELECT IDEMPLOYEE FROM TASKS WHERE IDTASK=111").toString(), QString("E2"));
+        QCOMPARE(f.endedNow(), QList<int>{5001});
+        TTaskDetails stored;
+        QCOMPARE(SaveTaskDetails(*f.db, 111, loaded2, edited2, {.overwrite = true}, &stored).result,
+                 TSaveResult::Saved);
+        QCOMPARE(stored.employee, QString("E3"));
+        QCOMPARE(f.tdb.scalar("SELECT IDEMPLOYEE FROM TASKS WHERE IDTASK=111").toString(), QString("E3"));
+        QCOMPARE(f.endedNow(), (QList<int>{5001, 5002})); // E2's work on the task ended too
+    }
+
     void saveAndLoadProjectAndGroup()
     {
         TestEnv env;
@@ -699,21 +875,25 @@ private slots:
         TProjectDetails p;
         QCOMPARE(LoadProjectDetails(*f.db, 100, &p), TLoadResult::Loaded);
         QCOMPARE(p.deadline, 20270101);
+        TProjectDetails loaded = p;
         p.deadline = 0; // an empty deadline field
         p.startDate = 20261201;
         p.status = 4;
-        QVERIFY(SaveProjectDetails(*f.db, 100, p, false));
+        QCOMPARE(SaveProjectDetails(*f.db, 100, loaded, p, {.statusEditable = false}).result,
+                 TSaveResult::Saved);
         QCOMPARE(f.column("100.DEATHLINE"), 0);
         QCOMPARE(f.column("100.STARTDATE"), 20261201);
         QCOMPARE(f.status(100), 2); // status field disabled: kept
-        QVERIFY(SaveProjectDetails(*f.db, 100, p, true));
+        QCOMPARE(LoadProjectDetails(*f.db, 100, &loaded), TLoadResult::Loaded);
+        QCOMPARE(SaveProjectDetails(*f.db, 100, loaded, p, {}).result, TSaveResult::Saved);
         QCOMPARE(f.status(100), 4);
         TGroupDetails g;
         QCOMPARE(LoadGroupDetails(*f.db, 120, &g), TLoadResult::Loaded);
         QCOMPARE(g.projectName, QString("P"));
+        const TGroupDetails loadedGroup = g;
         g.name = "Zmieniona";
         g.status = 3;
-        QVERIFY(SaveGroupDetails(*f.db, 120, g, true));
+        QCOMPARE(SaveGroupDetails(*f.db, 120, loadedGroup, g, {}).result, TSaveResult::Saved);
         QCOMPARE(f.tdb.scalar("SELECT NAME FROM MASTERTASKS WHERE IDMASTERTASK=120").toString(),
                  QString("Zmieniona"));
         QCOMPARE(f.status(120), 3);

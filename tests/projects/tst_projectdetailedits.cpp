@@ -9,6 +9,8 @@
 #include "MainWindow.h"
 #include "Options.h"
 #include "Organizer.h"
+#include "ProjectCommands.h"
+#include "ProjectDetails.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
 #include "ScriptedMessenger.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -177,6 +180,179 @@ private slots:
         QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
         if (entry == kMenuClose)
             QCOMPARE(details()->projENDDATE->dateCode(), 20261216);
+    }
+
+    // A date typed on the project or task tab is stored only when it names a real
+    // calendar day; anything else is stored as "no date" and the field shows it empty
+    // after the save.
+    void invalidDatesAreStoredAsNoDate_data()
+    {
+        QTest::addColumn<QString>("typed"); // digits into the masked field
+        QTest::addColumn<int>("stored");
+        QTest::newRow("ordinary") << "15032027" << 20270315;
+        QTest::newRow("leap day") << "29022028" << 20280229;
+        QTest::newRow("day 32, month 13") << "32132027" << 0;
+        QTest::newRow("year 1") << "01010001" << 0;
+        QTest::newRow("31 February") << "31022027" << 0;
+        QTest::newRow("29 February of 2027") << "29022027" << 0;
+        QTest::newRow("half typed") << "120" << 0;
+    }
+    void invalidDatesAreStoredAsNoDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        open(2);
+        QVERIFY(
+            m_tdb->exec({"UPDATE PROJECTS SET DEATHLINE=20261231", "UPDATE TASKS SET STARTNOTIFY=20261201"}));
+        const QString shown = stored == 0 ? BlankDateMask() : DateCodeToText(stored);
+        auto type = [&](TDateField* field) {
+            QLineEdit* e = field->edit();
+            e->setFocus();
+            e->clear();
+            e->home(false);
+            QTest::keyClicks(e, typed);
+        };
+        select(100);
+        type(details()->projDEATHLINE);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::ProjectChanged));
+        m_page->saveButton()->click();
+        QCOMPARE(db("SELECT DEATHLINE FROM PROJECTS WHERE IDPROJECT=100").toInt(), stored);
+        QCOMPARE(details()->projDEATHLINE->text(), shown);
+
+        select(120);
+        type(details()->taskSTARTNOTIFY);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::TaskChanged));
+        m_page->saveButton()->click();
+        QCOMPARE(db("SELECT STARTNOTIFY FROM TASKS WHERE IDTASK=120").toInt(), stored);
+        QCOMPARE(details()->taskSTARTNOTIFY->text(), shown);
+        for (const auto& c : m_msg->calls)
+            QVERIFY2(c.kind != "info", qPrintable(c.text)); // saved without a message
+    }
+
+    // Saving the tab of a task another workstation deleted stores nothing: the user
+    // reads why, and the tree, read again, no longer shows the task. Saving on the way
+    // to another node says the same and reads the tree once that selection is done.
+    void saveOfElementDeletedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("leaving"); // the save of the leave question
+        QTest::newRow("save button") << false;
+        QTest::newRow("leaving the tab") << true;
+    }
+    void saveOfElementDeletedMeanwhile()
+    {
+        QFETCH(bool, leaving);
+        open(2);
+        select(120);
+        QTest::keyClicks(details()->taskNAME, " gleboki");
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::TaskChanged));
+        QVERIFY(m_tdb->exec({"DELETE FROM TASKS WHERE IDTASK=120"}));
+        if (!leaving) {
+            m_page->saveButton()->click();
+        } else {
+            QSignalSpy rebuilt(m_page, &TProjectsPage::mainTreeRebuilt);
+            m_msg->answerAsk(true);
+            TfProjectTreePanel* tree = m_page->treePanel();
+            tree->selectNode(tree->FindByKey(110), false);
+            QVERIFY(rebuilt.wait());
+            QCOMPARE(m_page->currentKey(), 110); // the selection the user made stays
+        }
+        QStringList expected{ElementDeletedText()};
+        if (leaving)
+            expected.prepend(kLeaveQuestion);
+        QCOMPARE(m_msg->texts(), expected);
+        QCOMPARE(m_msg->calls.last().caption, QString("Uwaga"));
+        QCOMPARE(db("SELECT COUNT(*) FROM TASKS").toInt(), 0);
+        QCOMPARE(m_page->treePanel()->FindByKey(120), -1);
+        if (!leaving)
+            QCOMPARE(m_page->currentKey(), 0);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
+    }
+
+    // Another workstation changed the element after this tab loaded it: the save
+    // names the changed fields and offers "Wczytaj ponownie" or "Zapisz mimo to".
+    // Reloading shows the other's values and writes nothing; saving anyway writes
+    // what was typed here and keeps the status the other's command set.
+    void saveAfterAnotherWorkstationsChange_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("field"); // named in the question
+        QTest::addColumn<QString>("name");  // stored and shown afterwards
+        QTest::addColumn<int>("status");
+        QTest::newRow("project renamed, reload") << 100 << false << "Nazwa projektu"
+                                                 << "Przebudowa" << 2;
+        QTest::newRow("project renamed, save anyway") << 100 << true << "Nazwa projektu"
+                                                      << "Przebudowa" << 2;
+        QTest::newRow("group cancelled, reload") << 120 << false << "Status zadania"
+                                                 << "Wykop" << 4;
+        QTest::newRow("group cancelled, save anyway") << 120 << true << "Status zadania"
+                                                      << "Wykop!" << 4;
+    }
+    void saveAfterAnotherWorkstationsChange()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        open(2);
+        select(key);
+        const bool project = key == 100;
+        // what this workstation types: a description, or a task's name
+        if (project) {
+            details()->projDESCRIPTION->moveCursor(QTextCursor::End);
+            QTest::keyClicks(details()->projDESCRIPTION, " i nowy");
+        } else {
+            details()->taskNAME->setFocus();
+            details()->taskNAME->end(false);
+            QTest::keyClicks(details()->taskNAME, "!");
+        }
+        // the other workstation, on its own data module
+        {
+            TmyDataBase other;
+            QVERIFY(other.OpenDatabase(m_tdb->location(), m_tdb->user(), m_tdb->password()));
+            if (project) {
+                TProjectDetails loaded;
+                QCOMPARE(LoadProjectDetails(other, 100, &loaded), TLoadResult::Loaded);
+                TProjectDetails renamed = loaded;
+                renamed.name = "Przebudowa";
+                QCOMPARE(SaveProjectDetails(other, 100, loaded, renamed, {}).result, TSaveResult::Saved);
+            } else {
+                TUserRightsFactory rights(other);
+                TProjectCommands commands(other, rights, m_org->main().options());
+                m_msg->answerAsk(true);
+                QCOMPARE(commands.Cancel({110, 100, 110, 0, 2, 1}), TCommandResult::Done);
+            }
+        }
+        m_msg->clear();
+        m_msg->answerAsk(overwrite);
+        m_page->saveButton()->click();
+
+        QCOMPARE(m_msg->calls.size(), 1);
+        QCOMPARE(m_msg->calls[0].kind, QString("choose"));
+        QCOMPARE(m_msg->calls[0].caption, QString("Uwaga"));
+        QVERIFY2(m_msg->calls[0].text.contains("Zmienione pola: " + field + "."),
+                 qPrintable(m_msg->calls[0].text));
+        QCOMPARE(m_msg->lastChoices, QStringList({"Zapisz mimo to", "Wczytaj ponownie"}));
+        const QString table = project ? "PROJECTS WHERE IDPROJECT=100" : "TASKS WHERE IDTASK=120";
+        QCOMPARE(db("SELECT NAME FROM " + table).toString(), name);
+        QCOMPARE(db("SELECT STATUS FROM " + table).toInt(), status);
+        if (project)
+            QCOMPARE(db("SELECT DESCRIPTION FROM " + table).toString(),
+                     QString(overwrite ? "stary opis i nowy" : "stary opis"));
+        // the tab and the tree show what is stored, with nothing pending
+        QCOMPARE(m_page->currentKey(), key);
+        QCOMPARE(details()->marker(), int(TfProjectDetailPages::NoChange));
+        QCOMPARE(project ? details()->projNAME->text() : details()->taskNAME->text(), name);
+        QCOMPARE((project ? details()->projSTATUS : details()->taskSTATUS)->currentData().toInt(), status);
+        TfProjectTreePanel* tree = m_page->treePanel();
+        QCOMPARE(tree->tree().node(tree->FindByKey(key)).data.status, status);
+        QVERIFY(tree->tree().node(tree->FindByKey(key)).text.startsWith(name));
+        // a second save compares with what the tab shows now: no question
+        m_msg->clear();
+        m_page->saveButton()->click();
+        QCOMPARE(m_msg->calls.size(), 0);
+        QCOMPARE(db("SELECT STATUS FROM " + table).toInt(), status);
     }
 
     // A load that fails leaves empty fields and no way to save them.

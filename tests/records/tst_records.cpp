@@ -99,7 +99,16 @@ private slots:
         QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
         QString err;
         QVERIFY2(m_tdb->exec(
-                     {"INSERT INTO DICTIONARY VALUES (501, 'NOTET', 'Telefon', '', '')",
+                     {// the elements the records hang on
+                      "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (100, 'P100', 2)",
+                      "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (200, 'P200', 2)",
+                      "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (300, 'P300', 2)",
+                      "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (400, 'P400', 2)",
+                      "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (1000100, 100, "
+                      "'G', 2)",
+                      "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (2000100, "
+                      "1000100, 100, 'T', 2)",
+                      "INSERT INTO DICTIONARY VALUES (501, 'NOTET', 'Telefon', '', '')",
                       "INSERT INTO DICTIONARY VALUES (502, 'TERMT', 'Odbiór', '', '')",
                       "INSERT INTO DICTIONARY VALUES (503, 'MEETT', 'Narada', '', '')",
                       "INSERT INTO DICTIONARY VALUES (504, 'PROBK', 'Awaria', '', '')",
@@ -895,6 +904,71 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         QVERIFY2(log.contains("[0000551731]"), log.constData());
+    }
+
+    // An element another workstation deleted takes no record of any kind: the add is
+    // refused with the message, nothing is stored and the tree is told to refresh.
+    void addOntoDeletedElement_data()
+    {
+        QTest::addColumn<int>("kind"); // a TRecordKind, or -1: the member list pasted
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("level");
+        QTest::newRow("note on a task") << int(TRecordKind::Notes) << 2000999 << 2;
+        QTest::newRow("term on a group") << int(TRecordKind::Terms) << 1000999 << 1;
+        QTest::newRow("meeting on a project") << int(TRecordKind::Meetings) << 999 << 0;
+        QTest::newRow("problem on a task") << int(TRecordKind::Problems) << 2000999 << 2;
+        QTest::newRow("milestone on a group") << int(TRecordKind::Progress) << 1000999 << 1;
+        QTest::newRow("members on a project") << int(TRecordKind::Members) << 999 << 0;
+        QTest::newRow("member list pasted") << -1 << 999 << 0;
+        // the key of a task given as a group's: no such group
+        QTest::newRow("note on the wrong level") << int(TRecordKind::Notes) << kTask << 1;
+    }
+    void addOntoDeletedElement()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, node);
+        QFETCH(int, level);
+        ScriptedMessenger messenger;
+        int refusals = 0;
+        bool written = true;
+        QString table = QStringLiteral("PROJMEMBERS");
+        if (kind >= 0 && TRecordKind(kind) != TRecordKind::Members) {
+            TRecordList list(*m_db, TRecordKind(kind));
+            table = QLatin1String(list.info().table);
+            list.SetNode(node, level);
+            list.setEditAllowed(true);
+            list.setElementDeletedHandler([&refusals] { ++refusals; });
+            ScriptedRecord dlg{TRecordKind(kind)};
+            dlg.steps << [](TRecord* r) {
+                r->name = QStringLiteral("Do usuniętego");
+                return true;
+            };
+            written = list.Add(dlg);
+            QCOMPARE(dlg.modes.size(), 1); // the editor was shown before the refusal
+        } else {
+            QVERIFY(m_tdb->exec({"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) "
+                                 "VALUES (400, 'E3', 601)"}));
+            TMemberList members(*m_db);
+            members.SetProject(node);
+            members.setEditAllowed(true);
+            members.records().setElementDeletedHandler([&refusals] { ++refusals; });
+            if (kind >= 0) {
+                ScriptedMembers dlg;
+                dlg.pick = {"E3", "E4"};
+                dlg.group = 601;
+                written = members.Add(dlg);
+            } else {
+                QCOMPARE(members.PasteMembers(400), -1);
+                written = false;
+            }
+        }
+        QVERIFY(!written);
+        QCOMPARE(refusals, 1);
+        QCOMPARE(messenger.texts(), QStringList{ElementDeletedText()});
+        QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDPROJECT=%2").arg(table).arg(node)).toInt(),
+            0);
     }
 
     void candidatesErrorNamesTheQuery()

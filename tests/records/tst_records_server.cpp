@@ -55,8 +55,10 @@ public:
 class CommitWhenInsertWaits
 {
 public:
-    CommitWhenInsertWaits(const TestDatabase& tdb, TDbTransaction& held)
-        : m_thread([this, &tdb, &held] {
+    // waitingOn: a part of the waiting statement's text
+    CommitWhenInsertWaits(const TestDatabase& tdb, TDbTransaction& held,
+                          const QString& waitingOn = QStringLiteral("INSERT INTO PROJMEMBERS"))
+        : m_thread([this, &tdb, &held, waitingOn] {
               TDbConnection watch;
               watch.attach(tdb.location(), tdb.user(), tdb.password());
               while (!m_stop) {
@@ -65,7 +67,8 @@ public:
                   TDbStatement q(&watch, &t);
                   q.setSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S WHERE S.MON$STATE = 1 AND "
                                           "S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-                                          "S.MON$SQL_TEXT CONTAINING 'INSERT INTO PROJMEMBERS'"));
+                                          "S.MON$SQL_TEXT CONTAINING :PART"));
+                  q.setString(QStringLiteral("PART"), waitingOn);
                   q.execute();
                   const bool waiting = q.fetch() && q.value(0).toInt() > 0;
                   q.close();
@@ -124,7 +127,12 @@ private slots:
                         "INSERT INTO EMPLOYEES (IDEMPLOYEE, NAME, SURNAME, ISADMIN) VALUES ('E%1', "
                         "'Imię', 'Nazwisko%1', 'N')")
                         .arg(i);
-        rows << "INSERT INTO DICTIONARY VALUES (601, 'RIGGR', 'Pełne', '', '')"
+        rows << "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (100, 'Budowa', 2)"
+             << "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (200, 'Wzór', 2)"
+             << "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (110, 100, 'Etap', 2)"
+             << "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (120, 110, 100, "
+                "'Wykop', 2)"
+             << "INSERT INTO DICTIONARY VALUES (601, 'RIGGR', 'Pełne', '', '')"
              << "INSERT INTO DICTIONARY VALUES (602, 'RIGGR', 'Notatki', '', '')"
              << "INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES (100, 'E4', 601)"
              << "INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO, IDDICNOTETYPE) "
@@ -250,6 +258,71 @@ private slots:
                  QStringLiteral("Pozycja została w międzyczasie usunięta przez innego użytkownika."));
         QVERIFY(notes.list()->IsEmpty());
         QCOMPARE(m_tdb->scalar("SELECT COUNT(*) FROM NOTES").toInt(), 0);
+    }
+
+    // The other workstation deletes the element while a record is being added to it:
+    // the add's lock on the element waits for that delete, which commits from a helper
+    // thread once the wait is seen. The add then finds the element gone, writes
+    // nothing and says so; the tree is to be read again.
+    void addWaitsForTheDeleteOfItsElement_data()
+    {
+        QTest::addColumn<QString>("what"); // note, term, member, paste
+        QTest::addColumn<QString>("deleteSql");
+        QTest::addColumn<QString>("countSql"); // what the add would have stored
+        QTest::newRow("note on a task") << "note"
+                                        << "DELETE FROM TASKS WHERE IDTASK=120"
+                                        << "SELECT COUNT(*) FROM NOTES WHERE IDPROJECT=120";
+        QTest::newRow("term on a group") << "term"
+                                         << "DELETE FROM MASTERTASKS WHERE IDMASTERTASK=110"
+                                         << "SELECT COUNT(*) FROM SCHEDULER WHERE IDPROJECT=110";
+        QTest::newRow("members on a project") << "member"
+                                              << "DELETE FROM PROJECTS WHERE IDPROJECT=100"
+                                              << "SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=100";
+        QTest::newRow("member list pasted") << "paste"
+                                            << "DELETE FROM PROJECTS WHERE IDPROJECT=100"
+                                            << "SELECT COUNT(*) FROM PROJMEMBERS WHERE IDPROJECT=100";
+    }
+    void addWaitsForTheDeleteOfItsElement()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, deleteSql);
+        QFETCH(QString, countSql);
+        ScriptedMessenger messenger;
+        if (what == "paste")
+            QVERIFY(m_tdb->exec({"INSERT INTO PROJMEMBERS (IDPROJECT, IDEMPLOYEE, IDDICRIGHTSGROUPS) VALUES "
+                                 "(200, 'E1', 601)"}));
+        const int before = m_tdb->scalar(countSql).toInt();
+        TDbTransaction held(m_other, Tpb::readCommittedWrite(TmyDataBase::kLockTimeoutSeconds));
+        held.start();
+        m_other->executeImmediate(held, deleteSql);
+        CommitWhenInsertWaits helper(*m_tdb, held, QStringLiteral("WITH LOCK"));
+        int refusals = 0;
+        bool written = true;
+        if (what == "note" || what == "term") {
+            TRecordList list(*m_db, what == "note" ? TRecordKind::Notes : TRecordKind::Terms);
+            list.SetNode(what == "note" ? 120 : 110, what == "note" ? 2 : 1);
+            list.setEditAllowed(true);
+            list.setElementDeletedHandler([&refusals] { ++refusals; });
+            RenameRecord dlg;
+            written = list.Add(dlg);
+        } else {
+            TMemberList members(*m_db);
+            members.SetProject(100);
+            members.setEditAllowed(true);
+            members.records().setElementDeletedHandler([&refusals] { ++refusals; });
+            if (what == "member") {
+                PickMembers dlg;
+                dlg.pick = {"E1", "E2"};
+                written = members.Add(dlg);
+            } else {
+                written = members.PasteMembers(200) > 0;
+            }
+        }
+        QVERIFY(helper.finish());
+        QVERIFY(!written);
+        QCOMPARE(refusals, 1);
+        QCOMPARE(messenger.texts(), QStringList{ElementDeletedText()});
+        QCOMPARE(m_tdb->scalar(countSql).toInt(), before);
     }
 
     void rightsChangeOfRemovedMember()

@@ -504,6 +504,35 @@ private slots:
         QCOMPARE(tab->grid()->model()->rowCount(), 2);
         QCOMPARE(tab->grid()->model()->index(0, 1).data().toString(), QStringLiteral("Pełne"));
     }
+
+    // Another workstation deleted the task while its notes tab was open: the note
+    // typed into the editor is refused with the message, nothing is stored and the
+    // tree, read again, no longer shows the task.
+    void noteOnTaskDeletedMeanwhile()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS, IDEMPLOYEE) "
+                             "VALUES (112, 110, 100, 'Ściany', 2, 'E1')"}));
+        m_page->RebuildAndSelect(112);
+        QCOMPARE(m_page->currentKey(), 112);
+        TRecordTab* tab = showTab(TRecordKind::Notes);
+        QVERIFY(tab->addButton()->isEnabled());
+        QVERIFY(m_tdb->exec({"DELETE FROM TASKS WHERE IDTASK=112"}));
+        ModalDriver driver;
+        driver.steps << [&](QWidget* w) {
+            auto* ed = qobject_cast<TfNotes*>(w);
+            QVERIFY(ed);
+            QTest::keyClicks(ed->nameEdit(), "Do usunietego zadania");
+            QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
+        };
+        m_msg->clear();
+        tab->addButton()->click();
+        QTRY_VERIFY(driver.steps.isEmpty());
+        QCOMPARE(m_msg->texts(), QStringList{ElementDeletedText()});
+        QCOMPARE(db("SELECT COUNT(*) FROM NOTES WHERE IDPROJECT=112").toInt(), 0);
+        QCOMPARE(m_page->currentKey(), 0);
+        QCOMPARE(m_page->treePanel()->FindByKey(112), -1);
+        QVERIFY(m_page->treePanel()->FindByKey(111) >= 0);
+    }
 };
 
 QTEST_MAIN(TestRecordWindows)

@@ -76,6 +76,52 @@ private slots:
         QCOMPARE(TQBUtilities::IsValidDateText(text), valid);
     }
 
+    // What a date field stores: a real calendar day or 0, never a code the
+    // conversions back cannot read.
+    void calendarDateTextToCode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::newRow("ordinary") << "15-03-2024" << 20240315;
+        QTest::newRow("first year allowed") << "01-01-1000" << 10000101;
+        QTest::newRow("leap day") << "29-02-2024" << 20240229;
+        QTest::newRow("no leap day") << "29-02-2023" << 0;
+        QTest::newRow("31 February") << "31-02-2024" << 0;
+        QTest::newRow("31 April") << "31-04-2024" << 0;
+        QTest::newRow("day 32, month 13") << "32-13-2027" << 0;
+        QTest::newRow("year 1") << "01-01-0001" << 0;
+        QTest::newRow("day 0") << "00-05-2024" << 0;
+        QTest::newRow("half typed") << "12-0 -    " << 0;
+        QTest::newRow("blank mask") << "  -  -    " << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("other separator") << "15.03.2024" << 20240315;
+    }
+    void calendarDateTextToCode()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        QCOMPARE(CalendarDateTextToCode(text), code);
+    }
+
+    void calendarDateCodeOrZero_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("no date") << 0 << 0;
+        QTest::newRow("real day") << 20240229 << 20240229;
+        QTest::newRow("month 13") << 20271332 << 0;
+        QTest::newRow("year 1") << 10101 << 0;
+        QTest::newRow("30 February") << 20240230 << 0;
+        QTest::newRow("negative") << -20240101 << 0;
+        QTest::newRow("nine digits") << 202403150 << 0;
+    }
+    void calendarDateCodeOrZero()
+    {
+        QFETCH(int, code);
+        QFETCH(int, stored);
+        QCOMPARE(CalendarDateCodeOrZero(code), stored);
+    }
+
     void dateTextToDate()
     {
         QCOMPARE(DateTextToDate("15-03-2024"), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));

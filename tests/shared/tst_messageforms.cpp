@@ -91,6 +91,40 @@ private slots:
         SetMessenger(nullptr);
     }
 
+    // A choice names both answers; Enter takes the rejecting one, the default, and
+    // so does Escape.
+    void choiceAnswers_data()
+    {
+        QTest::addColumn<QString>("act"); // enter, escape, accept
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("enter rejects") << "enter" << false;
+        QTest::newRow("escape rejects") << "escape" << false;
+        QTest::newRow("accepting button") << "accept" << true;
+    }
+    void choiceAnswers()
+    {
+        QFETCH(QString, act);
+        QFETCH(bool, answer);
+        InstallQtMessenger();
+        QString accept, reject, defaultButton;
+        whenShown([&](QWidget* w) {
+            accept = w->findChild<QPushButton*>("BitBtnTak")->text();
+            reject = w->findChild<QPushButton*>("BitBtnNie")->text();
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->isDefault())
+                    defaultButton = b->objectName();
+            if (act == "accept")
+                w->findChild<QPushButton*>("BitBtnTak")->click();
+            else
+                QTest::keyClick(w, act == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QCOMPARE(Choose("Uwaga", "Zmieniono.", "Zapisz mimo to", "Wczytaj ponownie"), answer);
+        QCOMPARE(accept, QString("Zapisz mimo to"));
+        QCOMPARE(reject, QString("Wczytaj ponownie"));
+        QCOMPARE(defaultButton, QString("BitBtnNie"));
+        SetMessenger(nullptr);
+    }
+
     void promptValueMaxLengthAndMaskReset()
     {
         InstallQtMessenger();

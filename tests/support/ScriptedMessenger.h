@@ -4,6 +4,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 // Records every message, question and prompt and answers as the test scripted.
 // An unscripted question is answered "no", an unscripted prompt cancelled.
@@ -11,7 +12,7 @@ class ScriptedMessenger : public Messenger
 {
 public:
     struct Call {
-        QString kind; // "info", "ask", "prompt"
+        QString kind; // "info", "ask", "prompt", "choose"
         QString caption;
         QString text;
     };
@@ -28,6 +29,14 @@ public:
     bool ask(const QString& caption, const QString& text) override
     {
         calls.append({"ask", caption, text});
+        return m_asks.isEmpty() ? false : m_asks.dequeue();
+    }
+    // answered as a question: answerAsk(true) takes acceptText
+    bool choose(const QString& caption, const QString& text, const QString& acceptText,
+                const QString& rejectText) override
+    {
+        calls.append({"choose", caption, text});
+        lastChoices = {acceptText, rejectText};
         return m_asks.isEmpty() ? false : m_asks.dequeue();
     }
     bool prompt(const QString& caption, const QString& text, const QString&, QString* value, int maxLength,
@@ -54,6 +63,7 @@ public:
 
     QList<Call> calls;
     int lastMaxLength = 0;
+    QStringList lastChoices; // the two answers of the last choose
     bool lastMasked = false;
 
 private:

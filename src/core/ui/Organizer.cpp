@@ -76,6 +76,8 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
                      &TRecordsModule::recordTabShown);
     QObject::connect(d->projects, &TProjectsPage::nodeRightsApplied, d->records,
                      &TRecordsModule::nodeRightsApplied);
+    QObject::connect(d->records, &TRecordsModule::elementDeleted, d->projects,
+                     &TProjectsPage::ElementDeletedElsewhere);
     d->recordFilters = InstallRecordFilters(*d->context, d->records);
     d->recordClipboard = InstallRecordClipboard(*d->context, d->records);
     d->rightsAdmin = InstallRightsAdmin(*d->context, d->people->biblioteka());

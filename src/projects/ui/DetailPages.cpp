@@ -261,12 +261,14 @@ void TfProjectDetailPages::clearFields(int level)
             f->setDateCode(0);
         projSTATUS->setCurrentIndex(-1);
         projDESCRIPTION->clear();
+        m_loadedProject = TProjectDetails();
         break;
     case 1:
         for (QLineEdit* e : {mtaskProject, mtaskNAME})
             e->clear();
         mtaskSTATUS->setCurrentIndex(-1);
         mtaskDESCRIPTION->clear();
+        m_loadedGroup = TGroupDetails();
         break;
     case 2:
         for (QLineEdit* e : {taskProject, taskGroup, taskNAME})
@@ -276,7 +278,7 @@ void TfProjectDetailPages::clearFields(int level)
         taskSTATUS->setCurrentIndex(-1);
         taskIDEMPLOYEE->setCurrentIndex(-1);
         taskDESCRIPTION->clear();
-        m_loadedEmployee.clear();
+        m_loadedTask = TTaskDetails();
         break;
     default:
         break;
@@ -297,6 +299,7 @@ TLoadResult TfProjectDetailPages::LoadProjectDetails(int key)
     projDEATHLINE->setDateCode(d.deadline);
     setStatus(projSTATUS, d.status);
     setDescription(projDESCRIPTION, d.description);
+    m_loadedProject = d;
     m_marker = NoChange;
     return r;
 }
@@ -311,6 +314,7 @@ TLoadResult TfProjectDetailPages::LoadGroupDetails(int key)
     mtaskNAME->setText(d.name);
     setStatus(mtaskSTATUS, d.status);
     setDescription(mtaskDESCRIPTION, d.description);
+    m_loadedGroup = d;
     m_marker = NoChange;
     return r;
 }
@@ -330,7 +334,7 @@ TLoadResult TfProjectDetailPages::LoadTaskDetails(int key)
     setStatus(taskSTATUS, d.status);
     taskIDEMPLOYEE->setCurrentIndex(d.employee.isEmpty() ? -1 : taskIDEMPLOYEE->findData(d.employee));
     setDescription(taskDESCRIPTION, d.description);
-    m_loadedEmployee = d.employee;
+    m_loadedTask = d;
     m_marker = NoChange;
     return r;
 }

@@ -39,9 +39,11 @@ public:
     TProjectDetails projectDetails() const;
     TGroupDetails groupDetails() const;
     TTaskDetails taskDetails() const;
-    QString loadedEmployee() const { return m_loadedEmployee; }
-    // After a save the stored employee is the one the next save compares with.
-    void setLoadedEmployee(const QString& key) { m_loadedEmployee = key; }
+    // What each tab was filled with: a save compares the row with it.
+    const TProjectDetails& loadedProject() const { return m_loadedProject; }
+    const TGroupDetails& loadedGroup() const { return m_loadedGroup; }
+    const TTaskDetails& loadedTask() const { return m_loadedTask; }
+    QString loadedEmployee() const { return m_loadedTask.employee; }
     // Empties the fields of a level's tab (0 project, 1 group, 2 task), unmarked:
     // what a failed load leaves must never be saved onto another element.
     void clearFields(int level);
@@ -84,6 +86,8 @@ private:
     void setDescription(QPlainTextEdit* e, const QString& text);
     int m_marker = NoChange;
     bool m_loading = false;
-    QString m_loadedEmployee;
+    TProjectDetails m_loadedProject;
+    TGroupDetails m_loadedGroup;
+    TTaskDetails m_loadedTask;
     QHash<QObject*, int> m_fieldMarker;
 };

@@ -681,40 +681,68 @@ void TProjectsPage::WklejSpecjalnieClick()
 bool TProjectsPage::saveCurrent(bool leavingTab)
 {
     const int key = m_currentKey;
-    const bool statusEditable = m_details->statusEditable();
+    TDetailSaveOptions how;
+    how.statusEditable = m_details->statusEditable();
+    how.employeeEditable = m_details->employeeEditable();
     QString text;
     int status = 0;
-    bool ok = false;
-    switch (m_currentLevel) {
-    case kLevelProject: {
-        const TProjectDetails d = m_details->projectDetails();
-        ok = SaveProjectDetails(m_db, key, d, statusEditable);
-        text = d.name;
-        status = d.status;
-        break;
+    // One save of the tab as it is; the row as stored afterwards gives the node.
+    auto save = [&]() -> TDetailSaveOutcome {
+        switch (m_currentLevel) {
+        case kLevelProject: {
+            TProjectDetails stored;
+            const TDetailSaveOutcome r = SaveProjectDetails(m_db, key, m_details->loadedProject(),
+                                                            m_details->projectDetails(), how, &stored);
+            text = stored.name;
+            status = stored.status;
+            return r;
+        }
+        case kLevelGroup: {
+            TGroupDetails stored;
+            const TDetailSaveOutcome r = SaveGroupDetails(m_db, key, m_details->loadedGroup(),
+                                                          m_details->groupDetails(), how, &stored);
+            text = stored.name;
+            status = stored.status;
+            return r;
+        }
+        case kLevelTask: {
+            TTaskDetails stored;
+            const TDetailSaveOutcome r =
+                SaveTaskDetails(m_db, key, m_details->loadedTask(), m_details->taskDetails(), how, &stored);
+            text = TaskNodeText(stored.name, m_details->employeeName(stored.employee),
+                                m_options.dodajUseraDoNazwyTask);
+            status = stored.status;
+            return r;
+        }
+        default:
+            return {};
+        }
+    };
+    if (m_currentLevel < kLevelProject || m_currentLevel > kLevelTask)
+        return false;
+    TDetailSaveOutcome r = save();
+    if (r.result == TSaveResult::Changed) {
+        if (!Choose(QStringLiteral("Uwaga"), DetailConflictText(r), DetailOverwriteChoice(),
+                    DetailReloadChoice())) {
+            // "Wczytaj ponownie": the tab and the tree show what the database holds
+            m_details->clearMarker();
+            if (leavingTab) {
+                readTreeAfterwards();
+            } else {
+                RebuildAndSelect(key);
+                if (m_currentKey == key)
+                    loadDetailsTab(false);
+            }
+            return false;
+        }
+        how.overwrite = true;
+        r = save();
     }
-    case kLevelGroup: {
-        const TGroupDetails d = m_details->groupDetails();
-        ok = SaveGroupDetails(m_db, key, d, statusEditable);
-        text = d.name;
-        status = d.status;
-        break;
-    }
-    case kLevelTask: {
-        const TTaskDetails d = m_details->taskDetails();
-        const bool employeeEditable = m_details->employeeEditable();
-        ok = SaveTaskDetails(m_db, key, d, statusEditable, employeeEditable, m_details->loadedEmployee());
-        const QString employee = employeeEditable ? d.employee : m_details->loadedEmployee();
-        if (ok)
-            m_details->setLoadedEmployee(employee);
-        text = TaskNodeText(d.name, m_details->employeeName(employee), m_options.dodajUseraDoNazwyTask);
-        status = d.status;
-        break;
-    }
-    default:
+    if (r.result == TSaveResult::Missing) {
+        elementGone(leavingTab);
         return false;
     }
-    if (!ok)
+    if (r.result != TSaveResult::Saved)
         return false; // the fields keep what was typed
     m_details->clearMarker();
     if (leavingTab) {
@@ -722,10 +750,11 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
         if (n >= 0) {
             TTreeNode& node = m_tree->tree().node(n);
             node.text = text;
-            if (statusEditable)
-                node.data.status = status;
+            node.data.status = status;
             m_tree->refreshNode(n);
         }
+        // the tab shows the stored row, which the next save compares with
+        reloadDetailsQuietly(key);
         ApplyNodeRights();
     } else {
         RebuildAndSelect(key);
@@ -733,6 +762,43 @@ bool TProjectsPage::saveCurrent(bool leavingTab)
             loadDetailsTab(false);
     }
     return true;
+}
+
+void TProjectsPage::reloadDetailsQuietly(int key)
+{
+    TLoadResult r = TLoadResult::Failed;
+    if (m_currentLevel == kLevelProject)
+        r = m_details->LoadProjectDetails(key);
+    else if (m_currentLevel == kLevelGroup)
+        r = m_details->LoadGroupDetails(key);
+    else if (m_currentLevel == kLevelTask)
+        r = m_details->LoadTaskDetails(key);
+    if (r != TLoadResult::Loaded)
+        readTreeAfterwards();
+}
+
+void TProjectsPage::readTreeAfterwards()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_db.Connected())
+            RebuildAndSelect(m_currentKey);
+    });
+}
+
+void TProjectsPage::elementGone(bool leavingTab)
+{
+    ShowInfo(QStringLiteral("Uwaga"), ElementDeletedText());
+    m_details->clearMarker();
+    if (!leavingTab) {
+        RebuildAndSelect(m_currentKey);
+        return;
+    }
+    readTreeAfterwards();
+}
+
+void TProjectsPage::ElementDeletedElsewhere()
+{
+    RebuildAndSelect(m_currentKey);
 }
 
 void TProjectsPage::SaveDetails()

@@ -107,6 +107,9 @@ public slots:
     void ApplyNodeRights();
     // "Zapisz zmiany" / "Anuluj zmiany" beside the detail tabs.
     void SetProjectButtons(bool enabled);
+    // Work on the selected element was refused because another workstation deleted
+    // it (the user was told): the tree is read again and the selection follows.
+    void ElementDeletedElsewhere();
 
 signals:
     void treeSelectChanged(int key, int level); // the reports page's element filter follows it
@@ -126,6 +129,13 @@ private:
     bool pasteOffered(int entry);
     void paste(TPasteMode mode);
     bool saveCurrent(bool leavingTab);
+    // The save found the element deleted: the user is told and the tree read again.
+    void elementGone(bool leavingTab);
+    // Leaving the tab is part of a selection change or a command that goes on with
+    // the tree as it is: the tree is read again once that has ended.
+    void readTreeAfterwards();
+    // After a save on leaving the tab: the fields hold the stored row.
+    void reloadDetailsQuietly(int key);
     void setTabVisible(const QString& name, bool on);
     QWidget* detailTabOf(int level) const;
     TNodeData currentData() const;

@@ -102,6 +102,7 @@ TRecordTab::TRecordTab(TRecordKind kind, TmyDataBase& db, TfBiblioteka* dictiona
         m_members = std::make_unique<TMemberList>(db);
     else
         m_list = std::make_unique<TRecordList>(db, kind);
+    records().setElementDeletedHandler([this] { emit elementDeleted(); });
     TDataSet* ds = records().list();
     m_cursor = std::make_unique<TDataSetCursor>(ds);
 
@@ -371,6 +372,7 @@ TRecordsModule::TRecordsModule(TOrganizerContext& ctx, TfBiblioteka* dictionarie
             const int i = tabs->addTab(tab, tab->caption());
             tabs->setTabVisible(i, false); // the tree shows the tabs of the element's level
         }
+        connect(tab, &TRecordTab::elementDeleted, this, &TRecordsModule::elementDeleted);
         connect(tab, &TRecordTab::menuItem, this, [this](int item) {
             switch (item) {
             case 1:

@@ -80,6 +80,8 @@ public slots:
 signals:
     // a menu item of the tab's grid: 1 view, 2 add, 3 edit, 4 delete
     void menuItem(int item);
+    // an add was refused: another workstation deleted the element meanwhile
+    void elementDeleted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +136,8 @@ public slots:
 signals:
     // The kind in use changed or its tab was shown again (code empty: none in use).
     void kindShown(const QString& kindCode);
+    // A tab's add was refused because the element is gone: the tree is to be read again.
+    void elementDeleted();
 
 private:
     TOrganizerContext& m_ctx;

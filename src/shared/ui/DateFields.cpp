@@ -56,7 +56,7 @@ QString TDateField::text() const
 
 int TDateField::dateCode() const
 {
-    return TextToDateCode(m_edit->displayText());
+    return CalendarDateTextToCode(m_edit->displayText());
 }
 
 void TDateField::setDateCode(int code)

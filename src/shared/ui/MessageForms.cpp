@@ -76,6 +76,15 @@ void TquestionForm::setup(const QString& caption, const QString& text)
     m_yes->setFocus();
 }
 
+void TquestionForm::setChoices(const QString& acceptText, const QString& rejectText)
+{
+    m_yes->setText(acceptText);
+    m_no->setText(rejectText);
+    m_yes->setDefault(false);
+    m_no->setDefault(true);
+    m_no->setFocus();
+}
+
 TpromptForm::TpromptForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TpromptForm"));
@@ -178,6 +187,16 @@ bool QtMessenger::ask(const QString& caption, const QString& text)
     TNormalCursor cursor;
     TquestionForm f(QApplication::activeWindow());
     f.setup(caption, text);
+    return f.exec() == QDialog::Accepted;
+}
+
+bool QtMessenger::choose(const QString& caption, const QString& text, const QString& acceptText,
+                         const QString& rejectText)
+{
+    TNormalCursor cursor;
+    TquestionForm f(QApplication::activeWindow());
+    f.setup(caption, text);
+    f.setChoices(acceptText, rejectText);
     return f.exec() == QDialog::Accepted;
 }
 

@@ -32,6 +32,9 @@ class TquestionForm : public QDialog
 public:
     explicit TquestionForm(QWidget* parent = nullptr);
     void setup(const QString& caption, const QString& text);
+    // Names the two answers; the rejecting one becomes the default, since a choice
+    // that is not yes/no has no answer to take lightly.
+    void setChoices(const QString& acceptText, const QString& rejectText);
     QPushButton* yesButton() const { return m_yes; }
     QPushButton* noButton() const { return m_no; }
 
@@ -70,6 +73,8 @@ public:
     bool ask(const QString& caption, const QString& text) override;
     bool prompt(const QString& caption, const QString& text, const QString& initial, QString* value,
                 int maxLength = 0, bool masked = false) override;
+    bool choose(const QString& caption, const QString& text, const QString& acceptText,
+                const QString& rejectText) override;
 };
 
 // Installs a QtMessenger for the life of the process.
