@@ -6,6 +6,9 @@
 #                                      # its password is left alone
 #   sh scripts/test-server.sh stop     # ends the instance this script started
 #   sh scripts/test-server.sh status   # exit 0 when it runs and accepts its password
+#   sh scripts/test-server.sh restart  # ends the instance and starts it again on the same
+#                                      # port, password and databases (a server restart
+#                                      # as the clients see it); returns once it answers
 #
 # The instance has a root folder of its own (the system's engine, plugins and
 # messages linked in; its own firebird.conf, databases.conf and security database
@@ -186,21 +189,26 @@ stop_server() {
 }
 
 start_server() {
+    keep_databases="${1:-}"
     if [ -z "$SYSTEM_ROOT" ]; then
         echo "The Firebird 3 engine is missing (install firebird3.0-server-core, e.g. sh scripts/install-deps.sh --test)." >&2
         exit 1
     fi
     PROGRAM="$(server_program)"
     PASSWORD="$(read_password)"
-    if running_pid >/dev/null && [ -n "$PASSWORD" ] && probe "$PASSWORD"; then
+    if [ -z "$keep_databases" ] && running_pid >/dev/null && [ -n "$PASSWORD" ] && probe "$PASSWORD"; then
         echo "Firebird test server already running on $HOST/$PORT"
         return 0
     fi
     stop_server
     [ -n "$PASSWORD" ] || PASSWORD="$(head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-24)"
     write_config
-    # databases of an earlier run that ended without dropping them
-    rm -f "$DATA_DIR"/*.fdb "$ROOT/lock"/* "$ROOT/tmp"/* 2>/dev/null || true
+    if [ -n "$keep_databases" ]; then
+        rm -f "$ROOT/lock"/* "$ROOT/tmp"/* 2>/dev/null || true
+    else
+        # databases of an earlier run that ended without dropping them
+        rm -f "$DATA_DIR"/*.fdb "$ROOT/lock"/* "$ROOT/tmp"/* 2>/dev/null || true
+    fi
     set_password "$PASSWORD"
     (
         cd "$ROOT"
@@ -237,6 +245,9 @@ case "$ACTION" in
 start)
     start_server
     ;;
+restart)
+    start_server keep
+    ;;
 stop)
     stop_server
     echo "Firebird test server on $HOST/$PORT stopped"
@@ -246,7 +257,7 @@ status)
     running_pid >/dev/null && [ -n "$PASSWORD" ] && probe "$PASSWORD"
     ;;
 *)
-    echo "usage: sh scripts/test-server.sh start|stop|status" >&2
+    echo "usage: sh scripts/test-server.sh start|stop|status|restart" >&2
     exit 2
     ;;
 esac

@@ -17,3 +17,12 @@ int ConnectFromConfig(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembe
     *remembered = s;
     return db.OpenDatabase(s.location, s.user, s.password) ? ConnectOk : ConnectFailed;
 }
+
+int ReconnectDatabase(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered)
+{
+    // Closing drops every prepared statement and ends every transaction of the old
+    // attachment, also when its server is gone: nothing of it is used again.
+    db.CloseDatabase();
+    db.FBTransaction.rollbackQuietly();
+    return ConnectFromConfig(db, ini, remembered);
+}

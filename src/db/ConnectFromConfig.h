@@ -16,3 +16,9 @@ enum ConnectFromConfigResult {
 // saved locally. *remembered receives what was read (cleared first).
 // 0 connected, 1 no settings, 2 connection failed, 3 settings unreadable (reported, 101749).
 int ConnectFromConfig(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered);
+
+// The main window's "Odnów połączenie z bazą danych": drops the attachment (one to a
+// server that went away included) and connects again with the stored settings; the
+// result as ConnectFromConfig's. Every list is closed afterwards: the caller re-reads
+// what it shows.
+int ReconnectDatabase(TmyDataBase& db, IniFile& ini, ConnectionSettings* remembered);

@@ -157,7 +157,22 @@ QByteArray readCommittedWrite(int lockTimeoutSeconds)
 
 // ---------------------------------------------------------------- TDbConnection
 
-TDbConnection::TDbConnection() = default;
+namespace
+{
+int g_connectTimeout = TDbConnection::kConnectTimeoutSeconds;
+}
+
+void TDbConnection::setDefaultConnectTimeout(int seconds)
+{
+    g_connectTimeout = qMax(0, seconds);
+}
+
+int TDbConnection::defaultConnectTimeout()
+{
+    return g_connectTimeout;
+}
+
+TDbConnection::TDbConnection() : m_connectTimeout(g_connectTimeout) {}
 
 TDbConnection::~TDbConnection()
 {
@@ -184,6 +199,13 @@ QByteArray TDbConnection::buildDpb(const QString& user, const QString& password,
     appendItem(dpb, isc_dpb_user_name, userBytes);
     appendItem(dpb, isc_dpb_password, passwordBytes);
     appendItem(dpb, isc_dpb_lc_ctype, "UTF8");
+    if (m_connectTimeout > 0) {
+        // the embedded engine ignores it; a server location gets an answer or an error in time
+        dpb.append(char(isc_dpb_connect_timeout));
+        dpb.append(char(4));
+        for (int i = 0; i < 4; ++i)
+            dpb.append(char((m_connectTimeout >> (8 * i)) & 0xFF));
+    }
     if (creating) {
         dpb.append(char(isc_dpb_sql_dialect));
         dpb.append(char(4));

@@ -36,6 +36,15 @@ constexpr int kSqlDialect = 1;
 class TDbConnection
 {
 public:
+    // How long attaching to (or creating on) a server waits for the server to answer.
+    // Without it the client library waits for its ConnectionTimeout (180 s by default)
+    // on a host that accepts the connection and never answers, and the window freezes.
+    static constexpr int kConnectTimeoutSeconds = 15;
+    // The time-out of the connections made from now on (tests shorten it); 0: the
+    // client library's own.
+    static void setDefaultConnectTimeout(int seconds);
+    static int defaultConnectTimeout();
+
     TDbConnection();
     ~TDbConnection();
     TDbConnection(const TDbConnection&) = delete;
@@ -57,6 +66,8 @@ public:
     void drop();
     bool isAttached() const { return m_handle != 0; }
     QString location() const { return m_location; }
+    void setConnectTimeout(int seconds) { m_connectTimeout = qMax(0, seconds); }
+    int connectTimeout() const { return m_connectTimeout; }
 
     // Runs one statement without parameters (DDL, script lines) in the transaction.
     void executeImmediate(TDbTransaction& tr, const QString& sql);
@@ -76,6 +87,7 @@ private:
 
     unsigned int m_handle = 0;
     QString m_location;
+    int m_connectTimeout;
     QList<TDbTransaction*> m_transactions;
     QList<TDbStatement*> m_statements;
     quint64 m_writeCount = 0;

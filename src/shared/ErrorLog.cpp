@@ -11,6 +11,20 @@ QString ErrorLogPath()
     return GetDataFolder() + QStringLiteral("/debug/error.log");
 }
 
+QString ErrorLogLineText(const QString& text)
+{
+    // One entry is one line: a server message of several lines (CR, LF or CRLF) is
+    // joined with " | ", so every line of the file starts with its time stamp. Breaks
+    // at the end are dropped rather than leaving a dangling separator.
+    QString t = text;
+    while (t.endsWith(u'\n') || t.endsWith(u'\r'))
+        t.chop(1);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    t.replace(u'\r', QStringLiteral(" | "));
+    t.replace(u'\n', QStringLiteral(" | "));
+    return t;
+}
+
 void WriteErrorLog(const QString& text)
 {
     try {
@@ -20,7 +34,7 @@ void WriteErrorLog(const QString& text)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
         const QString line = Clock::now().toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) +
-                             QStringLiteral("  ") + text + u'\n';
+                             QStringLiteral("  ") + ErrorLogLineText(text) + u'\n';
         f.write(line.toUtf8());
     } catch (...) {
         // logging never raises

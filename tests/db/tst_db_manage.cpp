@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QtTest>
 
 namespace
@@ -72,6 +73,8 @@ private slots:
     void unwritableFolder();
     void openExisting();
     void serverCreationAndWrongPassword();
+    void silentServerFailsInTime_data();
+    void silentServerFailsInTime();
     void serverLocations_data();
     void serverLocations();
     void dialogShowsAndCreates();
@@ -99,6 +102,7 @@ void TestDbManage::cleanup()
     delete m_env;
     Clock::reset();
     SetProgramFolder(QString());
+    TDbConnection::setDefaultConnectTimeout(TDbConnection::kConnectTimeoutSeconds);
 }
 
 void TestDbManage::connectFreshMachine()
@@ -328,6 +332,45 @@ void TestDbManage::serverCreationAndWrongPassword()
     TDbConnection c;
     c.attach(location, s.user, s.password);
     c.drop();
+}
+
+void TestDbManage::silentServerFailsInTime_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("open an existing database") << false;
+    QTest::newRow("create a database") << true;
+}
+
+void TestDbManage::silentServerFailsInTime()
+{
+    QFETCH(bool, create);
+    // a host that takes the connection and never says a word
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const QString location = QStringLiteral("127.0.0.1/%1:/srv/baza.fdb").arg(silent.serverPort());
+    TDbConnection::setDefaultConnectTimeout(1);
+    QCOMPARE(TDbConnection().connectTimeout(), 1);
+    QVERIFY(SaveConnectionConfig(*m_ini,
+                                 {QStringLiteral("/old.fdb"), QStringLiteral("old"), QStringLiteral("o")}));
+    ScriptedMessenger messenger;
+    TDatabaseCreator creator;
+    TManageField focus;
+    // the call returns with the failure (without the time-out it would wait minutes)
+    if (create) {
+        QVERIFY(!creator.AdvancedCreate(*m_db, *m_ini, &m_remembered, location, QStringLiteral("SYSDBA"),
+                                        QStringLiteral("p"), &focus));
+        QCOMPARE(messenger.calls.last().text, kNotCreated);
+        QVERIFY(ReadAll(ErrorLogPath()).contains("[0000972118]  log:"));
+    } else {
+        QVERIFY(!creator.OpenExisting(*m_db, *m_ini, &m_remembered, location, QStringLiteral("SYSDBA"),
+                                      QStringLiteral("p"), &focus));
+        QCOMPARE(messenger.calls.last().text, kNotOpened);
+        QVERIFY(ReadAll(ErrorLogPath()).contains("[0000571413]  log:2 "));
+    }
+    QCOMPARE(messenger.calls.last().caption, QStringLiteral("Błąd"));
+    QVERIFY(!m_db->Connected());
+    QCOMPARE(m_ini->readString(QStringLiteral("DATABASE"), QStringLiteral("lokalizacja")),
+             QStringLiteral("/old.fdb"));
 }
 
 void TestDbManage::serverLocations_data()

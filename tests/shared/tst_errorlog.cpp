@@ -36,6 +36,42 @@ private slots:
                           .toUtf8());
     }
 
+    void multiLineMessageIsOneEntry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("LF") << "Error while connecting\nunavailable database"
+                            << "Error while connecting | unavailable database";
+        QTest::newRow("CR") << "Error while connecting\runavailable database"
+                            << "Error while connecting | unavailable database";
+        QTest::newRow("CRLF") << "Error while connecting\r\nunavailable database"
+                              << "Error while connecting | unavailable database";
+        QTest::newRow("mixed, three lines") << "a\r\nb\nc"
+                                            << "a | b | c";
+        QTest::newRow("empty line kept") << "a\n\nb"
+                                         << "a |  | b";
+        QTest::newRow("break at the end") << "ostatnia\r\n"
+                                          << "ostatnia";
+        QTest::newRow("one line unchanged") << "jedna linia | już"
+                                            << "jedna linia | już";
+    }
+
+    void multiLineMessageIsOneEntry()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        TestEnv env;
+        ScriptedMessenger msg;
+        Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9)));
+        ReportError(text, 571413);
+        WriteErrorLog("następna");
+        QCOMPARE(ReadAll(ErrorLogPath()), QString("2026.03.05 07:08:09  [0000571413]  " + written +
+                                                  "\n2026.03.05 07:08:09  następna\n")
+                                              .toUtf8());
+        QCOMPARE(msg.calls.size(), 1);
+        QVERIFY(msg.calls[0].text.endsWith(text)); // the box shows the message as it came
+    }
+
     void unwritableLogIsSilent()
     {
         TestEnv env;

@@ -50,6 +50,7 @@ enum class TStartHook {
     SaveGrids,            // FormClose
     ClearMainTree,        // log-out
     RestoreGridDefaults,  // menu "Przywróć domyślne szerokości tabel"
+    Reconnected,          // "Odnów połączenie z bazą danych" connected again: re-read what is shown
 };
 
 class TShell : public QObject

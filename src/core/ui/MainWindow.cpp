@@ -682,16 +682,15 @@ void TfMain::Wyloguj1Click()
 
 void TfMain::Odnwpoczeniezbazdanych1Click()
 {
-    m_db.CloseDatabase();
-    try {
-        m_db.FBTransaction.rollbackQuietly();
-    } catch (...) {
-    }
-    if (!m_ini || ConnectFromConfig(m_db, *m_ini, m_remembered.get()) > 0)
+    const bool connected = m_ini && ReconnectDatabase(m_db, *m_ini, m_remembered.get()) == ConnectOk;
+    if (!connected)
         ShowInfo(QString(), QStringLiteral("nie powiodlo sie."));
     // Without a connection the list cannot open; the user has been told already.
     if (TDataSet* statuses = m_db.dataSet(QStringLiteral("DBFStatuses")); statuses && m_db.Connected())
         m_db.OpenList(statuses, 0);
+    // the reconnect closed every list: the page shown reads its rows again
+    if (connected)
+        runHook(TStartHook::Reconnected);
 }
 
 void TfMain::Zakocz1Click()

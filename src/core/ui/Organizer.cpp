@@ -18,6 +18,8 @@
 #include "ReportsModule.h"
 #include "ResourcesModule.h"
 #include "Shell.h"
+#include "TablePage.h"
+#include "TablePageDispatcher.h"
 #include "TablePages.h"
 #include "TfUprawnienia.h"
 #include "UserRightsFactory.h"
@@ -96,6 +98,10 @@ TOrganizer::TOrganizer(const QString& programFolder) : d(std::make_unique<Member
     // Every grid is registered by now: their stored layouts load after them.
     TTablePages* pages = d->tablePages;
     shell.addHook(TStartHook::RegisterGrids, [pages] { pages->LoadGrids(); });
+    shell.addHook(TStartHook::Reconnected, [pages] {
+        if (TTablePage* page = pages->dispatcher().currentPage())
+            page->Refresh();
+    });
 }
 
 TOrganizer::~TOrganizer()

@@ -150,6 +150,11 @@ TProjectsPage::TProjectsPage(TOrganizerContext& ctx)
     m_shell.addHook(TStartHook::BuildTrees, [this] { BuildTrees(); });
     m_shell.addHook(TStartHook::RestoreFilters, [this] { RestoreFilters(); });
     m_shell.addHook(TStartHook::ClearMainTree, [this] { ClearMainTree(); });
+    // a reconnect closed every list: the tree shown is read again on the new attachment
+    m_shell.addHook(TStartHook::Reconnected, [this] {
+        if (m_tree->isVisible())
+            RebuildAndSelect(m_currentKey, false);
+    });
     m_shell.addHook(TStartHook::PasteSpecialDefaults, [this] {
         m_copyExtra->setStatuses(LoadStatusNames(m_db));
         m_copyExtra->load(m_options);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUuid>
 
 QString TestServer::stateFile()
@@ -66,6 +67,20 @@ bool TestServer::available(QString* why)
             *why = QStringLiteral("test server not usable: %1").arg(e.message());
         return fileError;
     }
+}
+
+bool TestServer::restart(QString* why)
+{
+    const QString script =
+        qEnvironmentVariable("PLENMARK_SOURCE_DIR") + QStringLiteral("/scripts/test-server.sh");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sh"), {script, QStringLiteral("restart")});
+    // the script ends once the server answers (or gives up)
+    const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok && why)
+        *why = QStringLiteral("test server restart failed: %1").arg(QString::fromUtf8(p.readAll()));
+    return ok;
 }
 
 QString TestDatabase::scriptPath(const QString& name)

@@ -32,6 +32,11 @@ struct TestServer {
     static TestServer read(); // empty host when the file is missing
     // true when the file exists and a connection to the server succeeds; *why says why not
     static bool available(QString* why = nullptr);
+    // Restarts the server (scripts/test-server.sh restart: same port, password and
+    // databases) and returns once it accepts connections again; false and *why when
+    // that failed. Every attachment to it is broken afterwards. A test that calls it
+    // must run alone (ctest RUN_SERIAL): the other tests share the server.
+    static bool restart(QString* why = nullptr);
 };
 
 class TestDatabase
