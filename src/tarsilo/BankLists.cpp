@@ -182,17 +182,26 @@ bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& 
             status(BankStatusMessage(7));
             return false;
         }
-        const bool got = fetch.get(QUrl(baseUrl + name), &file, HttpFetch::MaxBankListBytes);
+        bool got = fetch.get(QUrl(baseUrl + name), &file, HttpFetch::MaxBankListBytes);
         file.close();
+        const bool written = file.error() == QFileDevice::NoError;
+        // Only a list that the grids will take replaces the stored one: an empty
+        // answer or a list over the record limit would leave empty grids behind.
+        TBankList list;
+        if (got && written)
+            got = ParseBankList(tmp, kind, &list);
         if (!got) {
+            // a partial or refused download may be tens of megabytes: it is not kept
+            QFile::remove(tmp);
             status(BankStatusMessage(kind == TBankListKind::Banki ? 5 : 9));
             ok = false;
             continue;
         }
         // rename(2) replaces the list in one step: a reader sees the old list or the
         // new one, and a failure leaves the old one in place
-        if (file.error() != QFileDevice::NoError ||
+        if (!written ||
             std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(tmp);
             status(BankStatusMessage(7));
             return false;
         }

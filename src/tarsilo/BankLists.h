@@ -68,7 +68,9 @@ bool WriteBankCsv(const QString& path, const QList<QStringList>& rows, QString* 
 
 // The two lists fetched from `baseUrl` + file name into `downloadFolder`, each
 // first into file name + ".tmp", renamed over the list only after its GET
-// succeeded. status(text) gets the numbered messages. true when both GETs succeeded.
+// succeeded and the file read as a list (ParseBankList); otherwise the ".tmp" is
+// removed and the list keeps its old content. status(text) gets the numbered
+// messages. true when both lists were replaced.
 // Once *cancelled is set (the window closing aborts `fetch`), nothing more starts.
 bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& downloadFolder,
                        const std::function<void(const QString&)>& status, const bool* cancelled = nullptr);

@@ -100,7 +100,9 @@ private slots:
             QTest::addRow("banks, %s", kind) << QString::fromLatin1(kind) << true << BankStatusMessage(5);
             QTest::addRow("branches, %s", kind) << QString::fromLatin1(kind) << false << BankStatusMessage(9);
         }
-        QTest::newRow("banks, many records") << QStringLiteral("many") << true << BankStatusMessage(3);
+        // arrives whole, but is refused as a list: it never replaces the stored one
+        QTest::newRow("banks, many records") << QStringLiteral("many") << true << BankStatusMessage(5);
+        QTest::newRow("branches, many records") << QStringLiteral("many") << false << BankStatusMessage(9);
     }
     void bankLists()
     {
@@ -117,30 +119,21 @@ private slots:
         LocalHttpServer srv;
         const QByteArray record = banks ? "<bank></bank>" : "<oddzial></oddzial>";
         const LocalHttpServer::Route bad = hostile(kind, HttpFetch::MaxBankListBytes, record);
+        // the other list is good and replaces its file
+        const QByteArray good = banks ? QByteArray("<oddzial><NRODDZIALU>2</NRODDZIALU></oddzial>")
+                                      : QByteArray("<bank><NRBANKU>2</NRBANKU></bank>");
         srv.route(banks ? "/plbanki.xml" : "/ploddzialy.xml", bad);
-        srv.route(banks ? "/ploddzialy.xml" : "/plbanki.xml", oldBranches);
+        srv.route(banks ? "/ploddzialy.xml" : "/plbanki.xml", good);
 
         QStringList status;
         HttpFetch fetch;
         fetch.setTimeout(60000);
-        const bool got =
-            DownloadBankLists(fetch, srv.base(), dl, [&status](const QString& s) { status << s; });
-        if (kind == QLatin1String("many")) {
-            // arrives whole; the list is not taken when it is read
-            QVERIFY(got);
-            TBankList list;
-            QVERIFY(!ParseBankList(dl + "/plbanki.xml", TBankListKind::Banki, &list));
-            status << BankStatusMessage(3);
-            QCOMPARE(status, QStringList{message});
-            return;
-        }
-        QVERIFY(!got);
+        QVERIFY(!DownloadBankLists(fetch, srv.base(), dl, [&status](const QString& s) { status << s; }));
         QCOMPARE(status, QStringList{message});
-        QCOMPARE(ReadAll(dl + "/plbanki.xml"), banks ? oldBanks : oldBranches);
-        QCOMPARE(ReadAll(dl + "/ploddzialy.xml"), oldBranches);
-        // the partial download stays only as the temporary file, never beyond the limit
-        const QString tmp = dl + (banks ? "/plbanki.xml.tmp" : "/ploddzialy.xml.tmp");
-        QVERIFY(QFileInfo(tmp).size() <= HttpFetch::MaxBankListBytes);
+        QCOMPARE(ReadAll(dl + "/plbanki.xml"), banks ? oldBanks : good);
+        QCOMPARE(ReadAll(dl + "/ploddzialy.xml"), banks ? good : oldBranches);
+        // nothing of the hostile answer stays behind
+        QCOMPARE(QDir(dl).entryList(QDir::Files), (QStringList{"plbanki.xml", "ploddzialy.xml"}));
     }
 
     // Many short lines cost a few bytes each beyond the file itself; the lines and an

@@ -238,7 +238,7 @@ void TestBankLists::failedBankListStillFetchesBranches()
     QVERIFY(!DownloadBankLists(server.base(), dl, [&status](const QString& s) { status << s; }));
     QCOMPARE(status, QStringList({"Nastąpił błąd podczas pobierania listy banków z Internetu (5)"}));
     QCOMPARE(ReadAll(dl + QStringLiteral("/plbanki.xml")), QByteArray("stara lista"));
-    QVERIFY(QFile::exists(dl + QStringLiteral("/plbanki.xml.tmp")));
+    QVERIFY(!QFile::exists(dl + QStringLiteral("/plbanki.xml.tmp"))); // the failed download is not kept
     QCOMPARE(ReadAll(dl + QStringLiteral("/ploddzialy.xml")), QByteArray("<oddzial></oddzial>"));
 }
 
