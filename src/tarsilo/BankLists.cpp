@@ -52,6 +52,7 @@ bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list
     int i = 0;
     const auto date = ScanElementIn(lines, f.dateTag, i);
     out.date = date.isEmpty() ? QString() : DecodeValue(date.first().toByteArray(), encoding);
+    bool recordFound = false;
 
     for (i = 0; i < lines.size(); ++i) {
         const auto record = ScanElementIn(lines, f.recordTag, i);
@@ -60,11 +61,15 @@ bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list
         // far beyond any real list: a file that claims more is not shown
         if (out.rows.size() >= kMaxBankRows)
             return false;
+        recordFound = true;
         QStringList cells;
         for (const QByteArray& field : f.fields)
             cells << DecodeValue(FirstText(record, field), encoding);
         out.rows << cells;
     }
+    // An empty answer, an error page or random bytes hold neither: no list at all.
+    if (date.isEmpty() && !recordFound)
+        return false;
     if (out.rows.isEmpty())
         out.rows << QStringList(kBankColumns, QString());
     *list = out;

@@ -37,7 +37,8 @@ constexpr int kMaxBankRows = 200000;
 
 // Reads `path` by the line rule, decodes values by the file's declared encoding
 // (UTF-8 when none) and gathers the date and the records. false when the file
-// cannot be opened or read, or holds more than kMaxBankRows records.
+// cannot be opened or read, holds more than kMaxBankRows records, or is no list at
+// all (neither the date element nor a single record).
 bool ParseBankList(const QString& path, TBankListKind kind, TBankList* list);
 // The same over lines already read.
 bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list);

@@ -80,6 +80,7 @@ private slots:
     void startWithoutLists();
     void refreshDownloadsAndReloads();
     void failedRefreshKeepsGrids();
+    void emptyAnswersKeepListsAndGrids();
     void closingEndsTheWait();
     void search();
     void copyAndSelectAll();
@@ -168,6 +169,38 @@ void TestListaBankow::failedRefreshKeepsGrids()
     QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")),
              ReadAll(fixture("plbanki_pusta.xml")));
     QVERIFY(w.isEnabled());
+}
+
+// The bank server answers both lists with nothing: a failed download, the lists and
+// the grids stay, and the next start shows them again.
+void TestListaBankow::emptyAnswersKeepListsAndGrids()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    LocalHttpServer server;
+    server.route("/plbanki.xml", QByteArray());
+    server.route("/ploddzialy.xml", QByteArray());
+    const QString folder = programFolder(env, server.base(), true);
+    TfListaBankow w(folder);
+    w.FormShow();
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Uwaga"));
+    QCOMPARE(msg.calls[0].text, QStringLiteral("Wystąpił błąd podczas pobierania danych"));
+    QCOMPARE(w.uwagi(), BankStatusMessage(9));
+    QCOMPARE(w.bankiModel()->rowCount(), 15);
+    QCOMPARE(w.oddzialyModel()->rowCount(), 3000);
+    QCOMPARE(label(&w, "data_bank"), QStringLiteral("2024-03-15"));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/plbanki.xml")), ReadAll(fixture("plbanki.xml")));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")), ReadAll(fixture("ploddzialy.xml")));
+    QCOMPARE(QDir(folder + QStringLiteral("/download")).entryList(QDir::Files),
+             QStringList({"plbanki.xml", "ploddzialy.xml"}));
+
+    TfListaBankow again(folder);
+    again.FormShow();
+    QCOMPARE(again.bankiModel()->rowCount(), 15);
+    QCOMPARE(again.oddzialyModel()->rowCount(), 3000);
+    QVERIFY(again.uwagi().isEmpty());
 }
 
 void TestListaBankow::closingEndsTheWait()
