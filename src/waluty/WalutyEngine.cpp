@@ -81,6 +81,11 @@ void TWalutyEngine::setTimeout(int ms)
     m_http->setTimeout(ms);
 }
 
+void TWalutyEngine::setTotalTimeout(int ms)
+{
+    m_http->setTotalTimeout(ms);
+}
+
 void TWalutyEngine::abort()
 {
     m_http->abort();

@@ -50,8 +50,10 @@ public:
     QString uwagi() const { return m_uwagi; }
     void setUwagi(const QString& text);
 
-    // The longest wait for the server (default 30 s).
+    // The longest wait for the server (default 30 s) and the longest a download
+    // may take as a whole (default HttpFetch::DefaultTotalTimeoutMs).
     void setTimeout(int ms);
+    void setTotalTimeout(int ms);
     // Ends a download that is waiting (the window is closing).
     void abort();
     bool isDownloading() const;

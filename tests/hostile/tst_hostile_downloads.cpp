@@ -27,6 +27,12 @@ class TestHostileDownloads : public QObject
         } else if (kind == QLatin1String("endless body")) {
             r.mode = LocalHttpServer::Endless;
             r.body = record + "\r\n";
+        } else if (kind == QLatin1String("slow body")) {
+            // a byte now and then, never silent for long: only the total limit ends it
+            // (whole, it would take seconds and be a good answer)
+            r.mode = LocalHttpServer::Trickle;
+            while (r.body.size() < 200)
+                r.body += record + "\r\n";
         } else if (kind == QLatin1String("endless line")) {
             r.mode = LocalHttpServer::Endless;
             r.body = "<";
@@ -47,7 +53,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("indexPage"); // hostile index page, else hostile table
         QTest::addColumn<int>("message");
-        for (const char* kind : {"over the limit", "endless body", "endless line"}) {
+        for (const char* kind : {"over the limit", "endless body", "endless line", "slow body"}) {
             QTest::addRow("index page, %s", kind) << QString::fromLatin1(kind) << true << 4;
             QTest::addRow("table, %s", kind) << QString::fromLatin1(kind) << false << 5;
         }
@@ -80,6 +86,8 @@ private slots:
         }
         TWalutyEngine e(folder);
         e.setTimeout(60000); // a hang would show as the test's own time-out
+        if (kind == QLatin1String("slow body"))
+            e.setTotalTimeout(300);
         e.ReadSettings();
         QVERIFY(!e.RunRefreshChain());
         QCOMPARE(e.uwagi(), TWalutyEngine::StatusText(message));
@@ -96,7 +104,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("banks"); // hostile bank list, else hostile branch list
         QTest::addColumn<QString>("message");
-        for (const char* kind : {"over the limit", "endless body", "endless line"}) {
+        for (const char* kind : {"over the limit", "endless body", "endless line", "slow body"}) {
             QTest::addRow("banks, %s", kind) << QString::fromLatin1(kind) << true << BankStatusMessage(5);
             QTest::addRow("branches, %s", kind) << QString::fromLatin1(kind) << false << BankStatusMessage(9);
         }
@@ -128,6 +136,8 @@ private slots:
         QStringList status;
         HttpFetch fetch;
         fetch.setTimeout(60000);
+        if (kind == QLatin1String("slow body"))
+            fetch.setTotalTimeout(300);
         QVERIFY(!DownloadBankLists(fetch, srv.base(), dl, [&status](const QString& s) { status << s; }));
         QCOMPARE(status, QStringList{message});
         QCOMPARE(ReadAll(dl + "/plbanki.xml"), banks ? oldBanks : good);

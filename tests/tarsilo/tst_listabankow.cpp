@@ -82,6 +82,7 @@ private slots:
     void failedRefreshKeepsGrids();
     void emptyAnswersKeepListsAndGrids();
     void closingEndsTheWait();
+    void closeButtonStopsTheDownload();
     void search();
     void copyAndSelectAll();
     void exportCurrentTab();
@@ -222,6 +223,47 @@ void TestListaBankow::closingEndsTheWait()
     QCOMPARE(server.paths(), QList<QByteArray>({"/plbanki.xml"})); // the branch list was not started
     QVERIFY(msg.calls.isEmpty());
     QCOMPARE(w.bankiModel()->rowCount(), 15);
+}
+
+// While a list is fetched "Zamknij" is the one control in use: pressing it gives
+// the download up and closes the window; the stored lists stay as they were.
+void TestListaBankow::closeButtonStopsTheDownload()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    LocalHttpServer server;
+    LocalHttpServer::Route silent;
+    silent.mode = LocalHttpServer::Silent;
+    server.route("/plbanki.xml", silent);
+    const QString folder = programFolder(env, server.base(), true);
+    TfListaBankow w(folder);
+    w.setDownloadTimeout(60000); // only the button ends the wait
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton* zamknij = w.closeButton();
+    QCOMPARE(zamknij->text(), QStringLiteral("Zamknij"));
+    auto* pobierz = w.findChild<QPushButton*>(QStringLiteral("Button2"));
+    QStringList meanwhile;
+    server.onRequest = [&](const QByteArray&) {
+        meanwhile << QString::number(w.isEnabled()) + QString::number(zamknij->isEnabled()) +
+                         QString::number(pobierz->isEnabled()) +
+                         QString::number(w.findChild<QPushButton*>(QStringLiteral("Image4"))->isEnabled()) +
+                         QString::number(w.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled()) +
+                         QString::number(w.banki()->isEnabled()) + QString::number(w.zakladki()->isEnabled());
+        QMetaObject::invokeMethod(
+            &w, [zamknij] { QTest::mouseClick(zamknij, Qt::LeftButton); }, Qt::QueuedConnection);
+    };
+    QTest::mouseClick(pobierz, Qt::LeftButton);
+    QCOMPARE(meanwhile, QStringList({"1100000"}));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(server.paths(), QList<QByteArray>({"/plbanki.xml"})); // the branch list was not started
+    QVERIFY(msg.calls.isEmpty());
+    QCOMPARE(w.bankiModel()->rowCount(), 15);
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/plbanki.xml")), ReadAll(fixture("plbanki.xml")));
+    QCOMPARE(QDir(folder + QStringLiteral("/download")).entryList(QDir::Files),
+             QStringList({"plbanki.xml", "ploddzialy.xml"}));
+    QVERIFY(pobierz->isEnabled());
+    QVERIFY(w.banki()->isEnabled());
 }
 
 void TestListaBankow::search()
