@@ -93,8 +93,8 @@ private slots:
         QCOMPARE(e.uwagi(), TWalutyEngine::StatusText(message));
         QCOMPARE(e.rateTable().count(), 0);
         QCOMPARE(ReadAll(folder + "/download/nbphtml.dat"), oldIndex);
-        if (message != 3) // a table that arrived whole but does not parse is kept as received
-            QCOMPARE(ReadAll(folder + "/download/c073z070413.xml"), oldTable);
+        // a table that arrived whole but does not read as one is not stored either
+        QCOMPARE(ReadAll(folder + "/download/c073z070413.xml"), oldTable);
         QCOMPARE(QDir(folder + "/download").entryList(QDir::Files),
                  (QStringList{"c073z070413.xml", "nbphtml.dat"}));
     }

@@ -224,10 +224,19 @@ private slots:
     }
 
     // A table that arrives whole but does not parse (an error page served as the
-    // table): the window goes on showing the table before it, and the converter
-    // reckons with that table's rates.
+    // table, a rate that is no number): the window goes on showing the table before
+    // it, and the converter reckons with that table's rates.
+    void unparsableTableKeepsTableAndConverter_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("error page") << QByteArray("<html><body>Serwis niedostępny</body></html>");
+        QTest::newRow("garbled rate") << fixture("c073z070413.xml")
+                                             .replace("<kurs_sprzedazy>2,8780<", "<kurs_sprzedazy>\xa1>2,8780<")
+                                             .replace("2,8210", "9,9999");
+    }
     void unparsableTableKeepsTableAndConverter()
     {
+        QFETCH(QByteArray, answer);
         TestEnv env;
         LocalHttpServer srv;
         srv.route("/Kursy/KursyC.html", fixture("KursyC.html"));
@@ -240,7 +249,7 @@ private slots:
         QCOMPARE(info.shown.size(), 1);
         const QByteArray archive = ReadAll(folder + "/archiwum.dat");
 
-        srv.route("/Kursy/xml/c073z070413.xml", "<html><body>Serwis niedostępny</body></html>");
+        srv.route("/Kursy/xml/c073z070413.xml", answer);
         QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
         QCOMPARE(info.shown.size(), 2);
         QCOMPARE(info.shown[1].caption, QStringLiteral("Wykryto błąd"));
