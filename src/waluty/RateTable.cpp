@@ -42,7 +42,8 @@ bool ParseRateTableLines(const TLines& lines, const TWalutySettings& tags, TRate
             p.kurs_kupna = text(FirstText(element, tags.kurs_kupnaTAG.toUtf8()));
             p.kurs_sprzedazy = text(FirstText(element, tags.kurs_sprzedazyTAG.toUtf8()));
             // a table with garbage for numbers is no table to show or reckon with
-            if (!IsRateNumber(p.przelicznik) || !IsRateNumber(p.kurs_kupna) || !IsRateNumber(p.kurs_sprzedazy))
+            if (!IsRateNumber(p.przelicznik) || !IsRateNumber(p.kurs_kupna) ||
+                !IsRateNumber(p.kurs_sprzedazy))
                 return false;
             t.positions.append(p);
         }

@@ -111,7 +111,8 @@ bool TWalutyEngine::fetch(const QString& url, const QString& path, int createErr
     }
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    if (!m_http->get(QUrl(url), accept ? static_cast<QIODevice*>(&body) : &file, HttpFetch::MaxRateFileBytes)) {
+    if (!m_http->get(QUrl(url), accept ? static_cast<QIODevice*>(&body) : &file,
+                     HttpFetch::MaxRateFileBytes)) {
         file.cancelWriting();
         setUwagi(StatusText(getError));
         return false;

@@ -265,7 +265,8 @@ private slots:
             return;
         }
         QCOMPARE(fetch.errorString(), HttpFetch::TotalTimeoutText(totalMs));
-        QCOMPARE(HttpFetch::TotalTimeoutText(300), QStringLiteral("Przekroczono dopuszczalny czas pobierania (1 s)"));
+        QCOMPARE(HttpFetch::TotalTimeoutText(300),
+                 QStringLiteral("Przekroczono dopuszczalny czas pobierania (1 s)"));
         if (mode == LocalHttpServer::Trickle)
             QVERIFY(fetch.bytesWritten() < bodyBytes); // ended while it trickled
     }

@@ -193,7 +193,8 @@ void TestListaBankow::emptyAnswersKeepListsAndGrids()
     QCOMPARE(w.oddzialyModel()->rowCount(), 3000);
     QCOMPARE(label(&w, "data_bank"), QStringLiteral("2024-03-15"));
     QCOMPARE(ReadAll(folder + QStringLiteral("/download/plbanki.xml")), ReadAll(fixture("plbanki.xml")));
-    QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")), ReadAll(fixture("ploddzialy.xml")));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")),
+             ReadAll(fixture("ploddzialy.xml")));
     QCOMPARE(QDir(folder + QStringLiteral("/download")).entryList(QDir::Files),
              QStringList({"plbanki.xml", "ploddzialy.xml"}));
 
@@ -248,7 +249,8 @@ void TestListaBankow::closeButtonStopsTheDownload()
         meanwhile << QString::number(w.isEnabled()) + QString::number(zamknij->isEnabled()) +
                          QString::number(pobierz->isEnabled()) +
                          QString::number(w.findChild<QPushButton*>(QStringLiteral("Image4"))->isEnabled()) +
-                         QString::number(w.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled()) +
+                         QString::number(
+                             w.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled()) +
                          QString::number(w.banki()->isEnabled()) + QString::number(w.zakladki()->isEnabled());
         QMetaObject::invokeMethod(
             &w, [zamknij] { QTest::mouseClick(zamknij, Qt::LeftButton); }, Qt::QueuedConnection);

@@ -230,9 +230,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("error page") << QByteArray("<html><body>Serwis niedostępny</body></html>");
-        QTest::newRow("garbled rate") << fixture("c073z070413.xml")
-                                             .replace("<kurs_sprzedazy>2,8780<", "<kurs_sprzedazy>\xa1>2,8780<")
-                                             .replace("2,8210", "9,9999");
+        QTest::newRow("garbled rate")
+            << fixture("c073z070413.xml")
+                   .replace("<kurs_sprzedazy>2,8780<", "<kurs_sprzedazy>\xa1>2,8780<")
+                   .replace("2,8210", "9,9999");
     }
     void unparsableTableKeepsTableAndConverter()
     {
@@ -302,8 +303,8 @@ private slots:
         QString statusMeanwhile;
         QTimer::singleShot(20, [&] {
             // the controls are out of use, all but "Zamknij"
-            disabledMeanwhile = !child<QPushButton>(w, "Button2")->isEnabled() &&
-                                !w.grid()->isEnabled() && child<QPushButton>(w, "Button1")->isEnabled();
+            disabledMeanwhile = !child<QPushButton>(w, "Button2")->isEnabled() && !w.grid()->isEnabled() &&
+                                child<QPushButton>(w, "Button1")->isEnabled();
             statusMeanwhile = child<QLabel>(w, "uwagi")->text();
         });
         QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);

@@ -187,16 +187,17 @@ private slots:
         const QByteArray rates = "<pozycja><kod_waluty>USD</kod_waluty></pozycja>\r\n"
                                  "<pozycja>\r\n<nazwa_waluty>euro</nazwa_waluty>\r\n";
         QTest::newRow("garbled selling rate")
-            << head + rates + "<kurs_sprzedazy>\xe2\x96\xa1>2,8780</kurs_sprzedazy>\r\n</pozycja>\r\n" << false
-            << 0 << QString() << QString();
+            << head + rates + "<kurs_sprzedazy>\xe2\x96\xa1>2,8780</kurs_sprzedazy>\r\n</pozycja>\r\n"
+            << false << 0 << QString() << QString();
         QTest::newRow("letter in the buying rate")
-            << head + rates + "<kurs_kupna>2,87O0</kurs_kupna>\r\n</pozycja>\r\n" << false << 0 << QString()
-            << QString();
+            << head + rates + "<kurs_kupna>2,87O0</kurs_kupna>\r\n</pozycja>\r\n"
+            << false << 0 << QString() << QString();
         QTest::newRow("multiplier not a number")
-            << head + rates + "<przelicznik>1 szt.</przelicznik>\r\n</pozycja>\r\n" << false << 0
-            << QString() << QString();
+            << head + rates + "<przelicznik>1 szt.</przelicznik>\r\n</pozycja>\r\n"
+            << false << 0 << QString() << QString();
         QTest::newRow("rates with blanks around")
-            << head + rates + "<kurs_kupna> 2,8210 </kurs_kupna>\r\n<przelicznik>100</przelicznik>\r\n</pozycja>\r\n"
+            << head + rates +
+                   "<kurs_kupna> 2,8210 </kurs_kupna>\r\n<przelicznik>100</przelicznik>\r\n</pozycja>\r\n"
             << true << 2 << "1/C/NBP/2024" << QString();
         QTest::newRow("text after Ctrl-Z ignored")
             << head + "\x1A" + position("euro", "EUR") << true << 0 << "1/C/NBP/2024" << QString();

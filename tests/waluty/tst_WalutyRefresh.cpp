@@ -232,7 +232,8 @@ private slots:
         QTest::addColumn<QByteArray>("to");
         QTest::newRow("garbage before the rate")
             << QByteArray("<kurs_sprzedazy>2,8780<") << QByteArray("<kurs_sprzedazy>\xa1>2,8780<");
-        QTest::newRow("letter in the rate") << QByteArray("<kurs_kupna>2,8210<") << QByteArray("<kurs_kupna>2,82l0<");
+        QTest::newRow("letter in the rate")
+            << QByteArray("<kurs_kupna>2,8210<") << QByteArray("<kurs_kupna>2,82l0<");
         QTest::newRow("multiplier not a number")
             << QByteArray("<przelicznik>1<") << QByteArray("<przelicznik>jeden<");
     }
