@@ -52,6 +52,7 @@ bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list
     int i = 0;
     const auto date = ScanElementIn(lines, f.dateTag, i);
     out.date = date.isEmpty() ? QString() : DecodeValue(date.first().toByteArray(), encoding);
+    bool recordFound = false;
 
     for (i = 0; i < lines.size(); ++i) {
         const auto record = ScanElementIn(lines, f.recordTag, i);
@@ -60,11 +61,15 @@ bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list
         // far beyond any real list: a file that claims more is not shown
         if (out.rows.size() >= kMaxBankRows)
             return false;
+        recordFound = true;
         QStringList cells;
         for (const QByteArray& field : f.fields)
             cells << DecodeValue(FirstText(record, field), encoding);
         out.rows << cells;
     }
+    // An empty answer, an error page or random bytes hold neither: no list at all.
+    if (date.isEmpty() && !recordFound)
+        return false;
     if (out.rows.isEmpty())
         out.rows << QStringList(kBankColumns, QString());
     *list = out;
@@ -182,17 +187,26 @@ bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& 
             status(BankStatusMessage(7));
             return false;
         }
-        const bool got = fetch.get(QUrl(baseUrl + name), &file, HttpFetch::MaxBankListBytes);
+        bool got = fetch.get(QUrl(baseUrl + name), &file, HttpFetch::MaxBankListBytes);
         file.close();
+        const bool written = file.error() == QFileDevice::NoError;
+        // Only a list that the grids will take replaces the stored one: an empty
+        // answer or a list over the record limit would leave empty grids behind.
+        TBankList list;
+        if (got && written)
+            got = ParseBankList(tmp, kind, &list);
         if (!got) {
+            // a partial or refused download may be tens of megabytes: it is not kept
+            QFile::remove(tmp);
             status(BankStatusMessage(kind == TBankListKind::Banki ? 5 : 9));
             ok = false;
             continue;
         }
         // rename(2) replaces the list in one step: a reader sees the old list or the
         // new one, and a failure leaves the old one in place
-        if (file.error() != QFileDevice::NoError ||
+        if (!written ||
             std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(tmp);
             status(BankStatusMessage(7));
             return false;
         }

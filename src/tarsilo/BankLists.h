@@ -37,7 +37,8 @@ constexpr int kMaxBankRows = 200000;
 
 // Reads `path` by the line rule, decodes values by the file's declared encoding
 // (UTF-8 when none) and gathers the date and the records. false when the file
-// cannot be opened or read, or holds more than kMaxBankRows records.
+// cannot be opened or read, holds more than kMaxBankRows records, or is no list at
+// all (neither the date element nor a single record).
 bool ParseBankList(const QString& path, TBankListKind kind, TBankList* list);
 // The same over lines already read.
 bool ParseBankListLines(const TLines& lines, TBankListKind kind, TBankList* list);
@@ -68,7 +69,9 @@ bool WriteBankCsv(const QString& path, const QList<QStringList>& rows, QString* 
 
 // The two lists fetched from `baseUrl` + file name into `downloadFolder`, each
 // first into file name + ".tmp", renamed over the list only after its GET
-// succeeded. status(text) gets the numbered messages. true when both GETs succeeded.
+// succeeded and the file read as a list (ParseBankList); otherwise the ".tmp" is
+// removed and the list keeps its old content. status(text) gets the numbered
+// messages. true when both lists were replaced.
 // Once *cancelled is set (the window closing aborts `fetch`), nothing more starts.
 bool DownloadBankLists(HttpFetch& fetch, const QString& baseUrl, const QString& downloadFolder,
                        const std::function<void(const QString&)>& status, const bool* cancelled = nullptr);

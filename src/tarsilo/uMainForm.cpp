@@ -2,6 +2,7 @@
 
 #include "Messenger.h"
 #include "net/HttpFetch.h"
+#include "ui/BusyControls.h"
 #include "ui/MessageForms.h"
 
 #include <QAction>
@@ -191,6 +192,7 @@ TfListaBankow::TfListaBankow(const QString& programFolder, QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
     close->setObjectName(QStringLiteral("BitBtn1"));
     close->setToolTip(QStringLiteral("Zamknij program"));
+    m_close = close;
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(button2);
     buttons->addStretch();
@@ -323,6 +325,8 @@ bool TfListaBankow::DownloadBankLists()
 {
     if (m_timeoutMs > 0)
         m_fetch->setTimeout(m_timeoutMs);
+    if (m_totalTimeoutMs > 0)
+        m_fetch->setTotalTimeout(m_totalTimeoutMs);
     return ::DownloadBankLists(
         *m_fetch, m_downloadUrl, m_folder + QStringLiteral("/download"),
         [this](const QString& text) { setStatus(text); }, &m_closing);
@@ -331,9 +335,12 @@ bool TfListaBankow::DownloadBankLists()
 void TfListaBankow::Button2Click()
 {
     setStatus(QStringLiteral("Pobieranie najnowszej listy banków z Internetu. Łączenie z Internetem..."));
-    setEnabled(false);
-    const bool ok = DownloadBankLists() && LoadBankLists();
-    setEnabled(true);
+    bool ok = false;
+    {
+        // "Zamknij" stays usable: closing gives the download up
+        const TBusyControls busy(this, {m_close});
+        ok = DownloadBankLists() && LoadBankLists();
+    }
     if (m_closing)
         return; // the window was closed while it waited: nothing more to show
     if (ok) {

@@ -52,6 +52,9 @@ public:
     TFindText* findDialog() const { return m_findText; }
     // Longest wait for the server, for tests (0: the client's default).
     void setDownloadTimeout(int ms) { m_timeoutMs = ms; }
+    // Longest a list's download may take as a whole (0: the client's default).
+    void setDownloadTotalTimeout(int ms) { m_totalTimeoutMs = ms; }
+    QPushButton* closeButton() const { return m_close; }
 
     // Cell drawing of the two grids.
     void bankiDrawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -84,6 +87,7 @@ private:
     QString m_folder;
     QString m_downloadUrl;
     int m_timeoutMs = 0;
+    int m_totalTimeoutMs = 0;
     bool m_firstShow = true;
     bool m_freshSearch = false;
     bool m_closing = false;
@@ -98,5 +102,6 @@ private:
     QTableView* m_banki;
     QTableView* m_oddzialy;
     QTableView* m_wheelGrid = nullptr;
+    QPushButton* m_close;
     TFindText* m_findText;
 };

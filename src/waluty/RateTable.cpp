@@ -41,6 +41,10 @@ bool ParseRateTableLines(const TLines& lines, const TWalutySettings& tags, TRate
             p.kod_waluty = text(FirstText(element, tags.kod_walutyTAG.toUtf8()));
             p.kurs_kupna = text(FirstText(element, tags.kurs_kupnaTAG.toUtf8()));
             p.kurs_sprzedazy = text(FirstText(element, tags.kurs_sprzedazyTAG.toUtf8()));
+            // a table with garbage for numbers is no table to show or reckon with
+            if (!IsRateNumber(p.przelicznik) || !IsRateNumber(p.kurs_kupna) ||
+                !IsRateNumber(p.kurs_sprzedazy))
+                return false;
             t.positions.append(p);
         }
         ++i;
@@ -49,6 +53,27 @@ bool ParseRateTableLines(const TLines& lines, const TWalutySettings& tags, TRate
         return false;
     *table = t;
     return true;
+}
+
+bool IsRateNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    qsizetype digits = 0;
+    bool mark = false;
+    bool digitAfterMark = false;
+    for (const QChar c : t) {
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+            digitAfterMark = mark;
+        } else if ((c == u',' || c == u'.') && !mark && digits > 0) {
+            mark = true;
+        } else {
+            return false;
+        }
+    }
+    return !mark || digitAfterMark;
 }
 
 IndexScan ScanIndexPage(const QString& path, const TWalutySettings& s, QString* name)

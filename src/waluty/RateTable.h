@@ -34,10 +34,17 @@ constexpr int kMaxRatePositions = 1000;
 // positions are emptied and the number and dates keep their previous values.
 // Fails when the file cannot be read, when it holds neither a table number
 // nor a single position (an error page or random bytes is no rate table), and
-// when it holds more than kMaxRatePositions positions.
+// when it holds more than kMaxRatePositions positions, and when a position's
+// multiplier or rate is there but is no decimal number (IsRateNumber).
 bool ParseRateTableFile(const QString& path, const TWalutySettings& tags, TRateTable* table);
 // The same over lines already read.
 bool ParseRateTableLines(const TLines& lines, const TWalutySettings& tags, TRateTable* table);
+
+// A multiplier or rate as a table writes it: digits, at most one decimal comma (or
+// point) followed by digits, blanks around allowed. A garbled one ("□>2,8780")
+// would show in the grid and feed the converter. An empty text (the element is
+// missing, or split over two lines) passes: the converter shows "Er" for it.
+bool IsRateNumber(const QString& text);
 
 // Finds the rate-table file name in the stored index page: the first line that
 // holds `prefix` and also `sufix` gives the xmlFNameSize characters after prefix.

@@ -2,6 +2,9 @@
 #include "HttpFetch.h"
 #include "IniFile.h"
 
+#include "ElementScanner.h"
+
+#include <QBuffer>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -81,6 +84,11 @@ void TWalutyEngine::setTimeout(int ms)
     m_http->setTimeout(ms);
 }
 
+void TWalutyEngine::setTotalTimeout(int ms)
+{
+    m_http->setTotalTimeout(ms);
+}
+
 void TWalutyEngine::abort()
 {
     m_http->abort();
@@ -93,17 +101,33 @@ bool TWalutyEngine::isDownloading() const
 
 // The file is written as the body arrives, but under a temporary name: an
 // existing file (a table the archive refers to) is replaced only by a complete one.
-bool TWalutyEngine::fetch(const QString& url, const QString& path, int createError, int getError)
+bool TWalutyEngine::fetch(const QString& url, const QString& path, int createError, int getError,
+                          const std::function<bool(const QByteArray&)>& accept, int refusedError)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setUwagi(StatusText(createError));
         return false;
     }
-    if (!m_http->get(QUrl(url), &file, HttpFetch::MaxRateFileBytes)) {
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    if (!m_http->get(QUrl(url), accept ? static_cast<QIODevice*>(&body) : &file,
+                     HttpFetch::MaxRateFileBytes)) {
         file.cancelWriting();
         setUwagi(StatusText(getError));
         return false;
+    }
+    if (accept) {
+        if (!accept(body.data())) {
+            file.cancelWriting();
+            setUwagi(StatusText(refusedError));
+            return false;
+        }
+        if (file.write(body.data()) != body.data().size()) {
+            file.cancelWriting();
+            setUwagi(StatusText(createError));
+            return false;
+        }
     }
     if (!file.commit()) {
         setUwagi(StatusText(createError));
@@ -151,7 +175,13 @@ bool TWalutyEngine::DownloadRateTable()
         setUwagi(StatusText(7));
         return false;
     }
-    return fetch(m_settings.xmlUrl + m_tableFileName, tablePath(), 7, 5);
+    // Only a table that reads as one replaces the file: the archive may refer to a
+    // good copy under the same name.
+    const auto isTable = [this](const QByteArray& data) {
+        TRateTable probe;
+        return ParseRateTableLines(TLines(data), m_settings, &probe);
+    };
+    return fetch(m_settings.xmlUrl + m_tableFileName, tablePath(), 7, 5, isTable, 3);
 }
 
 bool TWalutyEngine::ParseRateTable()

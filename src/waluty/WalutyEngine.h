@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class HttpFetch;
 
 // The download chain and the current rate table of the program, without windows.
@@ -50,8 +52,10 @@ public:
     QString uwagi() const { return m_uwagi; }
     void setUwagi(const QString& text);
 
-    // The longest wait for the server (default 30 s).
+    // The longest wait for the server (default 30 s) and the longest a download
+    // may take as a whole (default HttpFetch::DefaultTotalTimeoutMs).
     void setTimeout(int ms);
+    void setTotalTimeout(int ms);
     // Ends a download that is waiting (the window is closing).
     void abort();
     bool isDownloading() const;
@@ -60,7 +64,10 @@ signals:
     void uwagiChanged(const QString& text);
 
 private:
-    bool fetch(const QString& url, const QString& path, int createError, int getError);
+    // With `accept` the body is taken into memory and written only when accept(body)
+    // holds; otherwise the step fails with refusedError and the file stays as it was.
+    bool fetch(const QString& url, const QString& path, int createError, int getError,
+               const std::function<bool(const QByteArray&)>& accept = {}, int refusedError = 0);
 
     QString m_folder;
     TWalutySettings m_settings;

@@ -27,6 +27,12 @@ class TestHostileDownloads : public QObject
         } else if (kind == QLatin1String("endless body")) {
             r.mode = LocalHttpServer::Endless;
             r.body = record + "\r\n";
+        } else if (kind == QLatin1String("slow body")) {
+            // a byte now and then, never silent for long: only the total limit ends it
+            // (whole, it would take seconds and be a good answer)
+            r.mode = LocalHttpServer::Trickle;
+            while (r.body.size() < 200)
+                r.body += record + "\r\n";
         } else if (kind == QLatin1String("endless line")) {
             r.mode = LocalHttpServer::Endless;
             r.body = "<";
@@ -47,7 +53,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("indexPage"); // hostile index page, else hostile table
         QTest::addColumn<int>("message");
-        for (const char* kind : {"over the limit", "endless body", "endless line"}) {
+        for (const char* kind : {"over the limit", "endless body", "endless line", "slow body"}) {
             QTest::addRow("index page, %s", kind) << QString::fromLatin1(kind) << true << 4;
             QTest::addRow("table, %s", kind) << QString::fromLatin1(kind) << false << 5;
         }
@@ -80,13 +86,15 @@ private slots:
         }
         TWalutyEngine e(folder);
         e.setTimeout(60000); // a hang would show as the test's own time-out
+        if (kind == QLatin1String("slow body"))
+            e.setTotalTimeout(300);
         e.ReadSettings();
         QVERIFY(!e.RunRefreshChain());
         QCOMPARE(e.uwagi(), TWalutyEngine::StatusText(message));
         QCOMPARE(e.rateTable().count(), 0);
         QCOMPARE(ReadAll(folder + "/download/nbphtml.dat"), oldIndex);
-        if (message != 3) // a table that arrived whole but does not parse is kept as received
-            QCOMPARE(ReadAll(folder + "/download/c073z070413.xml"), oldTable);
+        // a table that arrived whole but does not read as one is not stored either
+        QCOMPARE(ReadAll(folder + "/download/c073z070413.xml"), oldTable);
         QCOMPARE(QDir(folder + "/download").entryList(QDir::Files),
                  (QStringList{"c073z070413.xml", "nbphtml.dat"}));
     }
@@ -96,11 +104,13 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("banks"); // hostile bank list, else hostile branch list
         QTest::addColumn<QString>("message");
-        for (const char* kind : {"over the limit", "endless body", "endless line"}) {
+        for (const char* kind : {"over the limit", "endless body", "endless line", "slow body"}) {
             QTest::addRow("banks, %s", kind) << QString::fromLatin1(kind) << true << BankStatusMessage(5);
             QTest::addRow("branches, %s", kind) << QString::fromLatin1(kind) << false << BankStatusMessage(9);
         }
-        QTest::newRow("banks, many records") << QStringLiteral("many") << true << BankStatusMessage(3);
+        // arrives whole, but is refused as a list: it never replaces the stored one
+        QTest::newRow("banks, many records") << QStringLiteral("many") << true << BankStatusMessage(5);
+        QTest::newRow("branches, many records") << QStringLiteral("many") << false << BankStatusMessage(9);
     }
     void bankLists()
     {
@@ -117,30 +127,23 @@ private slots:
         LocalHttpServer srv;
         const QByteArray record = banks ? "<bank></bank>" : "<oddzial></oddzial>";
         const LocalHttpServer::Route bad = hostile(kind, HttpFetch::MaxBankListBytes, record);
+        // the other list is good and replaces its file
+        const QByteArray good = banks ? QByteArray("<oddzial><NRODDZIALU>2</NRODDZIALU></oddzial>")
+                                      : QByteArray("<bank><NRBANKU>2</NRBANKU></bank>");
         srv.route(banks ? "/plbanki.xml" : "/ploddzialy.xml", bad);
-        srv.route(banks ? "/ploddzialy.xml" : "/plbanki.xml", oldBranches);
+        srv.route(banks ? "/ploddzialy.xml" : "/plbanki.xml", good);
 
         QStringList status;
         HttpFetch fetch;
         fetch.setTimeout(60000);
-        const bool got =
-            DownloadBankLists(fetch, srv.base(), dl, [&status](const QString& s) { status << s; });
-        if (kind == QLatin1String("many")) {
-            // arrives whole; the list is not taken when it is read
-            QVERIFY(got);
-            TBankList list;
-            QVERIFY(!ParseBankList(dl + "/plbanki.xml", TBankListKind::Banki, &list));
-            status << BankStatusMessage(3);
-            QCOMPARE(status, QStringList{message});
-            return;
-        }
-        QVERIFY(!got);
+        if (kind == QLatin1String("slow body"))
+            fetch.setTotalTimeout(300);
+        QVERIFY(!DownloadBankLists(fetch, srv.base(), dl, [&status](const QString& s) { status << s; }));
         QCOMPARE(status, QStringList{message});
-        QCOMPARE(ReadAll(dl + "/plbanki.xml"), banks ? oldBanks : oldBranches);
-        QCOMPARE(ReadAll(dl + "/ploddzialy.xml"), oldBranches);
-        // the partial download stays only as the temporary file, never beyond the limit
-        const QString tmp = dl + (banks ? "/plbanki.xml.tmp" : "/ploddzialy.xml.tmp");
-        QVERIFY(QFileInfo(tmp).size() <= HttpFetch::MaxBankListBytes);
+        QCOMPARE(ReadAll(dl + "/plbanki.xml"), banks ? oldBanks : good);
+        QCOMPARE(ReadAll(dl + "/ploddzialy.xml"), banks ? good : oldBranches);
+        // nothing of the hostile answer stays behind
+        QCOMPARE(QDir(dl).entryList(QDir::Files), (QStringList{"plbanki.xml", "ploddzialy.xml"}));
     }
 
     // Many short lines cost a few bytes each beyond the file itself; the lines and an

@@ -14,7 +14,11 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <functional>
+#include <memory>
 
 class LocalHttpServer : public QObject
 {
@@ -28,6 +32,7 @@ public:
         Chunked,      // the body in chunked encoding, then closes
         Endless,      // no length; sends the body again and again until the client goes
         Announce,     // announces `announced` bytes, sends the body, keeps the connection open
+        Trickle,      // announces the body, sends it one byte every `trickleMs`, then closes
     };
     struct Route {
         int status = 200;
@@ -35,6 +40,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         Mode mode = Answer;
         qint64 announced = 0; // for Announce
+        int trickleMs = 20;   // for Trickle: well within any silence limit
     };
 
     // With tls set the server speaks https with tests/shared_net/loopback-*.pem.
@@ -98,6 +104,8 @@ public:
 
     // Request heads received so far (request line and headers), in order.
     QList<QByteArray> requests;
+    // Called with the path of each request as it arrives, before it is answered.
+    std::function<void(const QByteArray&)> onRequest;
     QList<QByteArray> paths() const
     {
         QList<QByteArray> r;
@@ -120,7 +128,10 @@ private:
             const QByteArray head = buf->left(end);
             buf->clear();
             requests.append(head);
-            answer(sock, head.split(' ').value(1));
+            const QByteArray path = head.split(' ').value(1);
+            if (onRequest)
+                onRequest(path);
+            answer(sock, path);
         };
         connect(sock, &QTcpSocket::readyRead, this, onData);
         if (sock->bytesAvailable() > 0)
@@ -167,6 +178,22 @@ private:
                     sock->bytesToWrite() < 2 * block.size())
                     sock->write(block);
             });
+            return;
+        }
+        if (r.mode == Trickle) {
+            out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+            sock->write(out);
+            auto* tick = new QTimer(sock);
+            auto sent = std::make_shared<qsizetype>(0);
+            connect(tick, &QTimer::timeout, sock, [sock, tick, sent, body = r.body] {
+                if (*sent >= body.size()) {
+                    tick->stop();
+                    sock->disconnectFromHost();
+                    return;
+                }
+                sock->write(body.mid((*sent)++, 1));
+            });
+            tick->start(r.trickleMs);
             return;
         }
         const bool shortBody = r.mode == CutShort || r.mode == CutShortHold;

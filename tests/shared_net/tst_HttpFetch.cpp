@@ -229,6 +229,48 @@ private slots:
         QVERIFY(!fetch.isRunning());
     }
 
+    // A server that keeps the connection busy, a byte now and then or the rest never
+    // coming, never trips the silence limit: the total limit ends the request.
+    void totalTimeLimit_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<int>("totalMs");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("a byte now and then") << int(LocalHttpServer::Trickle) << 300 << 300 << false;
+        QTest::newRow("the rest never comes") << int(LocalHttpServer::CutShortHold) << 300 << 300 << false;
+        QTest::newRow("slow but within the limit") << int(LocalHttpServer::Trickle) << 3 << 60000 << true;
+    }
+    void totalTimeLimit()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, bodyBytes);
+        QFETCH(int, totalMs);
+        QFETCH(bool, ok);
+        LocalHttpServer srv;
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Mode(mode);
+        r.body = QByteArray(bodyBytes, 'k');
+        srv.route("/slow", r);
+        HttpFetch fetch;
+        fetch.setTimeout(20000);
+        fetch.setTotalTimeout(totalMs);
+        QCOMPARE(fetch.totalTimeout(), totalMs);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QCOMPARE(fetch.get(srv.url("/slow"), &out), ok);
+        QVERIFY(!fetch.isRunning());
+        if (ok) {
+            QCOMPARE(out.data(), r.body);
+            return;
+        }
+        QCOMPARE(fetch.errorString(), HttpFetch::TotalTimeoutText(totalMs));
+        QCOMPARE(HttpFetch::TotalTimeoutText(300),
+                 QStringLiteral("Przekroczono dopuszczalny czas pobierania (1 s)"));
+        if (mode == LocalHttpServer::Trickle)
+            QVERIFY(fetch.bytesWritten() < bodyBytes); // ended while it trickled
+    }
+
     void abortEndsTheWait()
     {
         LocalHttpServer srv;

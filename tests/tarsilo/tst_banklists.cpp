@@ -49,6 +49,8 @@ private slots:
     void downloadReplacesListsAfterSuccess();
     void failedBankListStillFetchesBranches();
     void failedBranchList();
+    void refusedAnswerKeepsTheList_data();
+    void refusedAnswerKeepsTheList();
     void emptyAddressFails();
     void missingDownloadFolder();
 };
@@ -238,7 +240,7 @@ void TestBankLists::failedBankListStillFetchesBranches()
     QVERIFY(!DownloadBankLists(server.base(), dl, [&status](const QString& s) { status << s; }));
     QCOMPARE(status, QStringList({"Nastąpił błąd podczas pobierania listy banków z Internetu (5)"}));
     QCOMPARE(ReadAll(dl + QStringLiteral("/plbanki.xml")), QByteArray("stara lista"));
-    QVERIFY(QFile::exists(dl + QStringLiteral("/plbanki.xml.tmp")));
+    QVERIFY(!QFile::exists(dl + QStringLiteral("/plbanki.xml.tmp"))); // the failed download is not kept
     QCOMPARE(ReadAll(dl + QStringLiteral("/ploddzialy.xml")), QByteArray("<oddzial></oddzial>"));
 }
 
@@ -259,6 +261,48 @@ void TestBankLists::failedBranchList()
     QCOMPARE(status, QStringList({"Nastąpił błąd podczas pobierania listy banków z Internetu (9)"}));
     QVERIFY(QFile::exists(dl + QStringLiteral("/plbanki.xml")));
     QVERIFY(!QFile::exists(dl + QStringLiteral("/ploddzialy.xml")));
+}
+
+void TestBankLists::refusedAnswerKeepsTheList_data()
+{
+    QTest::addColumn<bool>("banks"); // the refused answer is the bank list's, else the branch list's
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("message");
+    for (bool banks : {true, false}) {
+        const char* which = banks ? "banks" : "branches";
+        const int message = banks ? 5 : 9;
+        QTest::addRow("%s, empty answer", which) << banks << QByteArray() << message;
+        QTest::addRow("%s, blank lines", which) << banks << QByteArray("\r\n\r\n") << message;
+        QTest::addRow("%s, error page", which)
+            << banks << QByteArray("<html><body>Serwis niedostępny</body></html>") << message;
+    }
+}
+
+// An answer that holds no list is a failed download: the stored list stays byte
+// for byte, nothing is left beside it, the other list is still replaced.
+void TestBankLists::refusedAnswerKeepsTheList()
+{
+    QFETCH(bool, banks);
+    QFETCH(QByteArray, body);
+    QFETCH(int, message);
+    TestEnv env;
+    const QString dl = env.root() + QStringLiteral("/download");
+    QDir().mkpath(dl);
+    const QByteArray oldBanks = ReadAll(fixture("plbanki.xml"));
+    const QByteArray oldBranches = ReadAll(fixture("ploddzialy.xml"));
+    QVERIFY(WriteAll(dl + QStringLiteral("/plbanki.xml"), oldBanks));
+    QVERIFY(WriteAll(dl + QStringLiteral("/ploddzialy.xml"), oldBranches));
+    const QByteArray newBanks = ReadAll(fixture("plbanki_pusta.xml")); // a date, no records: a list
+    const QByteArray newBranches = "<oddzial><NRODDZIALU>7</NRODDZIALU></oddzial>";
+    LocalHttpServer server;
+    server.route("/plbanki.xml", banks ? body : newBanks);
+    server.route("/ploddzialy.xml", banks ? newBranches : body);
+    QStringList status;
+    QVERIFY(!DownloadBankLists(server.base(), dl, [&status](const QString& s) { status << s; }));
+    QCOMPARE(status, QStringList({BankStatusMessage(message)}));
+    QCOMPARE(ReadAll(dl + QStringLiteral("/plbanki.xml")), banks ? oldBanks : newBanks);
+    QCOMPARE(ReadAll(dl + QStringLiteral("/ploddzialy.xml")), banks ? newBranches : oldBranches);
+    QCOMPARE(QDir(dl).entryList(QDir::Files), QStringList({"plbanki.xml", "ploddzialy.xml"}));
 }
 
 void TestBankLists::emptyAddressFails()

@@ -80,7 +80,9 @@ private slots:
     void startWithoutLists();
     void refreshDownloadsAndReloads();
     void failedRefreshKeepsGrids();
+    void emptyAnswersKeepListsAndGrids();
     void closingEndsTheWait();
+    void closeButtonStopsTheDownload();
     void search();
     void copyAndSelectAll();
     void exportCurrentTab();
@@ -170,6 +172,39 @@ void TestListaBankow::failedRefreshKeepsGrids()
     QVERIFY(w.isEnabled());
 }
 
+// The bank server answers both lists with nothing: a failed download, the lists and
+// the grids stay, and the next start shows them again.
+void TestListaBankow::emptyAnswersKeepListsAndGrids()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    LocalHttpServer server;
+    server.route("/plbanki.xml", QByteArray());
+    server.route("/ploddzialy.xml", QByteArray());
+    const QString folder = programFolder(env, server.base(), true);
+    TfListaBankow w(folder);
+    w.FormShow();
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    QCOMPARE(msg.calls.size(), 1);
+    QCOMPARE(msg.calls[0].caption, QStringLiteral("Uwaga"));
+    QCOMPARE(msg.calls[0].text, QStringLiteral("Wystąpił błąd podczas pobierania danych"));
+    QCOMPARE(w.uwagi(), BankStatusMessage(9));
+    QCOMPARE(w.bankiModel()->rowCount(), 15);
+    QCOMPARE(w.oddzialyModel()->rowCount(), 3000);
+    QCOMPARE(label(&w, "data_bank"), QStringLiteral("2024-03-15"));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/plbanki.xml")), ReadAll(fixture("plbanki.xml")));
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/ploddzialy.xml")),
+             ReadAll(fixture("ploddzialy.xml")));
+    QCOMPARE(QDir(folder + QStringLiteral("/download")).entryList(QDir::Files),
+             QStringList({"plbanki.xml", "ploddzialy.xml"}));
+
+    TfListaBankow again(folder);
+    again.FormShow();
+    QCOMPARE(again.bankiModel()->rowCount(), 15);
+    QCOMPARE(again.oddzialyModel()->rowCount(), 3000);
+    QVERIFY(again.uwagi().isEmpty());
+}
+
 void TestListaBankow::closingEndsTheWait()
 {
     TestEnv env;
@@ -189,6 +224,48 @@ void TestListaBankow::closingEndsTheWait()
     QCOMPARE(server.paths(), QList<QByteArray>({"/plbanki.xml"})); // the branch list was not started
     QVERIFY(msg.calls.isEmpty());
     QCOMPARE(w.bankiModel()->rowCount(), 15);
+}
+
+// While a list is fetched "Zamknij" is the one control in use: pressing it gives
+// the download up and closes the window; the stored lists stay as they were.
+void TestListaBankow::closeButtonStopsTheDownload()
+{
+    TestEnv env;
+    ScriptedMessenger msg;
+    LocalHttpServer server;
+    LocalHttpServer::Route silent;
+    silent.mode = LocalHttpServer::Silent;
+    server.route("/plbanki.xml", silent);
+    const QString folder = programFolder(env, server.base(), true);
+    TfListaBankow w(folder);
+    w.setDownloadTimeout(60000); // only the button ends the wait
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton* zamknij = w.closeButton();
+    QCOMPARE(zamknij->text(), QStringLiteral("Zamknij"));
+    auto* pobierz = w.findChild<QPushButton*>(QStringLiteral("Button2"));
+    QStringList meanwhile;
+    server.onRequest = [&](const QByteArray&) {
+        meanwhile << QString::number(w.isEnabled()) + QString::number(zamknij->isEnabled()) +
+                         QString::number(pobierz->isEnabled()) +
+                         QString::number(w.findChild<QPushButton*>(QStringLiteral("Image4"))->isEnabled()) +
+                         QString::number(
+                             w.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled()) +
+                         QString::number(w.banki()->isEnabled()) + QString::number(w.zakladki()->isEnabled());
+        QMetaObject::invokeMethod(
+            &w, [zamknij] { QTest::mouseClick(zamknij, Qt::LeftButton); }, Qt::QueuedConnection);
+    };
+    QTest::mouseClick(pobierz, Qt::LeftButton);
+    QCOMPARE(meanwhile, QStringList({"1100000"}));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(server.paths(), QList<QByteArray>({"/plbanki.xml"})); // the branch list was not started
+    QVERIFY(msg.calls.isEmpty());
+    QCOMPARE(w.bankiModel()->rowCount(), 15);
+    QCOMPARE(ReadAll(folder + QStringLiteral("/download/plbanki.xml")), ReadAll(fixture("plbanki.xml")));
+    QCOMPARE(QDir(folder + QStringLiteral("/download")).entryList(QDir::Files),
+             QStringList({"plbanki.xml", "ploddzialy.xml"}));
+    QVERIFY(pobierz->isEnabled());
+    QVERIFY(w.banki()->isEnabled());
 }
 
 void TestListaBankow::search()

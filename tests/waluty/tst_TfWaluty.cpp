@@ -224,10 +224,20 @@ private slots:
     }
 
     // A table that arrives whole but does not parse (an error page served as the
-    // table): the window goes on showing the table before it, and the converter
-    // reckons with that table's rates.
+    // table, a rate that is no number): the window goes on showing the table before
+    // it, and the converter reckons with that table's rates.
+    void unparsableTableKeepsTableAndConverter_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("error page") << QByteArray("<html><body>Serwis niedostępny</body></html>");
+        QTest::newRow("garbled rate")
+            << fixture("c073z070413.xml")
+                   .replace("<kurs_sprzedazy>2,8780<", "<kurs_sprzedazy>\xa1>2,8780<")
+                   .replace("2,8210", "9,9999");
+    }
     void unparsableTableKeepsTableAndConverter()
     {
+        QFETCH(QByteArray, answer);
         TestEnv env;
         LocalHttpServer srv;
         srv.route("/Kursy/KursyC.html", fixture("KursyC.html"));
@@ -240,7 +250,7 @@ private slots:
         QCOMPARE(info.shown.size(), 1);
         const QByteArray archive = ReadAll(folder + "/archiwum.dat");
 
-        srv.route("/Kursy/xml/c073z070413.xml", "<html><body>Serwis niedostępny</body></html>");
+        srv.route("/Kursy/xml/c073z070413.xml", answer);
         QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
         QCOMPARE(info.shown.size(), 2);
         QCOMPARE(info.shown[1].caption, QStringLiteral("Wykryto błąd"));
@@ -292,7 +302,9 @@ private slots:
         bool disabledMeanwhile = false;
         QString statusMeanwhile;
         QTimer::singleShot(20, [&] {
-            disabledMeanwhile = !w.isEnabled();
+            // the controls are out of use, all but "Zamknij"
+            disabledMeanwhile = !child<QPushButton>(w, "Button2")->isEnabled() && !w.grid()->isEnabled() &&
+                                child<QPushButton>(w, "Button1")->isEnabled();
             statusMeanwhile = child<QLabel>(w, "uwagi")->text();
         });
         QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
@@ -306,6 +318,8 @@ private slots:
         QCOMPARE(info.shown[0].second, QStringLiteral("Wystąpił błąd podczas pobierania danych"));
         QCOMPARE(info.shown[0].caption, QStringLiteral("Wykryto błąd"));
         QVERIFY(w.isEnabled());
+        QVERIFY(child<QPushButton>(w, "Button2")->isEnabled());
+        QVERIFY(w.grid()->isEnabled());
         QCOMPARE(child<QLabel>(w, "uwagi")->text(), TWalutyEngine::StatusText(message));
         QCOMPARE(w.gridModel()->rowCount(), 14); // the grid keeps what it showed
         QCOMPARE(child<QComboBox>(w, "archiwumList")->count(), 0);
@@ -330,6 +344,49 @@ private slots:
         QVERIFY(t.elapsed() < 5000);
         QVERIFY(!w.isVisible());
         QCOMPARE(info.shown.size(), 0);
+    }
+
+    // While the table is fetched "Zamknij" is the one control in use: pressing it
+    // gives the download up and closes the window; what it showed stays on disk.
+    void closeButtonStopsTheDownload()
+    {
+        TestEnv env;
+        LocalHttpServer srv;
+        srv.route("/Kursy/KursyC.html", fixture("KursyC.html"));
+        LocalHttpServer::Route r;
+        r.mode = LocalHttpServer::Silent;
+        srv.route("/Kursy/xml/c073z070413.xml", r);
+        const QString folder = makeFolder(env, srv.base(), "c073z070413.xml");
+        putTables(folder);
+        TfWaluty w(folder);
+        w.engine()->setTimeout(60000); // only the button ends the wait
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        InfoAnswerer info(w);
+        auto* zamknij = child<QPushButton>(w, "Button1");
+        QStringList meanwhile;
+        srv.onRequest = [&](const QByteArray& path) {
+            if (path != "/Kursy/xml/c073z070413.xml")
+                return;
+            meanwhile << QString::number(w.isEnabled()) + QString::number(zamknij->isEnabled()) +
+                             QString::number(child<QPushButton>(w, "Button2")->isEnabled()) +
+                             QString::number(child<QPushButton>(w, "Image4")->isEnabled()) +
+                             QString::number(w.grid()->isEnabled()) +
+                             QString::number(child<QLineEdit>(w, "kwota")->isEnabled()) +
+                             QString::number(child<QComboBox>(w, "archiwumList")->isEnabled());
+            QMetaObject::invokeMethod(
+                &w, [zamknij] { QTest::mouseClick(zamknij, Qt::LeftButton); }, Qt::QueuedConnection);
+        };
+        QTest::mouseClick(child<QPushButton>(w, "Button2"), Qt::LeftButton);
+        QCOMPARE(meanwhile, QStringList({"1100000"}));
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.engine()->isDownloading());
+        QCOMPARE(info.shown.size(), 0);
+        QCOMPARE(ReadAll(folder + "/download/c073z070413.xml"), fixture("c073z070413.xml"));
+        QCOMPARE(QDir(folder + "/download").entryList(QDir::Files),
+                 (QStringList{"c073z070413.xml", "c074z070416.xml", "nbphtml.dat"}));
+        QCOMPARE(w.gridModel()->rowCount(), 14);
+        QVERIFY(child<QPushButton>(w, "Button2")->isEnabled());
     }
 
     void converterByKeys()

@@ -184,6 +184,21 @@ private slots:
         QTest::newRow("position without number")
             << QByteArray("<pozycja>\n<nazwa_waluty>euro</nazwa_waluty>\n</pozycja>\n") << true << 1
             << QString() << "euro";
+        const QByteArray rates = "<pozycja><kod_waluty>USD</kod_waluty></pozycja>\r\n"
+                                 "<pozycja>\r\n<nazwa_waluty>euro</nazwa_waluty>\r\n";
+        QTest::newRow("garbled selling rate")
+            << head + rates + "<kurs_sprzedazy>\xe2\x96\xa1>2,8780</kurs_sprzedazy>\r\n</pozycja>\r\n"
+            << false << 0 << QString() << QString();
+        QTest::newRow("letter in the buying rate")
+            << head + rates + "<kurs_kupna>2,87O0</kurs_kupna>\r\n</pozycja>\r\n"
+            << false << 0 << QString() << QString();
+        QTest::newRow("multiplier not a number")
+            << head + rates + "<przelicznik>1 szt.</przelicznik>\r\n</pozycja>\r\n"
+            << false << 0 << QString() << QString();
+        QTest::newRow("rates with blanks around")
+            << head + rates +
+                   "<kurs_kupna> 2,8210 </kurs_kupna>\r\n<przelicznik>100</przelicznik>\r\n</pozycja>\r\n"
+            << true << 2 << "1/C/NBP/2024" << QString();
         QTest::newRow("text after Ctrl-Z ignored")
             << head + "\x1A" + position("euro", "EUR") << true << 0 << "1/C/NBP/2024" << QString();
     }
@@ -208,6 +223,32 @@ private slots:
         } else {
             QCOMPARE(t.numer_tabeli, QStringLiteral("previous")); // only the positions go
         }
+    }
+
+    void rateNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("comma") << "2,8780" << true;
+        QTest::newRow("point") << "2.8780" << true;
+        QTest::newRow("whole") << "100" << true;
+        QTest::newRow("blanks around") << " 4,0000\t" << true;
+        QTest::newRow("missing element") << "" << true;
+        QTest::newRow("garbage before") << QStringLiteral("□>2,8780") << false;
+        QTest::newRow("letter O for zero") << "2,87O0" << false;
+        QTest::newRow("two marks") << "2,87,80" << false;
+        QTest::newRow("mark at the end") << "2," << false;
+        QTest::newRow("mark first") << ",5" << false;
+        QTest::newRow("sign") << "-2,8780" << false;
+        QTest::newRow("blank inside") << "2 878,0" << false;
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0662,\u0668") << false;
+        QTest::newRow("blanks only") << "   " << true;
+    }
+    void rateNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QCOMPARE(IsRateNumber(text), number);
     }
 
     void parseMissingFile()

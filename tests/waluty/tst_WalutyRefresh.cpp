@@ -224,6 +224,48 @@ private slots:
         QCOMPARE(QDir(e.downloadFolder()).entryList(QDir::Files).size(), 2);
     }
 
+    // A table that arrives whole with a rate that is no number is a failed refresh:
+    // the table parsed before and its file on disk stay as they were.
+    void garbledRatesKeepTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("garbage before the rate")
+            << QByteArray("<kurs_sprzedazy>2,8780<") << QByteArray("<kurs_sprzedazy>\xa1>2,8780<");
+        QTest::newRow("letter in the rate")
+            << QByteArray("<kurs_kupna>2,8210<") << QByteArray("<kurs_kupna>2,82l0<");
+        QTest::newRow("multiplier not a number")
+            << QByteArray("<przelicznik>1<") << QByteArray("<przelicznik>jeden<");
+    }
+    void garbledRatesKeepTheTable()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        TestEnv env;
+        LocalHttpServer srv;
+        serveReal(srv);
+        TWalutyEngine e(makeFolder(env, srv));
+        e.ReadSettings();
+        QVERIFY(e.RunRefreshChain());
+        QByteArray garbled = fixture("c073z070413.xml");
+        QVERIFY(garbled.contains(from));
+        garbled.replace(from, to);
+        srv.route("/Kursy/xml/c073z070413.xml", garbled);
+        QVERIFY(!e.RunRefreshChain());
+        QCOMPARE(e.uwagi(), TWalutyEngine::StatusText(3));
+        QCOMPARE(e.rateTable().count(), 14);
+        QCOMPARE(e.rateTable().positions[0].kurs_kupna, QStringLiteral("2,8210"));
+        QCOMPARE(e.rateTable().positions[0].kurs_sprzedazy, QStringLiteral("2,8780"));
+        QCOMPARE(ReadAll(e.tablePath()), fixture("c073z070413.xml"));
+        QCOMPARE(QDir(e.downloadFolder()).entryList(QDir::Files),
+                 (QStringList{"c073z070413.xml", "nbphtml.dat"}));
+        // the next start shows the good table
+        TWalutyEngine next(e.folder());
+        next.ReadSettings();
+        QVERIFY(next.ParseRateTable());
+        QCOMPARE(next.rateTable().positions[0].kurs_sprzedazy, QStringLiteral("2,8780"));
+    }
+
     // A table that is already on disk is overwritten by the new copy.
     void refetchOverwrites()
     {

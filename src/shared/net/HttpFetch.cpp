@@ -6,6 +6,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #if QT_CONFIG(ssl)
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -37,6 +38,17 @@ void HttpFetch::setTimeout(int ms)
 {
     if (ms > 0)
         m_timeoutMs = ms;
+}
+
+void HttpFetch::setTotalTimeout(int ms)
+{
+    if (ms > 0)
+        m_totalTimeoutMs = ms;
+}
+
+QString HttpFetch::TotalTimeoutText(int ms)
+{
+    return QStringLiteral("Przekroczono dopuszczalny czas pobierania (%1 s)").arg((ms + 999) / 1000);
 }
 
 void HttpFetch::setHeader(const QByteArray& name, const QByteArray& value)
@@ -135,6 +147,7 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out, qint64 maxBodyBytes)
     reply->setReadBufferSize(256 * 1024);
     QString writeError;
     bool tooLarge = false;
+    bool overTime = false;
 
     // Bodies of redirections never reach readyRead; an error status's body is dropped.
     auto drain = [&]() {
@@ -171,6 +184,13 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out, qint64 maxBodyBytes)
     };
 
     QEventLoop loop;
+    QTimer total;
+    total.setSingleShot(true);
+    connect(&total, &QTimer::timeout, &loop, [&]() {
+        overTime = true;
+        reply->abort();
+    });
+    total.start(m_totalTimeoutMs);
     connect(reply, &QNetworkReply::metaDataChanged, &loop, checkAnnounced);
     connect(reply, &QNetworkReply::readyRead, &loop, drain);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -181,6 +201,7 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out, qint64 maxBodyBytes)
         m_aborted = true;
         reply->abort();
     }
+    total.stop();
     drain();
 
     m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -207,6 +228,10 @@ bool HttpFetch::get(const QUrl& url, QIODevice* out, qint64 maxBodyBytes)
     }
     if (tooLarge) {
         m_error = TooLargeText(maxBodyBytes);
+        return false;
+    }
+    if (overTime) {
+        m_error = TotalTimeoutText(m_totalTimeoutMs);
         return false;
     }
     if (m_aborted) {

@@ -24,7 +24,9 @@ class QSslCertificate;
 //  - fails on a transport error, on a time-out, on a body shorter or longer than
 //    its Content-Length announced, and on any other status >= 400
 //    (the body of such a response is not written);
-//  - the time-out is the longest wait for the next byte of the response;
+//  - the time-out is the longest wait for the next byte of the response, and the
+//    total time-out the longest the whole request may take (a server that sends
+//    a byte now and then never trips the first);
 //  - fails on a body longer than the call's limit: an announced length over it
 //    ends the request at once, otherwise the bytes are counted as they arrive
 //    (after decompression) and the request ends when they pass it;
@@ -41,6 +43,8 @@ class HttpFetch : public QObject
     Q_OBJECT
 public:
     static constexpr int DefaultTimeoutMs = 30000;
+    // Room for the largest bank list on a slow line.
+    static constexpr int DefaultTotalTimeoutMs = 5 * 60 * 1000;
     // Body limits by what is fetched.
     static constexpr qint64 MaxRateFileBytes = qint64(4) << 20;  // the rate index page and a rate table
     static constexpr qint64 MaxBankListBytes = qint64(64) << 20; // a bank or branch list
@@ -53,6 +57,11 @@ public:
     // Longest wait for the server, in milliseconds (> 0).
     void setTimeout(int ms);
     int timeout() const { return m_timeoutMs; }
+    // Longest a whole get() may take, in milliseconds (> 0).
+    void setTotalTimeout(int ms);
+    int totalTimeout() const { return m_totalTimeoutMs; }
+    // The failure message of a request over its total time.
+    static QString TotalTimeoutText(int ms);
     // Sets (or, with an empty value, removes) a request header.
     void setHeader(const QByteArray& name, const QByteArray& value);
     // Certificates trusted in addition to the system's (a test server's own CA).
@@ -84,6 +93,7 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QList<QSslCertificate> m_extraCa;
     int m_timeoutMs = DefaultTimeoutMs;
+    int m_totalTimeoutMs = DefaultTotalTimeoutMs;
     int m_status = 0;
     QString m_error;
     qint64 m_written = 0;

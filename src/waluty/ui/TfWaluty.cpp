@@ -4,6 +4,7 @@
 #include "RateGrid.h"
 #include "Tdinformacja.h"
 #include "WalutyEngine.h"
+#include "ui/BusyControls.h"
 #include "ui/MessageForms.h"
 
 #include <QAction>
@@ -327,9 +328,12 @@ void TfWaluty::AddToArchive()
 void TfWaluty::Button2Click()
 {
     m_engine->setUwagi(TWalutyEngine::ConnectingText());
-    setEnabled(false);
-    const bool ok = m_engine->RunRefreshChain();
-    setEnabled(true);
+    bool ok = false;
+    {
+        // "Zamknij" stays usable: closing gives the download up
+        const TBusyControls busy(this, {m_zamknij});
+        ok = m_engine->RunRefreshChain();
+    }
     if (m_closing)
         return;
     if (!ok) {
