@@ -7,6 +7,7 @@
 # of crashes found and mended before, fuzz/regressions/<target>/, run first. The
 # corpus grows in build-fuzz/corpus/<target>/; a crash leaves its input in
 # build-fuzz/crashes/. Prints one line a target: executions, seconds, crashes.
+# FUZZ_PARALLEL=N runs N targets at once.
 # Exits 1 when a target crashed.
 set -e
 cd "$(dirname "$0")/.."
@@ -52,15 +53,19 @@ seeds_of() {
 mkdir -p "$BUILD_DIR/crashes" "$BUILD_DIR/logs"
 FAILED=0
 SUMMARY=""
-for t in $TARGETS; do
+# run_target NAME: its regressions, then SECS of fuzzing; one summary line in
+# logs/NAME.summary, "failed" in logs/NAME.failed when it crashed.
+run_target() {
+    t=$1
     bin="$BUILD_DIR/fuzz/$t"
     log="$BUILD_DIR/logs/$t.log"
     : >"$log"
+    rm -f "$BUILD_DIR/logs/$t.failed"
     # every mended crash stays mended
     if [ -d "fuzz/regressions/$t" ] && [ -n "$(ls -A "fuzz/regressions/$t")" ]; then
         if ! "$bin" "fuzz/regressions/$t"/* >>"$log" 2>&1; then
             echo "$t: a regression input crashes again (see $log)" >&2
-            FAILED=1
+            : >"$BUILD_DIR/logs/$t.failed"
         fi
     fi
     corpus="$BUILD_DIR/corpus/$t"
@@ -72,9 +77,27 @@ for t in $TARGETS; do
     after="$(ls "$BUILD_DIR/crashes" | grep -c "^$t-" || true)"
     crashes=$((after - before))
     execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
-    [ "$crashes" -gt 0 ] && FAILED=1
-    SUMMARY="$SUMMARY$(printf '%-22s %12s %8s %8s' "$t" "${execs:-?}" "$SECS" "$crashes")
+    [ "$crashes" -gt 0 ] && : >"$BUILD_DIR/logs/$t.failed"
+    printf '%-22s %12s %8s %8s\n' "$t" "${execs:-?}" "$SECS" "$crashes" >"$BUILD_DIR/logs/$t.summary"
+}
+
+# FUZZ_PARALLEL=N runs N targets at a time (long runs on a machine with cores to spare).
+PARALLEL="${FUZZ_PARALLEL:-1}"
+case "$PARALLEL" in '' | *[!0-9]* | 0) PARALLEL=1 ;; esac
+running=0
+for t in $TARGETS; do
+    run_target "$t" &
+    running=$((running + 1))
+    if [ "$running" -ge "$PARALLEL" ]; then
+        wait
+        running=0
+    fi
+done
+wait
+for t in $TARGETS; do
+    SUMMARY="$SUMMARY$(cat "$BUILD_DIR/logs/$t.summary")
 "
+    [ -f "$BUILD_DIR/logs/$t.failed" ] && FAILED=1
 done
 printf '%-22s %12s %8s %8s\n' target executions seconds crashes
 printf '%s' "$SUMMARY"
