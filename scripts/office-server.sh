@@ -81,8 +81,12 @@ case "$LISTEN$CLIENT_HOST" in *[!A-Za-z0-9.:_-]*)
 esac
 
 HERE=$(cd "$(dirname "$0")" && pwd)
-# The program tree: a build of the source tree, or the installed package.
-if [ -x "$HERE/../build/tools/plk_createdb" ]; then
+# The program tree: a build of the source tree ($PLENMARK_BIN_DIR names another build's
+# bin/, as in the tests), or the installed package.
+if [ -n "${PLENMARK_BIN_DIR:-}" ] && [ -x "$PLENMARK_BIN_DIR/../tools/plk_createdb" ]; then
+    TOOLS="$PLENMARK_BIN_DIR/../tools"
+    PROGRAMS="$PLENMARK_BIN_DIR"
+elif [ -x "$HERE/../build/tools/plk_createdb" ]; then
     TOOLS="$HERE/../build/tools"
     PROGRAMS="$HERE/../build/bin"
 elif [ -x "$HERE/plk_createdb" ]; then
