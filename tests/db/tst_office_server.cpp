@@ -311,6 +311,18 @@ void TestOfficeServer::backupAndCheckThroughTheScripts()
     QVERIFY(!log.contains(m_password.toUtf8()));
     const QString checked = run(QStringLiteral("doCheck.sh"), {m_user, QString(), backup});
     QVERIFY2(checked.startsWith(QLatin1String("0 ")), qPrintable(checked));
+    // "Przywróć z archiwum" onto the server: a new database, owned by the office user
+    const QString restored = QStringLiteral("127.0.0.1/%1:%2/data/odtworzona.fdb").arg(m_port).arg(m_root);
+    const QString put = run(QStringLiteral("doRestore.sh"), {m_user, QString(), backup, restored});
+    QVERIFY2(put.startsWith(QLatin1String("0 ")), qPrintable(put));
+    TmyDataBase db;
+    QVERIFY(db.OpenDatabase(restored, m_user, m_password));
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM NOTES")), 1);
+    QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM MON$DATABASE WHERE MON$OWNER='PLENMARK'")), 1);
+    db.CloseDatabase();
+    TDbConnection c;
+    c.attach(restored, m_user, m_password);
+    c.drop();
 }
 
 void TestOfficeServer::otherDatabaseStaysClosed()
