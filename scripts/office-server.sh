@@ -398,10 +398,11 @@ machine_store() {
     else
         printf '%s\n%s\n' "$LOCATION" "$DBUSER" | "$TOOLS/plk_encipher" store \
             'SOFTWARE\Quillbyte\Plenmark\DataBase' --password-file "$work/password"
-        if getent group plenmark >/dev/null 2>&1; then
-            chgrp plenmark "$file" 2>/dev/null || true
+        group=""
+        if getent group plenmark >/dev/null 2>&1 && chgrp plenmark "$file" 2>/dev/null; then
+            group=" (czytelny dla grupy plenmark)"
         fi
-        say_done "zapisano magazyn połączenia $file (grupa plenmark)"
+        say_done "zapisano magazyn połączenia $file$group"
     fi
     rm -rf "$work"
 }
