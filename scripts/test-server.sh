@@ -20,6 +20,10 @@
 #   PLENMARK_TEST_SERVER_ROOT  default ${XDG_STATE_HOME:-~/.local/state}/plenmark/test-server
 #   PLENMARK_TEST_SERVER_PORT  default 3051
 #   PLENMARK_TEST_SERVER_FILE  default ${XDG_STATE_HOME:-~/.local/state}/plenmark/private-server.env
+#   PLENMARK_TEST_SERVER_PKG   a folder where firebird3.0-server is unpacked already
+#                              (used instead of downloading it again)
+#   PLENMARK_TEST_SERVER_KEEP  1: the databases of the data folder survive a new start
+#                              (scripts/office-server.sh --private keeps its database)
 #
 # The server program comes from Debian's firebird3.0-server package: the installed
 # /usr/sbin/firebird when there is one, otherwise the package is downloaded and
@@ -72,6 +76,11 @@ server_program() {
         return
     fi
     unpacked="$ROOT/pkg/usr/sbin/firebird"
+    if [ ! -x "$unpacked" ] && [ -n "${PLENMARK_TEST_SERVER_PKG:-}" ] &&
+        [ -x "$PLENMARK_TEST_SERVER_PKG/usr/sbin/firebird" ]; then
+        echo "$PLENMARK_TEST_SERVER_PKG/usr/sbin/firebird"
+        return
+    fi
     if [ ! -x "$unpacked" ]; then
         mkdir -p "$ROOT/pkg"
         (cd "$ROOT/pkg" && rm -f firebird3.0-server_*.deb && apt-get download -q firebird3.0-server >/dev/null &&
@@ -139,6 +148,7 @@ UdfAccess = None
 ExternalFileAccess = None
 AuthServer = Srp
 UserManager = Srp
+WireCrypt = Required
 CONF
     cat >"$CONF/databases.conf" <<CONF
 security.db = $CONF/security3.fdb
@@ -203,12 +213,12 @@ start_server() {
     stop_server
     [ -n "$PASSWORD" ] || PASSWORD="$(head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-24)"
     write_config
-    if [ -n "$keep_databases" ]; then
-        rm -f "$ROOT/lock"/* "$ROOT/tmp"/* 2>/dev/null || true
-    else
-        # databases of an earlier run that ended without dropping them
-        rm -f "$DATA_DIR"/*.fdb "$ROOT/lock"/* "$ROOT/tmp"/* 2>/dev/null || true
+    # databases of an earlier run that ended without dropping them (kept by a restart,
+    # and with PLENMARK_TEST_SERVER_KEEP=1)
+    if [ -z "$keep_databases" ] && [ "${PLENMARK_TEST_SERVER_KEEP:-0}" != 1 ]; then
+        rm -f "$DATA_DIR"/*.fdb 2>/dev/null || true
     fi
+    rm -f "$ROOT/lock"/* "$ROOT/tmp"/* 2>/dev/null || true
     set_password "$PASSWORD"
     (
         cd "$ROOT"

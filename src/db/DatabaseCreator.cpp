@@ -53,6 +53,24 @@ QString TDatabaseCreator::LocalPathOf(const QString& location)
     return location.mid(location.indexOf(u':') + 1);
 }
 
+QString TDatabaseCreator::ServerUserNote(const QString& location)
+{
+    if (!IsServerLocation(location.trimmed()))
+        return QString();
+    return QStringLiteral(
+        "Baza na serwerze: podaj użytkownika bazy danych biura (np. PLENMARK, założonego przez "
+        "office-server.sh) i jego hasło, nie SYSDBA. Hasło SYSDBA otwiera wszystkie bazy serwera, a "
+        "każde stanowisko przechowuje hasło, którym się łączy.");
+}
+
+ConnectionSettings TDatabaseCreator::OfferedCreationUser(const ConnectionSettings& remembered)
+{
+    if (!IsServerLocation(remembered.location) || remembered.user.isEmpty() ||
+        remembered.user.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+        return {};
+    return {QString(), remembered.user, remembered.password};
+}
+
 QString TDatabaseCreator::DefaultCreateLocation()
 {
     return GetDataFolder() + QStringLiteral("/database/plenmark_fb07.fdb");

@@ -46,6 +46,12 @@ public:
     // The local file a location names ("host:/path" -> "/path"), for the existence test.
     static QString LocalPathOf(const QString& location);
     static bool IsServerLocation(const QString& location);
+    // The advanced creation's note for a location on a server: the database belongs
+    // to the office's own user, not SYSDBA. Empty for a file on this computer.
+    static QString ServerUserNote(const QString& location);
+    // What the advanced creation offers as user and password: those of a server
+    // configuration with a user of its own (the office's); none otherwise.
+    static ConnectionSettings OfferedCreationUser(const ConnectionSettings& remembered);
 
 private:
     TDbConnection m_db;

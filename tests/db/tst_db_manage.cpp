@@ -78,6 +78,8 @@ private slots:
     void serverLocations_data();
     void serverLocations();
     void dialogShowsAndCreates();
+    void dialogOffersTheOfficeUser_data();
+    void dialogOffersTheOfficeUser();
 
 private:
     TestEnv* m_env = nullptr;
@@ -433,6 +435,43 @@ void TestDbManage::dialogShowsAndCreates()
     QCOMPARE(again.opName->text(), m_remembered.location);
     QCOMPARE(again.opUser->text(), QStringLiteral("SYSDBA"));
     QCOMPARE(again.findChild<QLabel*>(QStringLiteral("lCurrentLocation"))->text(), m_remembered.location);
+}
+
+void TestDbManage::dialogOffersTheOfficeUser_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("office user on a server") << "serwer:/var/lib/firebird/3.0/data/plenmark.fdb"
+                                             << "PLENMARK" << true;
+    QTest::newRow("server on a port") << "10.0.0.5/3052:/srv/biuro.fdb"
+                                      << "BIURO" << true;
+    QTest::newRow("SYSDBA on a server") << "serwer:/srv/plenmark.fdb"
+                                        << "sysdba" << false;
+    QTest::newRow("file on this computer") << "/home/ala/plenmark.fdb"
+                                           << "PLENMARK" << false;
+}
+
+void TestDbManage::dialogOffersTheOfficeUser()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, user);
+    QFETCH(bool, offered);
+    m_remembered = {location, user, QStringLiteral("hasło biura")};
+    TfManageDB dlg(*m_db, *m_ini, m_remembered);
+    dlg.show();
+    QCOMPARE(dlg.crUser->text(), offered ? user : QString());
+    QCOMPARE(dlg.crPassword->text(), offered ? QStringLiteral("hasło biura") : QString());
+    auto* note = dlg.findChild<QLabel*>(QStringLiteral("lServerUser"));
+    QVERIFY(note);
+    // a file on this computer: no note; a server: the office's own user, not SYSDBA
+    QVERIFY(note->isHidden());
+    dlg.crName->setText(QStringLiteral("192.168.1.10:/var/lib/firebird/3.0/data/plenmark.fdb"));
+    QVERIFY(!note->isHidden());
+    QVERIFY(note->text().contains(QStringLiteral("użytkownika bazy danych biura")));
+    QVERIFY(note->text().contains(QStringLiteral("nie SYSDBA")));
+    dlg.crName->setText(QStringLiteral("/home/ala/nowa.fdb"));
+    QVERIFY(note->isHidden());
 }
 
 QTEST_MAIN(TestDbManage)

@@ -96,6 +96,11 @@ TfManageDB::TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& rememb
     crForm->addRow(buddy(QStringLiteral("&Nazwa i lokalizacja"), crName), crRow);
     crForm->addRow(buddy(QStringLiteral("&Użytkownik"), crUser), crUser);
     crForm->addRow(buddy(QStringLiteral("&Hasło"), crPassword), crPassword);
+    m_serverUser = new QLabel;
+    m_serverUser->setObjectName(QStringLiteral("lServerUser"));
+    m_serverUser->setWordWrap(true);
+    m_serverUser->hide();
+    crForm->addRow(m_serverUser);
     auto* crCreate = button(QStringLiteral("Stwórz bazę danych"), QStringLiteral("btnCreateDB"));
     crForm->addRow(crCreate);
     al->addWidget(crBox);
@@ -135,6 +140,11 @@ TfManageDB::TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& rememb
     connect(crChoose, &QPushButton::clicked, this, &TfManageDB::crNameChooseClick);
     connect(opChoose, &QPushButton::clicked, this, &TfManageDB::opNameChooseClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(crName, &QLineEdit::textChanged, this, [this](const QString& location) {
+        const QString note = TDatabaseCreator::ServerUserNote(location);
+        m_serverUser->setText(note);
+        m_serverUser->setVisible(!note.isEmpty());
+    });
 }
 
 void TfManageDB::showEvent(QShowEvent* e)
@@ -146,8 +156,10 @@ void TfManageDB::showEvent(QShowEvent* e)
 void TfManageDB::FormShow()
 {
     crName->clear();
-    crUser->clear();
-    crPassword->clear();
+    // the office's user given for a server is offered, not SYSDBA
+    const ConnectionSettings offered = TDatabaseCreator::OfferedCreationUser(m_remembered);
+    crUser->setText(offered.user);
+    crPassword->setText(offered.password);
     opName->setText(m_remembered.location);
     opUser->setText(m_remembered.user);
     opPassword->setText(m_remembered.password);

@@ -44,4 +44,5 @@ private:
     TDatabaseCreator m_creator;
     QTabWidget* m_tabs;
     QLabel* m_current;
+    QLabel* m_serverUser; // the note under the creation fields for a server location
 };
