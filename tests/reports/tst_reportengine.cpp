@@ -451,6 +451,27 @@ private slots:
         QCOMPARE(doc->overflows[2].names, QStringList{QStringLiteral("M")});
     }
 
+    // A long report keeps the first overflows and counts them all.
+    void overflowsKeptUpToLimit()
+    {
+        Report report;
+        QString error;
+        QVERIFY(report.loadData(
+            wrapReport(
+                "<data source='dsM'><band height='1'><text x='0' y='0' w='5' h='1'>[M]</text></band></data>"),
+            &error));
+        ReportListSource rows(ReportDocument::kMaxOverflows + 500);
+        report.setSource(QStringLiteral("dsM"), &rows);
+        report.setValues(
+            [&](const QString&) { return QString::number(rows.row()) + QStringLiteral(" długi"); });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->overflowCount, ReportDocument::kMaxOverflows + 500);
+        QCOMPARE(doc->overflows.size(), ReportDocument::kMaxOverflows);
+        QCOMPARE(doc->overflows.last().text,
+                 QString::number(ReportDocument::kMaxOverflows - 1) + QStringLiteral(" długi"));
+    }
+
     // What lies below a memo that grew moves down with it (the labels of a form
     // too); what lies beside it or above it stays.
     void objectsBelowStretchedMemoMoveDown()
