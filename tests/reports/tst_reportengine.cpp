@@ -375,6 +375,134 @@ private slots:
         QCOMPARE(doc->pages[0].items[0].clip, clip);
     }
 
+    // Every text cut at its object's edges is listed with its object, its names and
+    // its text: across for a line wider than a single-line object, below for more
+    // lines than an object that cannot stretch has room for; none when it fits.
+    void overflowsListed_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("count"); // 0 or 1
+        QTest::addColumn<bool>("across");
+        QTest::newRow("date fits") << QByteArray("<text x='0' y='0' w='30'>[V]</text>") << "31-12-2026" << 0
+                                   << false;
+        QTest::newRow("date one digit too long")
+            << QByteArray("<text x='0' y='0' w='18'>[V]</text>") << "31-12-2026" << 1 << true;
+        QTest::newRow("amount, right aligned, loses its head")
+            << QByteArray("<text x='0' y='0' w='20' align='right'>[V]</text>") << "23000000000.00" << 1
+            << true;
+        QTest::newRow("literal around the name")
+            << QByteArray("<text x='0' y='0' w='20'>Nr [V] z [PAGE]</text>") << "12345678901234567890" << 1
+            << true;
+        QTest::newRow("wrapped, more lines than its height")
+            << QByteArray("<text x='0' y='0' w='20' h='5' wrap='true'>[V]</text>")
+            << "jeden dwa trzy cztery pięć" << 1 << false;
+        QTest::newRow("line breaks in a single-line object")
+            << QByteArray("<text x='0' y='0' w='50' h='5'>[V]</text>") << "jeden\ndwa" << 1 << false;
+        QTest::newRow("stretched shows every line")
+            << QByteArray("<text x='0' y='0' w='20' h='5' stretch='true'>[V]</text>")
+            << "jeden dwa trzy cztery pięć" << 0 << false;
+    }
+    void overflowsListed()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(QString, value);
+        QFETCH(int, count);
+        QFETCH(bool, across);
+        Report report;
+        QString error;
+        QVERIFY2(report.loadData(
+                     wrapReport("<data source='dsM'><band height='10'>" + object + "</band></data>"), &error),
+                 qPrintable(error));
+        ReportListSource rows(2);
+        report.setSource(QStringLiteral("dsM"), &rows);
+        report.setValues([&](const QString& name) { return name == u"V" ? value : QString(); });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->overflowCount, 2 * count);
+        QCOMPARE(doc->overflows.size(), 2 * count);
+        for (const ReportOverflow& o : std::as_const(doc->overflows)) {
+            QCOMPARE(o.page, 0);
+            QCOMPARE(o.names.value(0), QStringLiteral("V"));
+            QVERIFY2(o.text.contains(value), qPrintable(o.text));
+            QCOMPARE(o.object, QString::fromUtf8(object).section(u'>', 1).section(u'<', 0, 0));
+            QCOMPARE(o.across, across);
+        }
+    }
+
+    // Overflows carry the page they were printed on.
+    void overflowPages()
+    {
+        Report report;
+        QString error;
+        QVERIFY(report.loadData(
+            wrapReport(
+                "<data source='dsM'><band height='100'><text x='0' y='0' w='5'>[M]</text></band></data>"),
+            &error));
+        Data data("długi tekst,x,długi tekst,długi tekst", "");
+        report.setSource(QStringLiteral("dsM"), &data.ds);
+        report.setValues([&](const QString& name) { return data.value(name); });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->overflowCount, 3);
+        QCOMPARE(doc->overflows[0].page, 0);
+        QCOMPARE(doc->overflows[1].page, 1);
+        QCOMPARE(doc->overflows[2].page, 1);
+        QCOMPARE(doc->overflows[2].names, QStringList{QStringLiteral("M")});
+    }
+
+    // A long report keeps the first overflows and counts them all.
+    void overflowsKeptUpToLimit()
+    {
+        Report report;
+        QString error;
+        QVERIFY(report.loadData(
+            wrapReport(
+                "<data source='dsM'><band height='1'><text x='0' y='0' w='5' h='1'>[M]</text></band></data>"),
+            &error));
+        ReportListSource rows(ReportDocument::kMaxOverflows + 500);
+        report.setSource(QStringLiteral("dsM"), &rows);
+        report.setValues(
+            [&](const QString&) { return QString::number(rows.row()) + QStringLiteral(" długi"); });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->overflowCount, ReportDocument::kMaxOverflows + 500);
+        QCOMPARE(doc->overflows.size(), ReportDocument::kMaxOverflows);
+        QCOMPARE(doc->overflows.last().text,
+                 QString::number(ReportDocument::kMaxOverflows - 1) + QStringLiteral(" długi"));
+    }
+
+    // What lies below a memo that grew moves down with it (the labels of a form
+    // too); what lies beside it or above it stays.
+    void objectsBelowStretchedMemoMoveDown()
+    {
+        Report report;
+        QString error;
+        QVERIFY(report.loadData(wrapReport("<title height='15'>"
+                                           "<text x='0' y='0' w='20' h='5'>Adres:</text>"
+                                           "<text x='20' y='0' w='20' h='5' stretch='true'>[MEMO]</text>"
+                                           "<text x='60' y='2' w='20' h='5'>obok</text>"
+                                           "<text x='0' y='5' w='20' h='5'>Telefon:</text>"
+                                           "<text x='20' y='5' w='20' h='5' stretch='true'>[MEMO]</text>"
+                                           "<text x='0' y='10' w='20' h='5'>NIP:</text>"
+                                           "</title><summary height='5'><text x='0' y='0' w='20'>S</text>"
+                                           "</summary>"),
+                                &error));
+        report.setValues([&](const QString&) { return QStringLiteral("aaaa bbbb cccc dddd"); });
+        auto doc = report.run(&error);
+        QVERIFY2(doc, qPrintable(error));
+        const auto& items = doc->pages[0].items; // the page header first
+        const double grown = items[2].rect.height() - 5;
+        QVERIFY(grown > 1);
+        QCOMPARE(items[1].rect.top(), 20.0);
+        QCOMPARE(items[3].rect.top(), 22.0);
+        QCOMPARE(items[4].rect.top(), 25.0 + grown);
+        QCOMPARE(items[5].rect.top(), 25.0 + grown);
+        QCOMPARE(items[6].rect.top(), 30.0 + 2 * grown);
+        QCOMPARE(items[7].rect.top(), items[6].rect.bottom());
+        QCOMPARE(doc->overflowCount, 0);
+    }
+
     // A resolver binds each name of the template once per run; the getters answer the
     // rows, names it leaves unbound go to the value callback at every row, and "PAGE"
     // stays the engine's own.

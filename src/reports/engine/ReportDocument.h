@@ -27,6 +27,15 @@ struct ReportItem {
     bool clip = true; // false when every line is known to fit the rectangle
 };
 
+// A text that did not fit its object and was cut at its edges.
+struct ReportOverflow {
+    int page = 0;        // 0 for the first page
+    QString object;      // the object's text as the template writes it, "[DEATHLINE]"
+    QStringList names;   // the [NAME]s in it, left to right
+    QString text;        // what it printed before the cut
+    bool across = false; // a line wider than the object (else more lines than its height)
+};
+
 struct ReportPage {
     QList<ReportItem> items;
 };
@@ -37,6 +46,11 @@ public:
     QString title;
     bool landscape = false;
     QList<ReportPage> pages;
+    // Every text cut at its object's edges, in the order laid out; the first
+    // kMaxOverflows of them, overflowCount tells how many there were.
+    QList<ReportOverflow> overflows;
+    int overflowCount = 0;
+    static constexpr int kMaxOverflows = 1000;
 
     double pageWidth() const { return landscape ? 297.0 : 210.0; }
     double pageHeight() const { return landscape ? 210.0 : 297.0; }

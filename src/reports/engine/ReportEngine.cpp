@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -21,6 +22,7 @@ constexpr double kDotsPerMm = 10.0; // resolution the text is measured at
 struct LaidBand {
     double height = 0;
     QList<ReportItem> items;
+    QList<ReportOverflow> overflows; // their pages set when the band is put on one
 };
 
 // One font's metrics and the widths already measured with it: report texts repeat
@@ -242,9 +244,17 @@ private:
         double lineHeight = 0;
         double ascent = 0;
         QList<TextPart> parts;
+        QStringList names;
+        QList<int> below; // stretching objects of the band that end above this one's top
     };
 
-    QHash<const ReportBand*, QList<PreparedText>> m_prepared;
+    struct PreparedBand {
+        QList<PreparedText> texts;
+        QList<int> byTop;    // the objects from the top down, for moving them below memos
+        bool shifts = false; // some object lies below a stretching one
+    };
+
+    QHash<const ReportBand*, PreparedBand> m_prepared;
 
     // Splits at every [NAME] (letters, digits, underscore), left to right.
     static QList<TextPart> splitText(const QString& text)
@@ -279,12 +289,13 @@ private:
         return parts;
     }
 
-    const QList<PreparedText>& prepared(const ReportBand& band)
+    const PreparedBand& prepared(const ReportBand& band)
     {
         auto it = m_prepared.constFind(&band);
         if (it != m_prepared.constEnd())
             return *it;
-        QList<PreparedText> list;
+        PreparedBand pb;
+        QList<PreparedText>& list = pb.texts;
         list.reserve(band.objects.size());
         for (const ReportText& o : band.objects) {
             PreparedText p;
@@ -296,9 +307,23 @@ private:
                 for (TextPart& part : p.parts)
                     if (part.isName && !part.isPage)
                         part.getter = m_resolver(part.text);
+            for (const TextPart& part : std::as_const(p.parts))
+                if (part.isName)
+                    p.names.append(part.text);
+            for (qsizetype a = 0; a < band.objects.size(); ++a) {
+                const ReportText& above = band.objects[a];
+                if (above.stretch && above.y < o.y - kEps && above.y + above.h <= o.y + kEps)
+                    p.below.append(int(a));
+            }
+            pb.shifts = pb.shifts || !p.below.isEmpty();
             list.append(std::move(p));
         }
-        return *m_prepared.insert(&band, std::move(list));
+        pb.byTop.resize(band.objects.size());
+        for (int i = 0; i < pb.byTop.size(); ++i)
+            pb.byTop[i] = i;
+        std::stable_sort(pb.byTop.begin(), pb.byTop.end(),
+                         [&](int a, int b) { return band.objects[a].y < band.objects[b].y; });
+        return *m_prepared.insert(&band, std::move(pb));
     }
 
     QString valueOf(const TextPart& part)
@@ -332,7 +357,8 @@ private:
 
     LaidBand evaluate(const ReportBand& band)
     {
-        const QList<PreparedText>& prepared = this->prepared(band);
+        const PreparedBand& pb = this->prepared(band);
+        const QList<PreparedText>& prepared = pb.texts;
         LaidBand lb;
         lb.height = band.height;
         lb.items.reserve(band.objects.size());
@@ -353,23 +379,40 @@ private:
             item.lines = o.wrap ? wrapText(text, fm, lineWidth) : splitLines(text);
             double h = o.h;
             const double textHeight = item.lines.size() * item.lineHeight + 2 * kPadding;
+            bool cutBelow = false;
             if (o.stretch)
                 h = qMax(h, textHeight);
             else if (textHeight > h + kEps) {
                 const int fit = qMax(1, int((h - 2 * kPadding) / item.lineHeight + kEps));
+                cutBelow = fit < item.lines.size();
                 item.lines = item.lines.mid(0, fit);
             }
             // Text that stays inside its object is painted without a clip (a clip per
             // object is a third of a PDF's writing). A line may take the right padding
             // too, the clip's edge being the object's.
-            item.clip = item.lines.size() * item.lineHeight + 2 * kPadding > h + kEps;
+            const bool lower = item.lines.size() * item.lineHeight + 2 * kPadding > h + kEps;
+            bool across = false;
             const double clipWidth = (o.w - kPadding) * kDotsPerMm;
-            for (qsizetype l = 0; !item.clip && l < item.lines.size(); ++l)
-                item.clip = !fm.fits(item.lines[l], clipWidth, 1.1);
+            for (qsizetype l = 0; !across && l < item.lines.size(); ++l)
+                across = !fm.fits(item.lines[l], clipWidth, 1.1);
+            item.clip = lower || across;
+            if (cutBelow || item.clip)
+                lb.overflows.append({0, o.text, p.names, text, across});
             item.rect = QRectF(m_t.marginLeft + o.x, o.y, o.w, h);
-            lb.height = qMax(lb.height, o.y + h);
             lb.items.append(std::move(item));
         }
+        // An object below a memo that grew moves down as far as the memo did, and so
+        // does all that lies below it: the fields of a form keep their order.
+        if (pb.shifts) {
+            QVarLengthArray<double, 32> shift(band.objects.size(), 0.0);
+            for (const int i : pb.byTop) {
+                for (const int a : prepared[i].below)
+                    shift[i] = qMax(shift[i], shift[a] + lb.items[a].rect.height() - band.objects[a].h);
+                lb.items[i].rect.translate(0, shift[i]);
+            }
+        }
+        for (const ReportItem& item : std::as_const(lb.items))
+            lb.height = qMax(lb.height, item.rect.bottom());
         // Objects that reach the band's foot follow it when a memo stretched the band,
         // so the cells of a table row keep one height.
         if (lb.height > band.height + kEps) {
@@ -385,6 +428,14 @@ private:
     // Moves the band's items onto the current page at y.
     void put(LaidBand&& lb, double y)
     {
+        for (ReportOverflow& overflow : lb.overflows) {
+            ++m_doc.overflowCount;
+            if (m_doc.overflows.size() < ReportDocument::kMaxOverflows) {
+                overflow.page = int(m_doc.pages.size()) - 1;
+                m_doc.overflows.append(std::move(overflow));
+            }
+        }
+        lb.overflows.clear();
         ReportPage& page = m_doc.pages.last();
         for (ReportItem& item : lb.items) {
             item.rect.translate(0, y);
@@ -397,6 +448,7 @@ private:
     static std::pair<LaidBand, LaidBand> split(const LaidBand& lb, double cut)
     {
         LaidBand part, rest;
+        part.overflows = lb.overflows;
         part.height = cut;
         rest.height = qMax(0.0, lb.height - cut);
         for (const ReportItem& item : lb.items) {
