@@ -181,17 +181,23 @@ bool TWorkTime::Refresh(int taskKey, const QString& employee)
     return true;
 }
 
-bool TWorkTime::LastIsOpen() const
+bool TWorkTime::WorksOnTask() const
 {
     TDataSet* ds = list();
-    if (!ds || !ds->Active() || ds->IsEmpty())
+    if (!ds || !ds->Active())
         return false;
-    return ds->value(ds->RecordCount() - 1, QStringLiteral("DATEEND")).toInt() == 0;
+    const int column = ds->FieldIndex(QStringLiteral("DATEEND"));
+    if (column < 0)
+        return false;
+    for (int row = 0; row < ds->RecordCount(); ++row)
+        if (ds->value(row, column).toInt() == 0)
+            return true;
+    return false;
 }
 
 QString TWorkTime::ToggleCaption() const
 {
-    return LastIsOpen() ? QStringLiteral("Zakończ pracę ...") : QStringLiteral("Rozpocznij pracę ...");
+    return WorksOnTask() ? QStringLiteral("Zakończ pracę ...") : QStringLiteral("Rozpocznij pracę ...");
 }
 
 // ---------------------------------------------------------------- writes
@@ -288,6 +294,13 @@ bool TWorkTime::Stop(int taskKey, const QString& employee)
                               {QStringLiteral("IDTASK"), taskKey}});
                })
         .ok();
+}
+
+bool TWorkTime::Toggle(int taskKey, const QString& employee)
+{
+    if (WorksOnTask())
+        return Stop(taskKey, employee);
+    return Start(taskKey, employee) == TStartResult::Started;
 }
 
 bool TWorkTime::Update(int idRcp, const QString& employee, const TRcpInterval& value, bool* otherOpen)

@@ -80,8 +80,10 @@ public:
     bool LoadEmployees();
     // The list of one task and employee, on its last row. False on a database error.
     bool Refresh(int taskKey, const QString& employee);
-    // The last interval in start order is open: the toggle stops work.
-    bool LastIsOpen() const;
+    // The listed employee has an open interval on the listed task, wherever it lies
+    // in start order (a corrected interval may be dated after it): the toggle stops
+    // work then, as Stop closes exactly these intervals.
+    bool WorksOnTask() const;
     QString ToggleCaption() const; // "Rozpocznij pracę ..." / "Zakończ pracę ..."
 
     // Opens an interval now on the task, closing every other open interval of the
@@ -91,6 +93,9 @@ public:
     TStartResult Start(int taskKey, const QString& employee);
     // Closes the employee's open intervals on this task only.
     bool Stop(int taskKey, const QString& employee);
+    // The toggle's press on the list as last refreshed: Stop while WorksOnTask, else
+    // Start. False when nothing was written.
+    bool Toggle(int taskKey, const QString& employee);
     // Writes a corrected interval. An open end is refused (false, *otherOpen set)
     // while the employee has another open interval.
     bool Update(int idRcp, const QString& employee, const TRcpInterval& value, bool* otherOpen = nullptr);

@@ -140,7 +140,8 @@ private slots:
     void durationText();
 };
 
-// Each step: "start T [E] hhmm[:ss]" or "stop T [E] hhmm" (E1 when no employee is named).
+// Each step: "start T [E] hhmm[:ss]", "stop T [E] hhmm" or "toggle T [E] hhmm" (a press of the
+// toggle on the freshly refreshed list; E1 when no employee is named).
 void TestWorkTime::startStop_data()
 {
     QTest::addColumn<QStringList>("before");
@@ -171,6 +172,24 @@ void TestWorkTime::startStop_data()
         << "Zakończ pracę ...";
     QTest::newRow("start without an employee writes nothing")
         << QStringList{} << QStringList{"start 3 - 800"} << QStringList{} << "Rozpocznij pracę ...";
+    // a corrected interval dated after today must not hide the open one
+    const QString later = rcp(80, 3, "E1", 20261220, 800, 20261220, 900);
+    QTest::newRow("interval later than today: the toggle stops the work it started")
+        << QStringList{later} << QStringList{"toggle 3 1000", "toggle 3 1100"}
+        << QStringList{"3 E1 20261216 1000 20261216 1100", "3 E1 20261220 800 20261220 900"}
+        << "Rozpocznij pracę ...";
+    QTest::newRow("interval later than today: the caption reads stop while working")
+        << QStringList{later} << QStringList{"toggle 3 1000"}
+        << QStringList{"3 E1 20261216 1000 open", "3 E1 20261220 800 20261220 900"} << "Zakończ pracę ...";
+    QTest::newRow("open work on another task: the toggle starts here")
+        << QStringList{later, rcp(90, 5, "E1", kToday, 800, 0, 0)} << QStringList{"toggle 3 1000"}
+        << QStringList{"5 E1 20261216 800 20261216 1000", "3 E1 20261216 1000 open",
+                       "3 E1 20261220 800 20261220 900"}
+        << "Zakończ pracę ...";
+    QTest::newRow("another employee's open interval does not stop this one's toggle")
+        << QStringList{later, rcp(90, 3, "E2", kToday, 800, 0, 0)} << QStringList{"toggle 3 1000"}
+        << QStringList{"3 E2 20261216 800 open", "3 E1 20261216 1000 open", "3 E1 20261220 800 20261220 900"}
+        << "Zakończ pracę ...";
     QTest::newRow("start at 23:59:59.9 keeps today's date")
         << QStringList{} << QStringList{"start 3 2359:59"} << QStringList{"3 E1 20261216 2359 open"}
         << "Zakończ pracę ...";
@@ -190,7 +209,10 @@ void TestWorkTime::startStop()
         const QString employee = w.size() == 4 ? (w[2] == "-" ? QString() : w[2]) : QStringLiteral("E1");
         const QStringList time = w.last().split(u':');
         at(time[0].toInt(), time.value(1).toInt());
-        if (w[0] == "start") {
+        if (w[0] == "toggle") {
+            QVERIFY(o.work->Refresh(w[1].toInt(), employee));
+            QVERIFY(o.work->Toggle(w[1].toInt(), employee));
+        } else if (w[0] == "start") {
             const TStartResult r = o.work->Start(w[1].toInt(), employee);
             QCOMPARE(r, employee.isEmpty() ? TStartResult::NoEmployee : TStartResult::Started);
         } else {
@@ -294,13 +316,14 @@ void TestWorkTime::corrections()
     QCOMPARE(o.work->HasOtherOpen("E1", 90), std::optional<bool>(false));
     QVERIFY(o.work->Update(90, "E1", {kToday, 730, 0, 0}));
     QCOMPARE(o.tdb.scalar("SELECT DATEEND+TIMEEND FROM RCP WHERE IDRCP=90").toInt(), 0);
-    // the list of task 3 in start order, on its last row; the last row decides the caption
+    // the list of task 3 in start order, on its last row; the reopened 90 decides the
+    // caption, though the closed 92 comes after it
     QVERIFY(o.work->Refresh(3, "E1"));
     TDataSet* ds = o.work->list();
     QCOMPARE(ds->RecordCount(), 2);
     QCOMPARE(ds->RecNo(), 1);
     QCOMPARE(ds->FieldByName("IDRCP").toInt(), 92);
-    QCOMPARE(o.work->ToggleCaption(), QString("Rozpocznij pracę ..."));
+    QCOMPARE(o.work->ToggleCaption(), QString("Zakończ pracę ..."));
     QCOMPARE(ds->displayText(0, ds->FieldIndex("RCPEND")), QString());
     QVERIFY(msg.calls.isEmpty());
 }

@@ -215,6 +215,29 @@ private slots:
         QCOMPARE(m_tab->rcpGrid()->currentIndex().row(), 0);
     }
 
+    // A corrected interval dated after today comes last in the list; the toggle still
+    // follows the work going on and stops it.
+    void toggleStopsWorkBeforeALaterInterval()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO RCP VALUES (60, 5, 'E1', 20261230, 800, 20261230, 900)"}));
+        openTask(5);
+        QCOMPARE(m_tab->currentEmployee(), QString("E1"));
+        QCOMPARE(m_tab->rcpStartStop()->text(), QString("Rozpocznij pracę ..."));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(11, 0)));
+        QTest::mouseClick(m_tab->rcpStartStop(), Qt::LeftButton);
+        QCOMPARE(m_tab->rcpGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_tab->rcpGrid()->model()->index(1, 0).data().toString(), QString("30-12-2026 08:00"));
+        QCOMPARE(m_tab->rcpStartStop()->text(), QString("Zakończ pracę ..."));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+        QTest::mouseClick(m_tab->rcpStartStop(), Qt::LeftButton);
+        QCOMPARE(m_tab->rcpStartStop()->text(), QString("Rozpocznij pracę ..."));
+        QCOMPARE(m_tab->rcpGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_tab->rcpGrid()->model()->index(0, 1).data().toString(), QString("16-12-2026 12:00"));
+        QCOMPARE(db("SELECT COUNT(*) FROM RCP WHERE IDTASK=5 AND DATEEND=0").toInt(), 0);
+        QVERIFY(m_msg->calls.isEmpty());
+        QVERIFY(m_tdb->exec({"DELETE FROM RCP WHERE IDTASK=5"}));
+    }
+
     void goToTask_data()
     {
         QTest::addColumn<QStringList>("intervals");

@@ -207,10 +207,7 @@ void TWorkTimeTab::rcpStartStopClick()
 {
     if (!m_startStop->isEnabled() || !m_startStop->isVisible() || m_task == 0)
         return;
-    if (m_work.LastIsOpen())
-        m_work.Stop(m_task, currentEmployee());
-    else
-        m_work.Start(m_task, currentEmployee());
+    m_work.Toggle(m_task, currentEmployee());
     Refresh();
 }
 
