@@ -4,6 +4,7 @@
 // Every write is one unit of work; errors are rolled back and reported with the
 // operation's site code.
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -56,6 +57,17 @@ TRcpCheck CheckRcpFields(const TRcpFields& f);
 // The fields for a stored interval (an open end shows empty texts).
 TRcpFields RcpFieldsOf(const TRcpInterval& i);
 
+// Another interval of the same employee that shares working time with an edited one.
+struct TRcpOverlap {
+    int idRcp = 0;
+    int taskKey = 0;
+    QString taskName; // empty when the task is gone
+    TRcpInterval interval;
+};
+
+// The question asked before such a save: the other intervals' tasks, dates and times.
+QString RcpOverlapQuestion(const QVector<TRcpOverlap>& others);
+
 // What Start did.
 enum class TStartResult {
     Started,
@@ -100,6 +112,15 @@ public:
     // while the employee has another open interval.
     bool Update(int idRcp, const QString& employee, const TRcpInterval& value, bool* otherOpen = nullptr);
     bool Delete(int idRcp);
+    // The employee's other intervals, on any task, that share time with value, in
+    // start order. Intervals that only touch (one ends when the other starts) share
+    // none; an open interval lasts until now, as the calculator counts it. No value
+    // on a database error (reported).
+    std::optional<QVector<TRcpOverlap>> Overlapping(const QString& employee, int idRcp,
+                                                    const TRcpInterval& value);
+    // The editor's save of value over idRcp: true when it shares no time with other
+    // intervals of the employee, or the user agrees to save it anyway ("Pytanie").
+    bool MaySaveOverlapping(const QString& employee, int idRcp, const TRcpInterval& value);
     // Whether the employee has an open interval other than idRcp; no value on error.
     std::optional<bool> HasOtherOpen(const QString& employee, int idRcp);
 

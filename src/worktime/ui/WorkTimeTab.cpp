@@ -228,6 +228,9 @@ void TWorkTimeTab::rcpEditClick()
             return QString();
         return m_work.HasOtherOpen(employee, id).value_or(false) ? busy : QString();
     };
+    m_editor->confirmSave = [this, id, employee](const TRcpInterval& v) {
+        return m_work.MaySaveOverlapping(employee, id, v);
+    };
     m_editor->exec();
     if (!m_editor->Result())
         return;
