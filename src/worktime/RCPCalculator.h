@@ -1,6 +1,8 @@
 #pragma once
 // TRCPCalculator: minutes of work per employee and task and per employee and project,
-// summed from the work intervals for the reports.
+// summed from the work intervals for the reports. Intervals of one employee that
+// overlap each count in full: the editor asks before such a save, and a user who
+// saves anyway registered both.
 //
 //   TRCPCalculator calc(db);
 //   calc.setTaskFilter([&](int task) { return reportTree.ContainsKey(task); });

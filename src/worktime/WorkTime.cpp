@@ -85,6 +85,43 @@ bool endsBeforeStart(const TRcpInterval& i)
 {
     return i.dateEnd < i.dateStart || (i.dateEnd == i.dateStart && i.timeEnd < i.timeStart);
 }
+
+bool before(int dateA, int timeA, int dateB, int timeB)
+{
+    return dateA < dateB || (dateA == dateB && timeA < timeB);
+}
+
+// Two intervals share time when each starts before the other ends and both are
+// longer than nothing; the instants are (date code, time code) pairs, as dialect 1
+// has no 64-bit integer for date * 10000 + time. :DATEEND and :TIMEEND bring the
+// edited interval's end (now, when it is open).
+const char* const kOverlapQuery =
+    "SELECT R.IDRCP, R.IDTASK, COALESCE(T.NAME, ''), R.DATESTART, R.TIMESTART, R.DATEEND, R.TIMEEND\n"
+    "FROM RCP R LEFT OUTER JOIN TASKS T ON T.IDTASK = R.IDTASK\n"
+    "WHERE R.IDEMPLOYEE = :IDEMPLOYEE AND R.IDRCP <> :IDRCP\n"
+    "  AND (R.DATESTART < :DATEEND OR (R.DATESTART = :DATEEND AND R.TIMESTART < :TIMEEND))\n"
+    "  AND (((R.DATEEND > :DATESTART OR (R.DATEEND = :DATESTART AND R.TIMEEND > :TIMESTART))\n"
+    "        AND (R.DATESTART < R.DATEEND OR (R.DATESTART = R.DATEEND AND R.TIMESTART < R.TIMEEND)))";
+// An open interval lasts from its start until now; added only when the edited one
+// starts before now, else no open interval can reach it.
+const char* const kOverlapOpen =
+    "\n       OR (R.DATEEND = 0 AND (R.DATESTART < :NOWDATE OR (R.DATESTART = :NOWDATE "
+    "AND R.TIMESTART < :NOWTIME)))";
+
+QString intervalText(const TRcpInterval& i)
+{
+    const QString start = TimeCodeToText(i.timeStart, false);
+    if (i.isOpen())
+        return QStringLiteral("z dnia %1, od %2 (praca trwa)").arg(DateCodeToText(i.dateStart), start);
+    const QString end = TimeCodeToText(i.timeEnd, false);
+    if (i.dateEnd == i.dateStart)
+        return QStringLiteral("z dnia %1, %2 - %3").arg(DateCodeToText(i.dateStart), start, end);
+    return QStringLiteral("od %1 %2 do %3 %4")
+        .arg(DateCodeToText(i.dateStart), start, DateCodeToText(i.dateEnd), end);
+}
+
+// The question names a few intervals; a long run of them is counted instead.
+constexpr int kNamedOverlaps = 3;
 } // namespace
 
 // ---------------------------------------------------------------- editor checks
@@ -134,6 +171,22 @@ TRcpFields RcpFieldsOf(const TRcpInterval& i)
     return f;
 }
 
+QString RcpOverlapQuestion(const QVector<TRcpOverlap>& others)
+{
+    QStringList named;
+    for (int i = 0; i < others.size() && i < kNamedOverlaps; ++i) {
+        const TRcpOverlap& o = others.at(i);
+        const QString task = o.taskName.trimmed().isEmpty()
+                                 ? QStringLiteral("nr %1").arg(o.taskKey)
+                                 : QStringLiteral("„%1”").arg(o.taskName.trimmed());
+        named << QStringLiteral("czas pracy nad zadaniem %1 %2").arg(task, intervalText(o.interval));
+    }
+    QString text = QStringLiteral("Ten czas pracy nakłada się na ") + named.join(QStringLiteral(", na "));
+    if (others.size() > kNamedOverlaps)
+        text += QStringLiteral(" oraz na inne okresy pracy tego pracownika (razem %1)").arg(others.size());
+    return text + QStringLiteral(". Czy zapisać mimo to?");
+}
+
 // ---------------------------------------------------------------- lists
 
 TWorkTime::TWorkTime(TmyDataBase& db, TUserRightsFactory& rights) : m_db(db), m_rights(rights) {}
@@ -181,17 +234,23 @@ bool TWorkTime::Refresh(int taskKey, const QString& employee)
     return true;
 }
 
-bool TWorkTime::LastIsOpen() const
+bool TWorkTime::WorksOnTask() const
 {
     TDataSet* ds = list();
-    if (!ds || !ds->Active() || ds->IsEmpty())
+    if (!ds || !ds->Active())
         return false;
-    return ds->value(ds->RecordCount() - 1, QStringLiteral("DATEEND")).toInt() == 0;
+    const int column = ds->FieldIndex(QStringLiteral("DATEEND"));
+    if (column < 0)
+        return false;
+    for (int row = 0; row < ds->RecordCount(); ++row)
+        if (ds->value(row, column).toInt() == 0)
+            return true;
+    return false;
 }
 
 QString TWorkTime::ToggleCaption() const
 {
-    return LastIsOpen() ? QStringLiteral("Zakończ pracę ...") : QStringLiteral("Rozpocznij pracę ...");
+    return WorksOnTask() ? QStringLiteral("Zakończ pracę ...") : QStringLiteral("Rozpocznij pracę ...");
 }
 
 // ---------------------------------------------------------------- writes
@@ -290,6 +349,13 @@ bool TWorkTime::Stop(int taskKey, const QString& employee)
         .ok();
 }
 
+bool TWorkTime::Toggle(int taskKey, const QString& employee)
+{
+    if (WorksOnTask())
+        return Stop(taskKey, employee);
+    return Start(taskKey, employee) == TStartResult::Started;
+}
+
 bool TWorkTime::Update(int idRcp, const QString& employee, const TRcpInterval& value, bool* otherOpen)
 {
     bool refused = false;
@@ -326,6 +392,47 @@ bool TWorkTime::Delete(int idRcp)
                              u.execute(t->DeleteSQL, {{QStringLiteral("KEYIDRCP"), idRcp}});
                          })
         .ok();
+}
+
+std::optional<QVector<TRcpOverlap>> TWorkTime::Overlapping(const QString& employee, int idRcp,
+                                                           const TRcpInterval& value)
+{
+    const Clock::TStamp now = Clock::stampNow();
+    const int dateEnd = value.isOpen() ? now.dateCode : value.dateEnd;
+    const int timeEnd = value.isOpen() ? now.timeCode : value.timeEnd;
+    QVector<TRcpOverlap> found;
+    if (!before(value.dateStart, value.timeStart, dateEnd, timeEnd))
+        return found; // it lasts no time, so it shares none
+    QString sql = QLatin1String(kOverlapQuery);
+    if (before(value.dateStart, value.timeStart, now.dateCode, now.timeCode))
+        sql += QLatin1String(kOverlapOpen);
+    sql += QStringLiteral(")\nORDER BY R.DATESTART, R.TIMESTART, R.IDRCP");
+    const TWorkResult r = RunUnitOfWork(m_db, TUnitRole::AdHoc, TWorkTimeSite::Edit, [&](TUnit& u) {
+        found.clear();
+        TDbStatement& q = u.execute(sql, {{QStringLiteral("IDEMPLOYEE"), employee},
+                                          {QStringLiteral("IDRCP"), idRcp},
+                                          {QStringLiteral("DATESTART"), value.dateStart},
+                                          {QStringLiteral("TIMESTART"), value.timeStart},
+                                          {QStringLiteral("DATEEND"), dateEnd},
+                                          {QStringLiteral("TIMEEND"), timeEnd},
+                                          {QStringLiteral("NOWDATE"), now.dateCode},
+                                          {QStringLiteral("NOWTIME"), now.timeCode}});
+        while (q.fetch())
+            found.append({q.value(0).toInt(),
+                          q.value(1).toInt(),
+                          q.value(2).toString(),
+                          {q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()}});
+        q.close();
+    });
+    return r ? std::optional<QVector<TRcpOverlap>>(found) : std::nullopt;
+}
+
+bool TWorkTime::MaySaveOverlapping(const QString& employee, int idRcp, const TRcpInterval& value)
+{
+    const std::optional<QVector<TRcpOverlap>> others = Overlapping(employee, idRcp, value);
+    if (!others)
+        return false; // reported; nothing is saved unchecked
+    return others->isEmpty() || Ask(RcpOverlapQuestion(*others), QStringLiteral("Pytanie"));
 }
 
 std::optional<bool> TWorkTime::HasOtherOpen(const QString& employee, int idRcp)

@@ -4,6 +4,7 @@
 // Every write is one unit of work; errors are rolled back and reported with the
 // operation's site code.
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -56,6 +57,17 @@ TRcpCheck CheckRcpFields(const TRcpFields& f);
 // The fields for a stored interval (an open end shows empty texts).
 TRcpFields RcpFieldsOf(const TRcpInterval& i);
 
+// Another interval of the same employee that shares working time with an edited one.
+struct TRcpOverlap {
+    int idRcp = 0;
+    int taskKey = 0;
+    QString taskName; // empty when the task is gone
+    TRcpInterval interval;
+};
+
+// The question asked before such a save: the other intervals' tasks, dates and times.
+QString RcpOverlapQuestion(const QVector<TRcpOverlap>& others);
+
 // What Start did.
 enum class TStartResult {
     Started,
@@ -80,8 +92,10 @@ public:
     bool LoadEmployees();
     // The list of one task and employee, on its last row. False on a database error.
     bool Refresh(int taskKey, const QString& employee);
-    // The last interval in start order is open: the toggle stops work.
-    bool LastIsOpen() const;
+    // The listed employee has an open interval on the listed task, wherever it lies
+    // in start order (a corrected interval may be dated after it): the toggle stops
+    // work then, as Stop closes exactly these intervals.
+    bool WorksOnTask() const;
     QString ToggleCaption() const; // "Rozpocznij pracę ..." / "Zakończ pracę ..."
 
     // Opens an interval now on the task, closing every other open interval of the
@@ -91,10 +105,22 @@ public:
     TStartResult Start(int taskKey, const QString& employee);
     // Closes the employee's open intervals on this task only.
     bool Stop(int taskKey, const QString& employee);
+    // The toggle's press on the list as last refreshed: Stop while WorksOnTask, else
+    // Start. False when nothing was written.
+    bool Toggle(int taskKey, const QString& employee);
     // Writes a corrected interval. An open end is refused (false, *otherOpen set)
     // while the employee has another open interval.
     bool Update(int idRcp, const QString& employee, const TRcpInterval& value, bool* otherOpen = nullptr);
     bool Delete(int idRcp);
+    // The employee's other intervals, on any task, that share time with value, in
+    // start order. Intervals that only touch (one ends when the other starts) share
+    // none; an open interval lasts until now, as the calculator counts it. No value
+    // on a database error (reported).
+    std::optional<QVector<TRcpOverlap>> Overlapping(const QString& employee, int idRcp,
+                                                    const TRcpInterval& value);
+    // The editor's save of value over idRcp: true when it shares no time with other
+    // intervals of the employee, or the user agrees to save it anyway ("Pytanie").
+    bool MaySaveOverlapping(const QString& employee, int idRcp, const TRcpInterval& value);
     // Whether the employee has an open interval other than idRcp; no value on error.
     std::optional<bool> HasOtherOpen(const QString& employee, int idRcp);
 

@@ -125,6 +125,11 @@ private slots:
     void editorChecks_data();
     void editorChecks();
     void corrections();
+    void overlapping_data();
+    void overlapping();
+    void overlapQuestion_data();
+    void overlapQuestion();
+    void maySaveOverlapping();
     void selectorSeesOnlyOneself_data();
     void selectorSeesOnlyOneself();
     void taskBeingWorkedOn_data();
@@ -135,12 +140,14 @@ private slots:
     void intervalMinutes();
     void springNightUnderWarsawTime();
     void calculatorGroupsAndFilters();
+    void calculatorCountsOverlapsInFull();
     void calculatorDatabaseError();
     void durationText_data();
     void durationText();
 };
 
-// Each step: "start T [E] hhmm[:ss]" or "stop T [E] hhmm" (E1 when no employee is named).
+// Each step: "start T [E] hhmm[:ss]", "stop T [E] hhmm" or "toggle T [E] hhmm" (a press of the
+// toggle on the freshly refreshed list; E1 when no employee is named).
 void TestWorkTime::startStop_data()
 {
     QTest::addColumn<QStringList>("before");
@@ -171,6 +178,24 @@ void TestWorkTime::startStop_data()
         << "Zakończ pracę ...";
     QTest::newRow("start without an employee writes nothing")
         << QStringList{} << QStringList{"start 3 - 800"} << QStringList{} << "Rozpocznij pracę ...";
+    // a corrected interval dated after today must not hide the open one
+    const QString later = rcp(80, 3, "E1", 20261220, 800, 20261220, 900);
+    QTest::newRow("interval later than today: the toggle stops the work it started")
+        << QStringList{later} << QStringList{"toggle 3 1000", "toggle 3 1100"}
+        << QStringList{"3 E1 20261216 1000 20261216 1100", "3 E1 20261220 800 20261220 900"}
+        << "Rozpocznij pracę ...";
+    QTest::newRow("interval later than today: the caption reads stop while working")
+        << QStringList{later} << QStringList{"toggle 3 1000"}
+        << QStringList{"3 E1 20261216 1000 open", "3 E1 20261220 800 20261220 900"} << "Zakończ pracę ...";
+    QTest::newRow("open work on another task: the toggle starts here")
+        << QStringList{later, rcp(90, 5, "E1", kToday, 800, 0, 0)} << QStringList{"toggle 3 1000"}
+        << QStringList{"5 E1 20261216 800 20261216 1000", "3 E1 20261216 1000 open",
+                       "3 E1 20261220 800 20261220 900"}
+        << "Zakończ pracę ...";
+    QTest::newRow("another employee's open interval does not stop this one's toggle")
+        << QStringList{later, rcp(90, 3, "E2", kToday, 800, 0, 0)} << QStringList{"toggle 3 1000"}
+        << QStringList{"3 E2 20261216 800 open", "3 E1 20261216 1000 open", "3 E1 20261220 800 20261220 900"}
+        << "Zakończ pracę ...";
     QTest::newRow("start at 23:59:59.9 keeps today's date")
         << QStringList{} << QStringList{"start 3 2359:59"} << QStringList{"3 E1 20261216 2359 open"}
         << "Zakończ pracę ...";
@@ -190,7 +215,10 @@ void TestWorkTime::startStop()
         const QString employee = w.size() == 4 ? (w[2] == "-" ? QString() : w[2]) : QStringLiteral("E1");
         const QStringList time = w.last().split(u':');
         at(time[0].toInt(), time.value(1).toInt());
-        if (w[0] == "start") {
+        if (w[0] == "toggle") {
+            QVERIFY(o.work->Refresh(w[1].toInt(), employee));
+            QVERIFY(o.work->Toggle(w[1].toInt(), employee));
+        } else if (w[0] == "start") {
             const TStartResult r = o.work->Start(w[1].toInt(), employee);
             QCOMPARE(r, employee.isEmpty() ? TStartResult::NoEmployee : TStartResult::Started);
         } else {
@@ -294,15 +322,158 @@ void TestWorkTime::corrections()
     QCOMPARE(o.work->HasOtherOpen("E1", 90), std::optional<bool>(false));
     QVERIFY(o.work->Update(90, "E1", {kToday, 730, 0, 0}));
     QCOMPARE(o.tdb.scalar("SELECT DATEEND+TIMEEND FROM RCP WHERE IDRCP=90").toInt(), 0);
-    // the list of task 3 in start order, on its last row; the last row decides the caption
+    // the list of task 3 in start order, on its last row; the reopened 90 decides the
+    // caption, though the closed 92 comes after it
     QVERIFY(o.work->Refresh(3, "E1"));
     TDataSet* ds = o.work->list();
     QCOMPARE(ds->RecordCount(), 2);
     QCOMPARE(ds->RecNo(), 1);
     QCOMPARE(ds->FieldByName("IDRCP").toInt(), 92);
-    QCOMPARE(o.work->ToggleCaption(), QString("Rozpocznij pracę ..."));
+    QCOMPARE(o.work->ToggleCaption(), QString("Zakończ pracę ..."));
     QCOMPARE(ds->displayText(0, ds->FieldIndex("RCPEND")), QString());
     QVERIFY(msg.calls.isEmpty());
+}
+
+// Interval 90 of E1 on task 3 (stored 09:00-10:00 today) is saved with new codes;
+// now is 17:45 today.
+void TestWorkTime::overlapping_data()
+{
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<QList<int>>("value");
+    QTest::addColumn<QList<int>>("found");
+    const QList<int> day{kToday, 800, kToday, 1630};
+    const int yesterday = 20261215;
+    const int tomorrow = 20261217;
+    QTest::newRow("08:00-16:30 over 10:00-12:00 on another task")
+        << QStringList{rcp(91, 5, "E1", kToday, 1000, kToday, 1200)} << day << QList<int>{91};
+    QTest::newRow("the same task counts too")
+        << QStringList{rcp(91, 3, "E1", kToday, 1600, kToday, 1700)} << day << QList<int>{91};
+    QTest::newRow("ends that only touch share no time")
+        << QStringList{rcp(91, 5, "E1", kToday, 600, kToday, 800),
+                       rcp(92, 5, "E1", kToday, 1630, kToday, 1800)}
+        << day << QList<int>{};
+    QTest::newRow("another employee's time is his own")
+        << QStringList{rcp(91, 5, "E2", kToday, 1000, kToday, 1200)} << day << QList<int>{};
+    QTest::newRow("the same hours of another day")
+        << QStringList{rcp(91, 5, "E1", yesterday, 1000, yesterday, 1200)} << day << QList<int>{};
+    QTest::newRow("the edited interval is not compared with its old self")
+        << QStringList{} << day << QList<int>{};
+    QTest::newRow("a night across midnight, date before time")
+        << QStringList{rcp(91, 5, "E1", yesterday, 2200, kToday, 600)} << QList<int>{kToday, 500, kToday, 700}
+        << QList<int>{91};
+    QTest::newRow("a night ending before the morning")
+        << QStringList{rcp(91, 5, "E1", yesterday, 2200, kToday, 600)} << QList<int>{kToday, 600, kToday, 700}
+        << QList<int>{};
+    QTest::newRow("an interval of several days around the edited one")
+        << QStringList{rcp(91, 5, "E1", yesterday, 2300, tomorrow, 100)} << day << QList<int>{91};
+    QTest::newRow("a later time of an earlier day is no later")
+        << QStringList{rcp(91, 5, "E1", yesterday, 900, yesterday, 2300)}
+        << QList<int>{kToday, 800, tomorrow, 100} << QList<int>{};
+    QTest::newRow("intervals dated after today compare as any other")
+        << QStringList{rcp(91, 5, "E1", 20261220, 800, 20261220, 900),
+                       rcp(92, 5, "E1", 20261220, 1200, 20261220, 1300)}
+        << QList<int>{20261220, 830, 20261220, 1200} << QList<int>{91};
+    QTest::newRow("several, in start order") << QStringList{rcp(91, 5, "E1", kToday, 1500, kToday, 1700),
+                                                            rcp(92, 13, "E1", kToday, 700, kToday, 900)}
+                                             << day << QList<int>{92, 91};
+    QTest::newRow("an open interval lasts until now")
+        << QStringList{rcp(91, 5, "E1", kToday, 1600, 0, 0)} << day << QList<int>{91};
+    QTest::newRow("an open interval has not reached a later one")
+        << QStringList{rcp(91, 5, "E1", kToday, 1600, 0, 0)} << QList<int>{kToday, 1800, kToday, 1900}
+        << QList<int>{};
+    QTest::newRow("an open interval started later shares nothing with an earlier one")
+        << QStringList{rcp(91, 5, "E1", kToday, 1700, 0, 0)} << day << QList<int>{};
+    QTest::newRow("the edited interval reopened lasts until now")
+        << QStringList{rcp(91, 5, "E1", kToday, 1700, kToday, 1730)} << QList<int>{kToday, 800, 0, 0}
+        << QList<int>{91};
+    QTest::newRow("the edited interval reopened has not reached a later one")
+        << QStringList{rcp(91, 5, "E1", kToday, 1800, kToday, 1900)} << QList<int>{kToday, 800, 0, 0}
+        << QList<int>{};
+    QTest::newRow("a stored end before its start shares nothing")
+        << QStringList{rcp(91, 5, "E1", kToday, 1200, kToday, 1000)} << day << QList<int>{};
+    QTest::newRow("an edited interval of no length shares nothing")
+        << QStringList{rcp(91, 5, "E1", kToday, 1000, kToday, 1200)} << QList<int>{kToday, 1100, kToday, 1100}
+        << QList<int>{};
+}
+
+void TestWorkTime::overlapping()
+{
+    QFETCH(QStringList, others);
+    QFETCH(QList<int>, value);
+    QFETCH(QList<int>, found);
+    ScriptedMessenger msg;
+    Office o;
+    QVERIFY(o.open(QStringList{rcp(90, 3, "E1", kToday, 900, kToday, 1000)} + others));
+    at(1745);
+    const auto r = o.work->Overlapping("E1", 90, {value[0], value[1], value[2], value[3]});
+    QVERIFY(r.has_value());
+    QList<int> ids;
+    for (const TRcpOverlap& x : *r)
+        ids << x.idRcp;
+    QCOMPARE(ids, found);
+    QVERIFY(msg.calls.isEmpty());
+}
+
+void TestWorkTime::overlapQuestion_data()
+{
+    QTest::addColumn<int>("count"); // of the intervals below, from the first
+    QTest::addColumn<QString>("text");
+    auto d = [](const char* t) { return ReplaceChar(QString::fromUtf8(t), u'-', DateSeparator()); };
+    QTest::newRow("one day")
+        << 1
+        << d("Ten czas pracy nakłada się na czas pracy nad zadaniem „B” z dnia 16-12-2026, "
+             "10:00 - 12:00. Czy zapisać mimo to?");
+    QTest::newRow("across midnight, and open")
+        << 3
+        << d("Ten czas pracy nakłada się na czas pracy nad zadaniem „B” z dnia 16-12-2026, 10:00 - 12:00, na "
+             "czas pracy nad zadaniem „A” od 15-12-2026 22:00 do 16-12-2026 06:00, na czas pracy nad "
+             "zadaniem nr 44 z dnia 16-12-2026, od 00:00 (praca trwa). Czy zapisać mimo to?");
+    QTest::newRow("more than three are counted")
+        << 4
+        << d("Ten czas pracy nakłada się na czas pracy nad zadaniem „B” z dnia 16-12-2026, 10:00 - 12:00, na "
+             "czas pracy nad zadaniem „A” od 15-12-2026 22:00 do 16-12-2026 06:00, na czas pracy nad "
+             "zadaniem nr 44 z dnia 16-12-2026, od 00:00 (praca trwa) oraz na inne okresy pracy tego "
+             "pracownika (razem 4). Czy zapisać mimo to?");
+}
+
+void TestWorkTime::overlapQuestion()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    const QVector<TRcpOverlap> all{{91, 5, "B", {kToday, 1000, kToday, 1200}},
+                                   {92, 3, "A ", {20261215, 2200, kToday, 600}},
+                                   {93, 44, "", {kToday, 0, 0, 0}},
+                                   {94, 5, "B", {kToday, 1300, kToday, 1400}}};
+    QCOMPARE(RcpOverlapQuestion(all.mid(0, count)), text);
+}
+
+// The save asks once about an overlap; "no" keeps the interval as stored.
+void TestWorkTime::maySaveOverlapping()
+{
+    ScriptedMessenger msg;
+    Office o;
+    QVERIFY(
+        o.open({rcp(90, 3, "E1", kToday, 900, kToday, 1000), rcp(91, 5, "E1", kToday, 1000, kToday, 1200)}));
+    at(1745);
+    const TRcpInterval day{kToday, 800, kToday, 1630};
+    msg.answerAsk(false);
+    QVERIFY(!o.work->MaySaveOverlapping("E1", 90, day));
+    msg.answerAsk(true);
+    QVERIFY(o.work->MaySaveOverlapping("E1", 90, day));
+    QCOMPARE(msg.calls.size(), 2);
+    QCOMPARE(msg.calls[0].kind, QString("ask"));
+    QCOMPARE(msg.calls[0].caption, QString("Pytanie"));
+    QVERIFY(msg.calls[0].text.contains(QString("„B” z dnia %1, 10:00 - 12:00").arg(DateCodeToText(kToday))));
+    // no overlap: no question
+    QVERIFY(o.work->MaySaveOverlapping("E1", 90, {kToday, 800, kToday, 1000}));
+    QCOMPARE(msg.calls.size(), 2);
+    QCOMPARE(o.tdb.scalar("SELECT TIMESTART FROM RCP WHERE IDRCP=90").toInt(), 900);
+    // a database error is reported and nothing is saved unchecked
+    o.db->CloseDatabase();
+    QVERIFY(!o.work->MaySaveOverlapping("E1", 90, day));
+    QCOMPARE(msg.calls.size(), 3);
+    QCOMPARE(msg.calls[2].kind, QString("info")); // the report, no question
+    QVERIFY(ReadAll(ErrorLogPath()).contains(QByteArray::number(TWorkTimeSite::Edit)));
 }
 
 void TestWorkTime::selectorSeesOnlyOneself_data()
@@ -493,6 +664,21 @@ void TestWorkTime::calculatorGroupsAndFilters()
     QCOMPARE(calc.GetProjectTime(1, "E1"), 1050);
     QCOMPARE(calc.taskTimes().size(), 5);
     QVERIFY(msg.calls.isEmpty());
+}
+
+// Overlapping intervals saved after the editor's question each count in full: the
+// employee registered both, and the totals show what was registered.
+void TestWorkTime::calculatorCountsOverlapsInFull()
+{
+    ScriptedMessenger msg;
+    Office o;
+    QVERIFY(
+        o.open({rcp(90, 3, "E1", kToday, 800, kToday, 1630), rcp(91, 5, "E1", kToday, 1000, kToday, 1200)}));
+    TRCPCalculator calc(*o.db);
+    calc.Calculate();
+    QCOMPARE(calc.GetTaskTime(3, "E1"), 510);
+    QCOMPARE(calc.GetTaskTime(5, "E1"), 120);
+    QCOMPARE(calc.GetProjectTime(1, "E1"), 630);
 }
 
 void TestWorkTime::calculatorDatabaseError()

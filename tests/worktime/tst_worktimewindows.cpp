@@ -215,6 +215,63 @@ private slots:
         QCOMPARE(m_tab->rcpGrid()->currentIndex().row(), 0);
     }
 
+    // A corrected interval dated after today comes last in the list; the toggle still
+    // follows the work going on and stops it.
+    void toggleStopsWorkBeforeALaterInterval()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO RCP VALUES (60, 5, 'E1', 20261230, 800, 20261230, 900)"}));
+        openTask(5);
+        QCOMPARE(m_tab->currentEmployee(), QString("E1"));
+        QCOMPARE(m_tab->rcpStartStop()->text(), QString("Rozpocznij pracę ..."));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(11, 0)));
+        QTest::mouseClick(m_tab->rcpStartStop(), Qt::LeftButton);
+        QCOMPARE(m_tab->rcpGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_tab->rcpGrid()->model()->index(1, 0).data().toString(), QString("30-12-2026 08:00"));
+        QCOMPARE(m_tab->rcpStartStop()->text(), QString("Zakończ pracę ..."));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(12, 0)));
+        QTest::mouseClick(m_tab->rcpStartStop(), Qt::LeftButton);
+        QCOMPARE(m_tab->rcpStartStop()->text(), QString("Rozpocznij pracę ..."));
+        QCOMPARE(m_tab->rcpGrid()->model()->rowCount(), 2);
+        QCOMPARE(m_tab->rcpGrid()->model()->index(0, 1).data().toString(), QString("16-12-2026 12:00"));
+        QCOMPARE(db("SELECT COUNT(*) FROM RCP WHERE IDTASK=5 AND DATEEND=0").toInt(), 0);
+        QVERIFY(m_msg->calls.isEmpty());
+        QVERIFY(m_tdb->exec({"DELETE FROM RCP WHERE IDTASK=5"}));
+    }
+
+    // Saving 08:00-16:30 over 10:00-12:00 on another task asks first: "no" keeps the
+    // editor open with nothing saved, "yes" saves.
+    void editorAsksBeforeSavingAnOverlap()
+    {
+        QVERIFY(m_tdb->exec({"DELETE FROM RCP",
+                             "INSERT INTO RCP VALUES (61, 3, 'E1', 20261216, 800, 20261216, 900)",
+                             "INSERT INTO RCP VALUES (62, 5, 'E1', 20261216, 1000, 20261216, 1200)"}));
+        openTask(3);
+        QCOMPARE(m_tab->rcpGrid()->model()->rowCount(), 1);
+        m_msg->answerAsk(false);
+        m_msg->answerAsk(true);
+        bool keptOpen = false;
+        int endAfterNo = 0;
+        onDialog<TfRCP>([&](TfRCP* e) {
+            e->fTIMEEND()->setText("16:30");
+            e->saveButton()->click();
+            keptOpen = e->isVisible() && QApplication::focusWidget() == e->fDATESTART()->edit();
+            endAfterNo = db("SELECT TIMEEND FROM RCP WHERE IDRCP=61").toInt();
+            e->saveButton()->click();
+            if (e->isVisible())
+                e->reject();
+        });
+        m_tab->rcpEditClick();
+        QVERIFY(keptOpen);
+        QCOMPARE(endAfterNo, 900);
+        const QString question = "Ten czas pracy nakłada się na czas pracy nad zadaniem „Zbrojenie” z dnia "
+                                 "16-12-2026, 10:00 - 12:00. Czy zapisać mimo to?";
+        QCOMPARE(m_msg->texts(), (QStringList{question, question}));
+        QCOMPARE(m_msg->calls[0].kind, QString("ask"));
+        QCOMPARE(db("SELECT TIMEEND FROM RCP WHERE IDRCP=61").toInt(), 1630);
+        QCOMPARE(m_tab->rcpGrid()->model()->index(0, 1).data().toString(), QString("16-12-2026 16:30"));
+        QVERIFY(m_tdb->exec({"DELETE FROM RCP"}));
+    }
+
     void goToTask_data()
     {
         QTest::addColumn<QStringList>("intervals");

@@ -101,6 +101,10 @@ void TfRCP::SaveClick()
             field->setFocus();
         return;
     }
+    if (confirmSave && !confirmSave(c.value)) {
+        m_dateStart->edit()->setFocus();
+        return;
+    }
     m_value = c.value;
     m_result = true;
     accept();

@@ -22,6 +22,9 @@ public:
     TRcpInterval value() const { return m_value; }
     // Asked after the field checks for a valid interval: a refusal's text, or empty.
     std::function<QString(const TRcpInterval&)> extraCheck;
+    // Asked last, for an interval that passed every check: false keeps the editor
+    // open with nothing saved (the user declined to save an overlap).
+    std::function<bool(const TRcpInterval&)> confirmSave;
 
     TDateField* fDATESTART() const { return m_dateStart; }
     TDateField* fDATEEND() const { return m_dateEnd; }

@@ -207,10 +207,7 @@ void TWorkTimeTab::rcpStartStopClick()
 {
     if (!m_startStop->isEnabled() || !m_startStop->isVisible() || m_task == 0)
         return;
-    if (m_work.LastIsOpen())
-        m_work.Stop(m_task, currentEmployee());
-    else
-        m_work.Start(m_task, currentEmployee());
+    m_work.Toggle(m_task, currentEmployee());
     Refresh();
 }
 
@@ -230,6 +227,9 @@ void TWorkTimeTab::rcpEditClick()
         if (!v.isOpen())
             return QString();
         return m_work.HasOtherOpen(employee, id).value_or(false) ? busy : QString();
+    };
+    m_editor->confirmSave = [this, id, employee](const TRcpInterval& v) {
+        return m_work.MaySaveOverlapping(employee, id, v);
     };
     m_editor->exec();
     if (!m_editor->Result())
