@@ -1,4 +1,5 @@
 #include "CopyExtraDialog.h"
+#include "ProjectIcons.h"
 #include "Options.h"
 
 #include <QCheckBox>
@@ -102,6 +103,7 @@ void TfCopyExtra::setStatuses(const QList<QPair<int, QString>>& statuses)
         c->clear();
         for (const auto& [id, name] : statuses)
             c->addItem(name, id);
+        SetStatusListIcons(c);
         setStatus(c, previous);
     }
 }

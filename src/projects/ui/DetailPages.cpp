@@ -1,4 +1,5 @@
 #include "DetailPages.h"
+#include "ProjectIcons.h"
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "ui/TextLimits.h"
@@ -224,6 +225,7 @@ void TfProjectDetailPages::reloadStatusList()
         c->clear();
         for (const auto& [id, name] : statuses)
             c->addItem(name, id);
+        SetStatusListIcons(c);
     }
 }
 
