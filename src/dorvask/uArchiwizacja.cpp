@@ -98,7 +98,6 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfArchiwizacja"));
     setWindowTitle(QStringLiteral("Archiwizacja bazy danych Firebird"));
-    setFixedSize(873, 469);
 
     // Title band
     auto* band = new QWidget(this);
@@ -253,6 +252,8 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     connect(m_sbSprawdz, &QPushButton::clicked, this, &TfArchiwizacja::SprawdzKopieClick);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     m_editDBBakDir2->installEventFilter(this);
+    // the designed size, or more where the captions of this system's fonts need it
+    setFixedSize(sizeHint().expandedTo(QSize(873, 469)));
 
     m_check = new TBackupCheck(this);
     connect(m_check, &TBackupCheck::finished, this, [this](bool good, const QString& message) {

@@ -1,3 +1,4 @@
+#include "CaptionFit.h"
 #include "uArchiwizacja.h"
 #include "uSelectSoft.h"
 
@@ -119,7 +120,10 @@ void TestArchiwizacjaWindow::startWithOrganizerCode()
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
              QStringLiteral("Archiwizacja bazy danych: Plenmark"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Archiwizacja bazy danych Firebird"));
-    QCOMPARE(w.size(), QSize(873, 469));
+    // the designed size at least, and every caption whole
+    QVERIFY(w.width() >= 873 && w.height() >= 469);
+    const QStringList clipped = CaptionFit::Clipped(&w);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     // the deferred first-show handler does not run a second time
     QTest::qWait(20);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
