@@ -57,7 +57,8 @@ private slots:
         QVERIFY2(m_tdb->ok(), qPrintable(m_tdb->error()));
         QVERIFY(m_tdb->exec(
             {"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (1001, 'Budowa hali magazynowej', 2)",
-             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (1002, 1001, 'Fundamenty', 2)",
+             "INSERT INTO MASTERTASKS (IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (1002, 1001, "
+             "'Fundamenty', 2)",
              "INSERT INTO TASKS (IDTASK, IDMASTERTASK, IDPROJECT, NAME, STATUS) VALUES (1003, 1002, 1001, "
              "'Wykop', 2)"}));
         m_organizer = new TOrganizer(QStringLiteral("/opt/plenmark"));

@@ -76,7 +76,10 @@ private:
         return r;
     }
 
-    static QImage picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+    static QImage picture(const QIcon& icon)
+    {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
     static QImage picture(const QVariant& decoration) { return picture(decoration.value<QIcon>()); }
 
 private slots:
@@ -126,6 +129,7 @@ private slots:
         m_page->UpdateTreeMenu();
         QVERIFY(m_page->menuAction(kMenuAddProject)->isVisible());
         QVERIFY(!m_page->menuAction(kMenuAddGroup)->isVisible());
+        QVERIFY(!m_page->menuAction(kMenuSearch)->isVisible()); // nothing to search in
         QCOMPARE(m_page->menuAction(kMenuAddProject)->shortcut(), QKeySequence("Ctrl+Shift+P"));
         QCOMPARE(m_page->menuAction(kMenuDelTask)->shortcut(), QKeySequence("Del"));
         QCOMPARE(m_page->treeMenu()->actions().size(), 16 + 5); // entries and separators
@@ -221,7 +225,8 @@ private slots:
             << 3 << int(TStatusSign::Tick) << QList<QPointF>{{0.4, 0.78}, {0.75, 0.37}, {0.2, 0.58}}
             << QList<QPointF>{{0.2, 0.2}, {0.8, 0.8}, {0.5, 0.3}};
         QTest::newRow("cancelled: a cross")
-            << 4 << int(TStatusSign::Cross) << QList<QPointF>{{0.25, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.75, 0.25}}
+            << 4 << int(TStatusSign::Cross)
+            << QList<QPointF>{{0.25, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.75, 0.25}}
             << QList<QPointF>{{0.5, 0.15}, {0.15, 0.5}, {0.85, 0.5}};
     }
     void statusIconsShowTheirStatus()
@@ -233,7 +238,9 @@ private slots:
         QCOMPARE(int(StatusSign(status)), sign);
         // the list picture draws the sign into the square (1, 1, 14, 14)
         const QImage img = picture(StatusIcon(-1, status));
-        auto alpha = [&](const QPointF& f) { return qAlpha(img.pixel(int(1 + f.x() * 14), int(1 + f.y() * 14))); };
+        auto alpha = [&](const QPointF& f) {
+            return qAlpha(img.pixel(int(1 + f.x() * 14), int(1 + f.y() * 14)));
+        };
         for (const QPointF& f : ink)
             QVERIFY2(alpha(f) > 100, qPrintable(QStringLiteral("no ink at %1,%2").arg(f.x()).arg(f.y())));
         for (const QPointF& f : blank)

@@ -34,7 +34,8 @@ inline QStringList Clipped(QWidget* root)
 {
     QStringList out;
     auto name = [](const QWidget* w, const QString& text) {
-        return QStringLiteral("%1 (%2): %3").arg(w->objectName(), QLatin1String(w->metaObject()->className()), text);
+        return QStringLiteral("%1 (%2): %3")
+            .arg(w->objectName(), QLatin1String(w->metaObject()->className()), text);
     };
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root) || !w->isVisible())
@@ -51,7 +52,8 @@ inline QStringList Clipped(QWidget* root)
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
                 out << name(b, b->text());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText)
+            if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull() ||
+                l->textFormat() == Qt::RichText)
                 continue;
             if (textWidth(l, l->text()) > l->contentsRect().width())
                 out << name(l, l->text());

@@ -24,13 +24,14 @@ public:
         setObjectName(QStringLiteral("nameColumnFiller"));
         grid->horizontalHeader()->setStretchLastSection(false);
         grid->viewport()->installEventFilter(this);
-        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-            if (m_filling)
-                return;
-            if (logical == m_column)
-                m_base = size;
-            fill();
-        });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int logical, int, int size) {
+                    if (m_filling)
+                        return;
+                    if (logical == m_column)
+                        m_base = size;
+                    fill();
+                });
     }
     int column() const { return m_column; }
     int base() const { return m_base; }
@@ -70,7 +71,8 @@ private:
 
 NameColumnFiller* fillerOf(const QTableView* grid)
 {
-    return grid ? grid->findChild<NameColumnFiller*>(QStringLiteral("nameColumnFiller"), Qt::FindDirectChildrenOnly)
+    return grid ? grid->findChild<NameColumnFiller*>(QStringLiteral("nameColumnFiller"),
+                                                     Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 

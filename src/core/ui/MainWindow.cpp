@@ -619,8 +619,8 @@ void TfMain::applyPendingSplit()
     if (m_pendingSplit < 0 || !m_splitter->isVisible() || m_splitter->width() <= 0)
         return;
     const int total = m_splitter->width() - m_splitter->handleWidth();
-    const int prawy =
-        m_pendingSplit == kFirstSplit ? FirstSplitPosition(total, width(), detailTabsWidth()) : m_pendingSplit;
+    const int prawy = m_pendingSplit == kFirstSplit ? FirstSplitPosition(total, width(), detailTabsWidth())
+                                                    : m_pendingSplit;
     m_pendingSplit = -1;
     m_splitter->setSizes({std::max(0, total - prawy), prawy});
     const bool was = m_initialising;
@@ -665,9 +665,10 @@ int TfMain::detailTabsWidth() const
     if (!tabs)
         return 0;
     // the widest set of tabs one node shows: a project's or a task's
-    static const QStringList sets[] = {
-        {"tabProjekt", "tabCzlonkowie", "tabNotatki", "tabTerminarz", "tabSpotkania", "tabProblemy", "tabPostep"},
-        {"tabZadanie", "tabCzasPracy", "tabNotatki", "tabTerminarz", "tabSpotkania", "tabProblemy", "tabPostep"}};
+    static const QStringList sets[] = {{"tabProjekt", "tabCzlonkowie", "tabNotatki", "tabTerminarz",
+                                        "tabSpotkania", "tabProblemy", "tabPostep"},
+                                       {"tabZadanie", "tabCzasPracy", "tabNotatki", "tabTerminarz",
+                                        "tabSpotkania", "tabProblemy", "tabPostep"}};
     int widest = 0;
     for (const QStringList& set : sets) {
         int sum = 0;

@@ -1,6 +1,6 @@
 #include "CopyExtraDialog.h"
-#include "ProjectIcons.h"
 #include "Options.h"
+#include "ProjectIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

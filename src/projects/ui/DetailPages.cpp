@@ -1,7 +1,7 @@
 #include "DetailPages.h"
-#include "ProjectIcons.h"
 #include "DataBase.h"
 #include "DateUtils.h"
+#include "ProjectIcons.h"
 #include "ui/TextLimits.h"
 
 #include <QAbstractItemView>

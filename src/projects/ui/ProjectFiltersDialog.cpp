@@ -1,7 +1,7 @@
 #include "ProjectFiltersDialog.h"
-#include "ProjectIcons.h"
 #include "IniFile.h"
 #include "Options.h"
+#include "ProjectIcons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
