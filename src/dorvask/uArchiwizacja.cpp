@@ -1,10 +1,12 @@
 #include "uArchiwizacja.h"
 #include "BackupCheck.h"
+#include "DialogFolder.h"
 #include "uHarmonogram.h"
 #include "uSelectSoft.h"
 
 #include "Messenger.h"
 #include "platform/OwnFolder.h"
+#include "ui/AccessibleNames.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -49,17 +51,17 @@ QPushButton* makeBrowse(QWidget* parent, const char* name, const QString& access
     return b;
 }
 
-// One "label: field [extra]" row of a group; the label (and the note beside the
-// field) are the field's buddies.
+// One "label: field [extra]" row of a group; the label names the field, a note
+// beside it ("domyślnie: ...") describes it.
 void addRow(QGridLayout* g, int row, const QString& text, QLineEdit* edit, QWidget* extra)
 {
     auto* label = new QLabel(text, edit->parentWidget());
-    label->setBuddy(edit);
+    NameByLabel(label, edit);
     g->addWidget(label, row, 0);
     g->addWidget(edit, row, 1);
     if (extra) {
         if (auto* note = qobject_cast<QLabel*>(extra))
-            note->setBuddy(edit);
+            edit->setAccessibleDescription(note->text().simplified());
         g->addWidget(extra, row, 2);
     }
 }
@@ -98,7 +100,6 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfArchiwizacja"));
     setWindowTitle(QStringLiteral("Archiwizacja bazy danych Firebird"));
-    setFixedSize(873, 469);
 
     // Title band
     auto* band = new QWidget(this);
@@ -253,6 +254,8 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     connect(m_sbSprawdz, &QPushButton::clicked, this, &TfArchiwizacja::SprawdzKopieClick);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     m_editDBBakDir2->installEventFilter(this);
+    // the designed size, or more where the captions of this system's fonts need it
+    setFixedSize(sizeHint().expandedTo(QSize(873, 469)));
 
     m_check = new TBackupCheck(this);
     connect(m_check, &TBackupCheck::finished, this, [this](bool good, const QString& message) {
@@ -397,10 +400,13 @@ QString TfArchiwizacja::chooseFile(const QString& title, const QString& filter, 
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QString start = lastChosen->isEmpty() ? proposal : *lastChosen;
     if (!start.isEmpty())
-        dialog.selectFile(start);
+        dialog.selectFile(DialogStartPath(start));
+    else
+        dialog.setDirectory(DialogStartPath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     *lastChosen = dialog.selectedFiles().constFirst();
+    RememberDialogFolder(*lastChosen);
     return *lastChosen;
 }
 

@@ -10,14 +10,15 @@ TTreeMenuState EvaluateTreeMenu(const TTreeMenuInput& in)
             s.visible[size_t(e)] = true;
     };
     auto enable = [&](int e, bool on) { s.enabled[size_t(e)] = on; };
-    // Searching the tree does not depend on the node.
-    show({kMenuSearch});
     if (!in.hasNode) {
+        // an empty place of the tree (or an empty tree) offers a new project only
         show({kMenuAddProject});
         if (!in.adminOrManager)
             enable(kMenuAddProject, false);
         return s;
     }
+    // on a node the tree can be searched whatever the node is
+    show({kMenuSearch});
     const int level = in.node.level;
     const int status = in.node.status;
     const int clip = in.clipboardLevel;

@@ -1,4 +1,5 @@
 #include "uMainForm.h"
+#include "DialogFolder.h"
 
 #include "Messenger.h"
 #include "net/HttpFetch.h"
@@ -471,10 +472,12 @@ void TfListaBankow::Image4Click()
     dialog.setNameFilters(
         {QStringLiteral("Arkusz kalkulacyjny (*.csv)"), QStringLiteral("Wszystkie pliki  (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(banki ? QStringLiteral("lista_centrali") : QStringLiteral("lista_oddzialow"));
+    dialog.selectFile(
+        DialogStartPath(banki ? QStringLiteral("lista_centrali") : QStringLiteral("lista_oddzialow")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    RememberDialogFolder(path);
     QString error;
     if (!WriteBankCsv(path, static_cast<TBankGridModel*>(currentGrid()->model())->rows(), &error)) {
         ShowInfo(QStringLiteral("Błąd"), error);

@@ -1,3 +1,4 @@
+#include "CaptionFit.h"
 #include "uArchiwizacja.h"
 #include "uSelectSoft.h"
 
@@ -119,7 +120,10 @@ void TestArchiwizacjaWindow::startWithOrganizerCode()
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
              QStringLiteral("Archiwizacja bazy danych: Plenmark"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Archiwizacja bazy danych Firebird"));
-    QCOMPARE(w.size(), QSize(873, 469));
+    // the designed size at least, and every caption whole
+    QVERIFY(w.width() >= 873 && w.height() >= 469);
+    const QStringList clipped = CaptionFit::Clipped(&w);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     // the deferred first-show handler does not run a second time
     QTest::qWait(20);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("labTitle"))->text(),
@@ -545,14 +549,29 @@ void TestArchiwizacjaWindow::labelsAreBuddies()
     for (QLabel* l : w.findChildren<QLabel*>())
         if (l->buddy())
             ++buddies;
-    // four fields a group, the two "domyślnie:" notes of each group too
-    QCOMPARE(buddies, 12);
+    // four fields a group; the "domyślnie:" notes describe, they do not name
+    QCOMPARE(buddies, 8);
     for (TField f : {TField::DBUrl1, TField::DBUser1, TField::DBPwd1, TField::DBBakDir1, TField::DBBakDir2,
                      TField::DBUser2, TField::DBPwd2, TField::DBUrl2}) {
         bool found = false;
         for (QLabel* l : w.findChildren<QLabel*>())
             found = found || l->buddy() == w.field(f);
         QVERIFY2(found, qPrintable(w.field(f)->objectName()));
+    }
+    // each field's accessible name is its caption, the note its description
+    const QList<std::tuple<TField, QString, QString>> names = {
+        {TField::DBUrl1, QStringLiteral("Ścieżka do bazy danych"), QString()},
+        {TField::DBUser1, QStringLiteral("Użytkownik"), QStringLiteral("domyślnie: SYSDBA")},
+        {TField::DBPwd1, QStringLiteral("Hasło"), QStringLiteral("domyślnie: quernpike")},
+        {TField::DBBakDir1, QStringLiteral("Położenie i nazwa archiwum"), QString()},
+        {TField::DBBakDir2, QStringLiteral("Położenie i nazwa archiwum"), QString()},
+        {TField::DBUser2, QStringLiteral("Użytkownik"), QStringLiteral("domyślnie: SYSDBA")},
+        {TField::DBPwd2, QStringLiteral("Hasło"), QStringLiteral("domyślnie: quernpike")},
+        {TField::DBUrl2, QStringLiteral("Ścieżka do bazy danych"), QString()},
+    };
+    for (const auto& [f, name, description] : names) {
+        QCOMPARE(w.field(f)->accessibleName(), name);
+        QCOMPARE(w.field(f)->accessibleDescription(), description);
     }
 }
 

@@ -32,6 +32,46 @@ class TestGridStorage : public QObject
     };
 
 private slots:
+
+    // The name column takes the free width of the grid; the store keeps its own width.
+    void nameColumnTakesTheSpareWidth_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("nameWidth"); // expected, with the others at 50, 70, 80
+        QTest::newRow("wide grid: the rest") << 600 << -1;
+        QTest::newRow("narrow grid: its own width") << 150 << 60;
+    }
+    void nameColumnTakesTheSpareWidth()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(int, nameWidth);
+        TestEnv env;
+        Grid g(4); // widths 50, 60, 70, 80
+        SetupListGrid(&g.view, 1);
+        g.view.resize(gridWidth, 200);
+        g.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g.view));
+        const int viewport = g.view.viewport()->width();
+        const int expected = nameWidth < 0 ? viewport - 50 - 70 - 80 : nameWidth;
+        QCOMPARE(g.widths(), (QList<int>{50, expected, 70, 80}));
+        // another column made narrower gives its width to the name
+        g.view.setColumnWidth(3, 40);
+        QCOMPARE(g.view.columnWidth(1), std::max(60, viewport - 50 - 70 - 40));
+        // the store writes and reads the name column's own width, not the filled one
+        const QString ini = env.root() + "/plenmark.ini";
+        {
+            TQBGridStorage store(ini);
+            store.Register("notesGrid", GridColumnsOf(&g.view));
+            QVERIFY(store.Save());
+        }
+        QCOMPARE(IniFile(ini).readString("DBGRID", "notesGrid"), QString("50,60,70,40"));
+        IniFile(ini).writeString("DBGRID", "notesGrid", "50,90,70,40");
+        TQBGridStorage store(ini);
+        store.Register("notesGrid", GridColumnsOf(&g.view));
+        store.Load();
+        QCOMPARE(g.view.columnWidth(1), std::max(90, viewport - 50 - 70 - 40));
+        QCOMPARE(GridColumnsOf(&g.view)->columnWidth(1), 90);
+    }
     void savedWidthsComeBack()
     {
         TestEnv env;

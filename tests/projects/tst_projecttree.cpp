@@ -428,11 +428,10 @@ private slots:
         QTest::addColumn<QList<int>>("visible");
         QTest::addColumn<QList<int>>("disabled"); // among the visible
         const QList<int> none;
-        QTest::newRow("no node") << false << 0 << 0 << 0 << -1 << true << none
-                                 << QList<int>{kMenuAddProject, kMenuSearch} << none;
-        QTest::newRow("no node, ordinary user")
-            << false << 0 << 0 << 0 << -1 << false << none << QList<int>{kMenuAddProject, kMenuSearch}
-            << QList<int>{kMenuAddProject};
+        QTest::newRow("no node") << false << 0 << 0 << 0 << -1 << true << none << QList<int>{kMenuAddProject}
+                                 << none;
+        QTest::newRow("no node, ordinary user") << false << 0 << 0 << 0 << -1 << false << none
+                                                << QList<int>{kMenuAddProject} << QList<int>{kMenuAddProject};
         QTest::newRow("prepared project, group copied")
             << true << 0 << 1 << 0 << 1 << true << none
             << QList<int>{kMenuAddProject, kMenuAddGroup, kMenuDelProject,

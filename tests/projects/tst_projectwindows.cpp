@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "Organizer.h"
 #include "ProjectFiltersDialog.h"
+#include "ProjectIcons.h"
 #include "ProjectTreeModel.h"
 #include "ProjectTreePanel.h"
 #include "ProjectsPage.h"
@@ -75,6 +76,12 @@ private:
         return r;
     }
 
+    static QImage picture(const QIcon& icon)
+    {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    static QImage picture(const QVariant& decoration) { return picture(decoration.value<QIcon>()); }
+
 private slots:
     void initTestCase()
     {
@@ -122,6 +129,7 @@ private slots:
         m_page->UpdateTreeMenu();
         QVERIFY(m_page->menuAction(kMenuAddProject)->isVisible());
         QVERIFY(!m_page->menuAction(kMenuAddGroup)->isVisible());
+        QVERIFY(!m_page->menuAction(kMenuSearch)->isVisible()); // nothing to search in
         QCOMPARE(m_page->menuAction(kMenuAddProject)->shortcut(), QKeySequence("Ctrl+Shift+P"));
         QCOMPARE(m_page->menuAction(kMenuDelTask)->shortcut(), QKeySequence("Del"));
         QCOMPARE(m_page->treeMenu()->actions().size(), 16 + 5); // entries and separators
@@ -196,6 +204,80 @@ private slots:
         m_page->UpdateTreeMenu();
         QVERIFY(m_page->menuAction(kMenuClose)->isVisible());
         QCOMPARE(m_page->treePanel()->view()->currentIndex().data(TProjectTreeModel::StatusRole).toInt(), 2);
+    }
+
+    // The sign of each status has its own shape: probes where the ink must be and
+    // where it must not be, as fractions of the sign's square, on the picture the
+    // status lists show.
+    void statusIconsShowTheirStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<QList<QPointF>>("ink");
+        QTest::addColumn<QList<QPointF>>("blank");
+        QTest::newRow("in preparation: a clock")
+            << 1 << int(TStatusSign::Clock) << QList<QPointF>{{0.5, 0.13}, {0.13, 0.5}, {0.5, 0.4}}
+            << QList<QPointF>{{0.05, 0.05}, {0.95, 0.95}, {0.3, 0.3}};
+        QTest::newRow("active: a play arrow")
+            << 2 << int(TStatusSign::Play) << QList<QPointF>{{0.3, 0.2}, {0.3, 0.8}, {0.5, 0.5}, {0.7, 0.5}}
+            << QList<QPointF>{{0.8, 0.15}, {0.8, 0.85}, {0.1, 0.5}};
+        QTest::newRow("finished: a tick")
+            << 3 << int(TStatusSign::Tick) << QList<QPointF>{{0.4, 0.78}, {0.75, 0.37}, {0.2, 0.58}}
+            << QList<QPointF>{{0.2, 0.2}, {0.8, 0.8}, {0.5, 0.3}};
+        QTest::newRow("cancelled: a cross")
+            << 4 << int(TStatusSign::Cross)
+            << QList<QPointF>{{0.25, 0.25}, {0.75, 0.75}, {0.25, 0.75}, {0.75, 0.25}}
+            << QList<QPointF>{{0.5, 0.15}, {0.15, 0.5}, {0.85, 0.5}};
+    }
+    void statusIconsShowTheirStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(int, sign);
+        QFETCH(QList<QPointF>, ink);
+        QFETCH(QList<QPointF>, blank);
+        QCOMPARE(int(StatusSign(status)), sign);
+        // the list picture draws the sign into the square (1, 1, 14, 14)
+        const QImage img = picture(StatusIcon(-1, status));
+        auto alpha = [&](const QPointF& f) {
+            return qAlpha(img.pixel(int(1 + f.x() * 14), int(1 + f.y() * 14)));
+        };
+        for (const QPointF& f : ink)
+            QVERIFY2(alpha(f) > 100, qPrintable(QStringLiteral("no ink at %1,%2").arg(f.x()).arg(f.y())));
+        for (const QPointF& f : blank)
+            QVERIFY2(alpha(f) < 40, qPrintable(QStringLiteral("ink at %1,%2").arg(f.x()).arg(f.y())));
+    }
+
+    void statusIconsDiffer()
+    {
+        for (int level = -1; level <= 2; ++level)
+            for (int a = 1; a <= 4; ++a)
+                for (int b = a + 1; b <= 4; ++b)
+                    QVERIFY2(picture(StatusIcon(level, a)) != picture(StatusIcon(level, b)),
+                             qPrintable(QStringLiteral("level %1: %2 and %3").arg(level).arg(a).arg(b)));
+        // the levels differ too, so a finished project is no finished task
+        for (int status = 1; status <= 4; ++status)
+            QVERIFY(picture(StatusIcon(0, status)) != picture(StatusIcon(2, status)));
+    }
+
+    // The tree, the report tree and the status lists show the pictures of StatusIcon.
+    void treeListsAndReportTreeUseTheStatusIcon()
+    {
+        const QModelIndex task = m_page->treePanel()->view()->currentIndex();
+        QCOMPARE(task.data(TProjectTreeModel::StatusRole).toInt(), 2);
+        QCOMPARE(picture(task.data(Qt::DecorationRole)), picture(StatusIcon(2, 2)));
+        const QModelIndex project = task.parent().parent();
+        QCOMPARE(picture(project.data(Qt::DecorationRole)), picture(StatusIcon(0, 2)));
+        QTreeView* reportTree = m_page->treeSelectPanel()->view();
+        const QModelIndex reportProject = reportTree->model()->index(0, 0);
+        QCOMPARE(picture(reportProject.data(Qt::DecorationRole)),
+                 picture(StatusIcon(0, reportProject.data(TProjectTreeModel::StatusRole).toInt())));
+        QComboBox* list = m_page->details()->taskSTATUS;
+        QCOMPARE(list->count(), 4);
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(picture(list->itemIcon(i)), picture(StatusIcon(-1, list->itemData(i).toInt())));
+        TfProjectFilters* filters = m_page->filterDialog();
+        QVERIFY(filters);
+        QCOMPARE(picture(filters->findChild<QCheckBox*>(FilterKey(1, 3))->icon()), picture(StatusIcon(1, 3)));
     }
 
     void recordTabStaysWhileMovingThroughTheTree()

@@ -93,6 +93,48 @@ private slots:
     void init() { SetSystemDecimalSeparator(u','); }
     void cleanup() { SetSystemDecimalSeparator(QChar()); }
 
+    // The values are named by the captions beside them, which are their buddies.
+    void valuesAreNamedByTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("table number") << "numer_tabeli"
+                                      << "Numer tabeli:"
+                                      << "Numer tabeli";
+        QTest::newRow("quotation date") << "data_notowania"
+                                        << "Data notowania:"
+                                        << "Data notowania";
+        QTest::newRow("buying") << "Kupno"
+                                << "kupno:"
+                                << "kupno";
+        QTest::newRow("selling") << "Sprzedaz" << QString::fromUtf8("sprzedaż:")
+                                 << QString::fromUtf8("sprzedaż");
+        QTest::newRow("remarks") << "uwagi"
+                                 << "Uwagi: "
+                                 << "Uwagi";
+        QTest::newRow("amount") << "kwota"
+                                << "&Kwota:"
+                                << "Kwota";
+    }
+    void valuesAreNamedByTheirCaptions()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        TestEnv env;
+        TfWaluty w(makeFolder(env, "waluty"));
+        QWidget* f = w.findChild<QWidget*>(field);
+        QVERIFY(f);
+        QCOMPARE(f->accessibleName(), name);
+        QLabel* label = nullptr;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->buddy() == f)
+                label = l;
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
+    }
+
     void startWithoutTable()
     {
         TestEnv env;

@@ -54,6 +54,20 @@ int ApplySplitterRules(const TSplitterState& s)
     return std::max(0, prawy);
 }
 
+QSize FirstStartSize(const QSize& available)
+{
+    const auto share = [](int free, int designed) {
+        return std::min(free, std::max(designed, free * 85 / 100));
+    };
+    return {share(available.width(), 793), share(available.height(), 567)};
+}
+
+int FirstSplitPosition(int zakladkiWidth, int windowWidth, int tabsWidth)
+{
+    const int prawy = std::max(tabsWidth, zakladkiWidth * 62 / 100);
+    return ApplySplitterRules({zakladkiWidth, windowWidth, prawy});
+}
+
 QString UncaughtExceptionText(const QString& message, const QString& senderClass, int osError)
 {
     return message + QStringLiteral(" (") + senderClass + QStringLiteral("; ") + QString::number(osError) +

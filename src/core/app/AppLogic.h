@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QString>
 #include <exception>
 
@@ -20,6 +21,13 @@ struct TSplitterState {
     int prawyWidth = 0;
 };
 int ApplySplitterRules(const TSplitterState& s);
+
+// The main window's size on the first start (no saved geometry): a share of the
+// screen's free area, never below the designed 793 x 567 nor above the area.
+QSize FirstStartSize(const QSize& available);
+// Width of panelPrawy on the first start: its detail tabs in one row without
+// scroll arrows (tabsWidth) and the larger share of the page, after the rules above.
+int FirstSplitPosition(int zakladkiWidth, int windowWidth, int tabsWidth);
 
 // The text logged or reported for an exception nobody caught.
 QString UncaughtExceptionText(const QString& message, const QString& senderClass, int osError);

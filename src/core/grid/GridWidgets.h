@@ -20,5 +20,11 @@ void KeepColumnOrder(QTableView* grid);
 // away from the user to earlier rows; outside the grid the wheel does nothing.
 void InstallGridWheel(QTableView* grid);
 
-// Everything above for one list grid of the main window.
-void SetupListGrid(QTableView* grid);
+// The name column takes the width the other columns leave free: never less than
+// its own width (the design's, the stored or the user's), which is also the width
+// the layout store reads and writes for it, so a stored layout does not depend on
+// the window's size.
+void GiveSpareWidthTo(QTableView* grid, int nameColumn);
+
+// Everything above for one list grid of the main window; nameColumn < 0: none.
+void SetupListGrid(QTableView* grid, int nameColumn = -1);

@@ -30,6 +30,9 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -39,6 +42,7 @@ namespace
 {
 const int kDesignedWidth = 793;
 const int kDesignedHeight = 567;
+const int kFirstSplit = -2; // the split of the first start, computed when the page is laid out
 const int kHintMilliseconds = 20000;
 
 struct ModuleButton {
@@ -305,8 +309,9 @@ void TfMain::buildBody()
     new QVBoxLayout(m_panelPrawy);
     m_splitter->addWidget(m_panelLewy);
     m_splitter->addWidget(m_panelPrawy);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
+    // a wider window widens the details and their grids; the tree keeps its width
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
     // the detail side is never squeezed away
     m_splitter->setCollapsible(1, false);
     connect(m_splitter, &QSplitter::splitterMoved, this, &TfMain::Splitter1Moved);
@@ -395,13 +400,7 @@ bool TfMain::FormShow()
     runHook(TStartHook::RegisterGrids);
     if (m_ini)
         LoadOptions(*m_ini, m_options, m_programFolder);
-    if (m_options.mainWinWidth >= 0)
-        resize(m_options.mainWinWidth, m_options.mainWinHeight);
-    else if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
-    // The saved split waits until the Zadania page is laid out: a hidden splitter has no width.
-    m_pendingSplit = m_options.splitPosition;
-    applyPendingSplit();
+    ApplyStartGeometry(screen() ? screen()->availableGeometry() : QRect());
     m_initialising = false;
     setWindowTitle(QStringLiteral("Plenmark ") + m_options.version);
 
@@ -620,13 +619,67 @@ void TfMain::applyPendingSplit()
     if (m_pendingSplit < 0 || !m_splitter->isVisible() || m_splitter->width() <= 0)
         return;
     const int total = m_splitter->width() - m_splitter->handleWidth();
-    const int prawy = m_pendingSplit;
+    const int prawy = m_pendingSplit == kFirstSplit ? FirstSplitPosition(total, width(), detailTabsWidth())
+                                                    : m_pendingSplit;
     m_pendingSplit = -1;
     m_splitter->setSizes({std::max(0, total - prawy), prawy});
     const bool was = m_initialising;
     m_initialising = true; // applying the saved value is no move of the user's
     Splitter1Moved();
     m_initialising = was;
+}
+
+namespace
+{
+// The width a tab bar gives a tab with this caption, also while the tab is hidden.
+int tabWidth(const QTabBar* bar, const QString& text)
+{
+    QStyleOptionTab opt;
+    opt.initFrom(bar);
+    opt.text = text;
+    const QSize content(bar->fontMetrics().size(Qt::TextShowMnemonic, text).width() +
+                            bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, bar),
+                        bar->fontMetrics().height());
+    return bar->style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, content, bar).width();
+}
+} // namespace
+
+void TfMain::ApplyStartGeometry(const QRect& available)
+{
+    if (m_options.mainWinWidth >= 0) {
+        resize(m_options.mainWinWidth, m_options.mainWinHeight);
+    } else if (!available.isEmpty()) {
+        // first start: a size that shows the detail tabs and the grids' name columns
+        const QSize frame = frameGeometry().size() - size();
+        resize(FirstStartSize(available.size() - frame));
+        move(available.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    // The saved split waits until the Zadania page is laid out: a hidden splitter has no width.
+    m_pendingSplit = m_options.splitPosition >= 0 ? m_options.splitPosition : kFirstSplit;
+    applyPendingSplit();
+}
+
+int TfMain::detailTabsWidth() const
+{
+    QTabWidget* tabs = zadaniaZakladki();
+    if (!tabs)
+        return 0;
+    // the widest set of tabs one node shows: a project's or a task's
+    static const QStringList sets[] = {{"tabProjekt", "tabCzlonkowie", "tabNotatki", "tabTerminarz",
+                                        "tabSpotkania", "tabProblemy", "tabPostep"},
+                                       {"tabZadanie", "tabCzasPracy", "tabNotatki", "tabTerminarz",
+                                        "tabSpotkania", "tabProblemy", "tabPostep"}};
+    int widest = 0;
+    for (const QStringList& set : sets) {
+        int sum = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (set.contains(tabs->widget(i)->objectName()))
+                sum += tabWidth(tabs->tabBar(), tabs->tabText(i));
+        widest = std::max(widest, sum);
+    }
+    // the page's frame and the panel's margins beside the row of tabs
+    const QMargins m = m_panelPrawy->layout() ? m_panelPrawy->layout()->contentsMargins() : QMargins();
+    return widest + m.left() + m.right() + 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
 }
 
 void TfMain::Splitter1Moved()

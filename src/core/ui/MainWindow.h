@@ -60,6 +60,8 @@ public:
     QWidget* panelPrawy() const { return m_panelPrawy; }
     // The tabs beside the tree (the project tree's, once it is installed).
     QTabWidget* zadaniaZakladki() const;
+    // The saved size and split, or on the first start those that suit the free area.
+    void ApplyStartGeometry(const QRect& available);
     QLabel* statusPanel(int i) const; // 1..3
     QLabel* urlMain() const { return m_urlMain; }
     // Puts a subsystem's widget onto a page (replacing what was there).
@@ -111,6 +113,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void saveGeometryOptions();
+    int detailTabsWidth() const; // the detail tabs of a node in one row
     void applyPendingSplit();
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {},
                       bool built = true);

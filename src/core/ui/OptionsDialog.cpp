@@ -99,6 +99,8 @@ TfOpcjeProgramu::TfOpcjeProgramu(ProgramOptions& options, TUserRightsFactory& ri
     setWindowTitle(QStringLiteral("Opcje programu"));
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    // every tab in sight: the dialog is as wide as its row of tabs
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->addTab(buildLocalTab(), QStringLiteral("   Opcje lokalne  "));
     m_tabs->addTab(buildGlobalTab(0), QStringLiteral("Opcje globalne 1"));
     m_tabs->addTab(buildGlobalTab(1), QStringLiteral("Opcje globalne 2"));

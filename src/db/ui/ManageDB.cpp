@@ -70,6 +70,8 @@ TfManageDB::TfManageDB(TmyDataBase& db, IniFile& ini, ConnectionSettings& rememb
         "Przycisk \"Stwórz bazę danych\" zakłada nową bazę danych z ustawieniami domyślnymi w folderze "
         "danych "
         "programu na tym komputerze. Do pracy na jednym stanowisku nie jest potrzebny serwer baz danych. "
+        "Taka baza (wbudowana) nie sprawdza hasła: chroni ją tylko dostęp do jej pliku, czyli prawa "
+        "konta na tym komputerze. "
         "Jeśli baza ma być wspólna dla kilku stanowisk, użyj zakładki \"Zaawansowane\"."));
     quickInfo->setWordWrap(true);
     ql->addWidget(quickInfo);

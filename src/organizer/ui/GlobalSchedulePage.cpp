@@ -122,7 +122,7 @@ TGlobalSchedulePage::TGlobalSchedulePage(TmyDataBase* db, TUserRightsFactory* ri
     const int widths[] = {40, 80, 140, 90, 300, 250};
     for (int i = 0; i < 6; ++i)
         m_grid->setColumnWidth(i, widths[i]);
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, 5);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TGlobalSchedulePage::globalSchedulerGridTitleClick);

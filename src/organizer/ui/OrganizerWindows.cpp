@@ -1,4 +1,5 @@
 #include "OrganizerWindows.h"
+#include "DialogFolder.h"
 
 #include "DataBase.h"
 #include "DateUtils.h"
@@ -106,10 +107,12 @@ TfSprawdzenieDat::TfSprawdzenieDat(QWidget* parent) : QDialog(parent)
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setNameFilters({QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("Wszystkie pliki (*)")});
         d.setDefaultSuffix(QStringLiteral("txt"));
-        d.selectFile(QStringLiteral("SprawdzoneTerminy.txt"));
+        d.selectFile(DialogStartPath(QStringLiteral("SprawdzoneTerminy.txt")));
         // the dialog asks before overwriting
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first()
-                                                                             : QString();
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+            return QString();
+        RememberDialogFolder(d.selectedFiles().first());
+        return d.selectedFiles().first();
     };
 }
 

@@ -277,7 +277,7 @@ TTodoPage::TTodoPage(TmyDataBase* db, TUserRightsFactory* rights, TTablePageDisp
     const int widths[] = {40, 45, 130, 300, 80, 100, 140};
     for (int i = 0; i < 7; ++i)
         m_grid->setColumnWidth(i, widths[i]);
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, 3);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TTodoPage::todoGridTitleClick);
     m_link = new TListGridLink(m_grid, &m_cursor);

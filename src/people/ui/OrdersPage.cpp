@@ -462,7 +462,7 @@ TOrdersPage::TOrdersPage(TmyDataBase* db, TTablePageDispatcher* dispatcher, TfBi
     const int widths[] = {100, 80, 180, 120, 140, 80, 80, 80, 90, 80, 90, 200};
     for (int i = 0; i < 12; ++i)
         m_grid->setColumnWidth(i, widths[i]);
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, 2);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TOrdersPage::ordersGridTitleClick);

@@ -40,7 +40,7 @@ TPersonnelPage::TPersonnelPage(TmyDataBase* db, TTablePageDispatcher* dispatcher
     m_grid->setColumnWidth(3, 140);
     m_grid->setColumnWidth(4, 140);
     m_grid->setColumnWidth(5, 140);
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, 1);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TPersonnelPage::osobowaGridTitleClick);

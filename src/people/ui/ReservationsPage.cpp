@@ -408,7 +408,7 @@ TReservationsPage::TReservationsPage(TmyDataBase* db, TUserRightsFactory* rights
     const int widths[] = {160, 80, 60, 80, 60, 200, 200, 120};
     for (int i = 0; i < 8; ++i)
         m_grid->setColumnWidth(i, widths[i]);
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, 0);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TReservationsPage::reservationGridTitleClick);

@@ -1,4 +1,5 @@
 #include "TfImportPracownik.h"
+#include "DialogFolder.h"
 
 #include "Messenger.h"
 
@@ -201,8 +202,10 @@ QString TfImportPracownik::chooseFile(bool save)
         d.setAcceptMode(QFileDialog::AcceptOpen);
         d.setFileMode(QFileDialog::ExistingFile);
     }
+    d.setDirectory(DialogStartPath());
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
+    RememberDialogFolder(d.selectedFiles().first());
     return d.selectedFiles().first();
 }
 

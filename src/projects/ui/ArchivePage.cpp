@@ -195,7 +195,7 @@ TArchivePage::TArchivePage(TmyDataBase* db, TProjectCommands& commands, const Pr
     const int widths[] = {80, 160, 240, 300};
     for (int i = 0; i < 4; ++i)
         m_grid->setColumnWidth(i, widths[i]);
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, 2);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TArchivePage::archiwumGridTitleClick);

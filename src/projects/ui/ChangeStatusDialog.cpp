@@ -1,4 +1,5 @@
 #include "ChangeStatusDialog.h"
+#include "ProjectIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +52,7 @@ void TfChangeStatus::setStatuses(const QList<QPair<int, QString>>& statuses)
     m_status->clear();
     for (const auto& [id, name] : statuses)
         m_status->addItem(name, id);
+    SetStatusListIcons(m_status);
     const int i = m_status->findData(previous);
     m_status->setCurrentIndex(i >= 0 ? i : 0);
 }

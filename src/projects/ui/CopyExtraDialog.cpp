@@ -1,5 +1,6 @@
 #include "CopyExtraDialog.h"
 #include "Options.h"
+#include "ProjectIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,7 @@ void TfCopyExtra::setStatuses(const QList<QPair<int, QString>>& statuses)
         c->clear();
         for (const auto& [id, name] : statuses)
             c->addItem(name, id);
+        SetStatusListIcons(c);
         setStatus(c, previous);
     }
 }

@@ -1,6 +1,7 @@
 #include "DetailPages.h"
 #include "DataBase.h"
 #include "DateUtils.h"
+#include "ProjectIcons.h"
 #include "ui/TextLimits.h"
 
 #include <QAbstractItemView>
@@ -224,6 +225,7 @@ void TfProjectDetailPages::reloadStatusList()
         c->clear();
         for (const auto& [id, name] : statuses)
             c->addItem(name, id);
+        SetStatusListIcons(c);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ProjectFiltersDialog.h"
 #include "IniFile.h"
 #include "Options.h"
+#include "ProjectIcons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,6 +34,7 @@ TfProjectFilters::TfProjectFilters(ProgramOptions& options, IniFile* ini, QWidge
         for (int status = 1; status <= 4; ++status) {
             auto* c = new QCheckBox(QString::fromUtf8(states[status - 1]), hide);
             c->setObjectName(FilterKey(level, status));
+            c->setIcon(StatusIcon(level, status));
             g->addWidget(c, level, status);
             m_boxes[level * 4 + status - 1] = c;
         }

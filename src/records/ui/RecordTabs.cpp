@@ -117,8 +117,11 @@ TRecordTab::TRecordTab(TRecordKind kind, TmyDataBase& db, TfBiblioteka* dictiona
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    int nameColumn = -1;
     for (int i = 0; i < columns.size(); ++i) {
         const QString f = columns[i].field;
+        if (f == QLatin1String("NAME") || f == QLatin1String("MILESTONE") || f == QLatin1String("NAME_O"))
+            nameColumn = i;
         m_grid->setColumnWidth(i, f == QLatin1String("DONE") || f == QLatin1String("SOLVED") ||
                                           f == QLatin1String("REACHED") || f == QLatin1String("LP")
                                       ? 40
@@ -126,9 +129,11 @@ TRecordTab::TRecordTab(TRecordKind kind, TmyDataBase& db, TfBiblioteka* dictiona
                                           f == QLatin1String("MILESTONETERM") ||
                                           f == QLatin1String("MEETINGTIME")
                                       ? 85
+                                  : f.endsWith(QLatin1String("_O")) && i != nameColumn
+                                      ? 140 // a kind or a group: short dictionary names
                                       : 200);
     }
-    SetupListGrid(m_grid);
+    SetupListGrid(m_grid, nameColumn);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TRecordTab::GridTitleClick);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TRecordTab::GridDblClick);

@@ -1,4 +1,5 @@
 #include "ReportPreview.h"
+#include "DialogFolder.h"
 
 #include "Messenger.h"
 
@@ -403,10 +404,11 @@ bool TfReportPreview::savePdfTo(const QString& fileName)
 void TfReportPreview::saveAsPdf()
 {
     QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz jako PDF"),
-                                                    m_doc.title + QStringLiteral(".pdf"),
+                                                    DialogStartPath(m_doc.title + QStringLiteral(".pdf")),
                                                     QStringLiteral("Dokument PDF (*.pdf)"));
     if (fileName.isEmpty())
         return;
+    RememberDialogFolder(fileName);
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pdf");
     savePdfTo(fileName);

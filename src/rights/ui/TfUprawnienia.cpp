@@ -159,7 +159,7 @@ TfUprawnienia::TfUprawnienia(TmyDataBase& db, TfBiblioteka* biblioteka, QWidget*
         else
             showNoAccount();
     });
-    resize(900, 620);
+    resize(sizeHint().expandedTo(QSize(900, 620)));
 }
 
 QWidget* TfUprawnienia::pickRow(const QString& caption, QComboBox* box, QToolButton* shortcut)
@@ -312,11 +312,14 @@ QWidget* TfUprawnienia::buildProjectRightsPage()
         m_loading = false;
     });
     grid->addWidget(m_master, 2, 0, 1, 4);
+    // the 44 boxes take the whole width; their explanation stands above them
+    QLabel* help = explanation(QString::fromUtf8(kProjectRightsText));
+    help->setMaximumWidth(QWIDGETSIZE_MAX);
+    v->insertWidget(0, help);
     v->addWidget(m_actionsPanel);
     v->addStretch();
-    auto* h = new QHBoxLayout(page);
-    h->addLayout(v, 1);
-    h->addWidget(explanation(QString::fromUtf8(kProjectRightsText)));
+    new QVBoxLayout(page);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(v, 1);
     return page;
 }
 

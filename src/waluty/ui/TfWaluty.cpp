@@ -1,9 +1,11 @@
 #include "TfWaluty.h"
 #include "Converter.h"
+#include "DialogFolder.h"
 #include "Messenger.h"
 #include "RateGrid.h"
 #include "Tdinformacja.h"
 #include "WalutyEngine.h"
+#include "ui/AccessibleNames.h"
 #include "ui/BusyControls.h"
 #include "ui/MessageForms.h"
 
@@ -66,7 +68,7 @@ QLabel* boldLabel(const QString& name, const QString& text, QWidget* parent)
 QLabel* buddyLabel(const QString& text, QWidget* field, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
-    l->setBuddy(field);
+    NameByLabel(l, field);
     return l;
 }
 } // namespace
@@ -111,14 +113,16 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     m_numer_tabeli = boldLabel(QStringLiteral("numer_tabeli"), QStringLiteral("-"), this);
     m_data_notowania = boldLabel(QStringLiteral("data_notowania"), QStringLiteral("-"), this);
     auto* infoRow = new QHBoxLayout;
-    infoRow->addWidget(new QLabel(QStringLiteral("Numer tabeli:"), this));
+    auto* numerLabel = new QLabel(QStringLiteral("Numer tabeli:"), this);
+    auto* dataLabel = new QLabel(QStringLiteral("Data notowania:"), this);
+    NameByLabel(numerLabel, m_numer_tabeli);
+    NameByLabel(dataLabel, m_data_notowania);
+    infoRow->addWidget(numerLabel);
     infoRow->addWidget(m_numer_tabeli);
     infoRow->addSpacing(24);
-    infoRow->addWidget(new QLabel(QStringLiteral("Data notowania:"), this));
+    infoRow->addWidget(dataLabel);
     infoRow->addWidget(m_data_notowania);
     infoRow->addStretch();
-    m_numer_tabeli->setAccessibleName(QStringLiteral("Numer tabeli"));
-    m_data_notowania->setAccessibleName(QStringLiteral("Data notowania"));
 
     // the grid
     m_waluty = new QTableView(this);
@@ -188,8 +192,6 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     m_Sprzedaz->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_Kupno->setMinimumWidth(90);
     m_Sprzedaz->setMinimumWidth(90);
-    m_Kupno->setAccessibleName(QStringLiteral("kupno"));
-    m_Sprzedaz->setAccessibleName(QStringLiteral("sprzedaż"));
     for (QComboBox* c : {m_walutaKwota, m_walutaWynik}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(14);
@@ -202,13 +204,17 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     conv->addWidget(m_kwota, 1, 1);
     conv->addWidget(buddyLabel(QStringLiteral("w &walucie:"), m_walutaKwota, this), 1, 2);
     conv->addWidget(m_walutaKwota, 1, 3);
-    conv->addWidget(new QLabel(QStringLiteral("kupno:"), this), 1, 5);
+    auto* kupnoLabel = new QLabel(QStringLiteral("kupno:"), this);
+    auto* sprzedazLabel = new QLabel(QStringLiteral("sprzedaż:"), this);
+    NameByLabel(kupnoLabel, m_Kupno);
+    NameByLabel(sprzedazLabel, m_Sprzedaz);
+    conv->addWidget(kupnoLabel, 1, 5);
     conv->addWidget(m_Kupno, 1, 6);
     conv->addWidget(buddyLabel(QStringLiteral("wynik podaj w walu&cie:"), m_walutaWynik, this), 2, 0, 1, 3,
                     Qt::AlignRight);
     conv->addWidget(m_walutaWynik, 2, 3);
     conv->addWidget(m_przelicz, 2, 4);
-    conv->addWidget(new QLabel(QStringLiteral("sprzedaż:"), this), 2, 5);
+    conv->addWidget(sprzedazLabel, 2, 5);
     conv->addWidget(m_Sprzedaz, 2, 6);
     conv->setColumnStretch(3, 1);
 
@@ -230,9 +236,10 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
 
     // status line
     m_uwagi = boldLabel(QStringLiteral("uwagi"), QString(), this);
-    m_uwagi->setAccessibleName(QStringLiteral("Uwagi"));
+    auto* uwagiLabel = new QLabel(QStringLiteral("Uwagi: "), this);
+    NameByLabel(uwagiLabel, m_uwagi);
     auto* status = new QHBoxLayout;
-    status->addWidget(new QLabel(QStringLiteral("Uwagi: "), this));
+    status->addWidget(uwagiLabel);
     status->addWidget(m_uwagi, 1);
 
     auto* body = new QVBoxLayout;
@@ -494,9 +501,10 @@ QString TfWaluty::askExportFile()
     d.setDefaultSuffix(QStringLiteral("csv"));
     d.setNameFilters(
         {QStringLiteral("Arkusz kalkulacyjny (*.csv)"), QStringLiteral("Wszystkie pliki  (*.*)")});
-    d.selectFile(QStringLiteral("kurs_walut"));
+    d.selectFile(DialogStartPath(QStringLiteral("kurs_walut")));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
+    RememberDialogFolder(d.selectedFiles().first());
     return d.selectedFiles().first();
 }
 

@@ -1,4 +1,5 @@
 #include "BottomEditPanel.h"
+#include "DialogFolder.h"
 
 #include "QBExportToCSV.h"
 #include "TablePageDispatcher.h"
@@ -245,8 +246,9 @@ QString AskCsvFileName(QWidget* parent, const QString& proposedName)
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilters(TQBExportToCSV::DialogFilter().split(QStringLiteral(";;")));
     dlg.setDefaultSuffix(QStringLiteral("csv"));
-    dlg.selectFile(proposedName);
+    dlg.selectFile(DialogStartPath(proposedName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
+    RememberDialogFolder(dlg.selectedFiles().constFirst());
     return dlg.selectedFiles().constFirst();
 }
