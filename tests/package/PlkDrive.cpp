@@ -3,8 +3,13 @@
 // QT_QPA_GENERIC_PLUGINS=plkdrive). PLK_DRIVE names the walk, PLK_DRIVE_LOG the file
 // each step is written to; the test script reads that file. Walks: organizer (quick
 // creation, log-in, main window), waluty (one download), dorvask (a backup of
-// PLK_DRIVE_DATABASE into kopia.fbk), shown (PLK_DRIVE_WINDOW appears). Every message window on
-// the way is written down and confirmed.
+// PLK_DRIVE_DATABASE into kopia.fbk), shown (PLK_DRIVE_WINDOW appears). Walks that stay
+// until the program is ended from outside, each noting "ready" once: session (the
+// organizer logged in as PLK_DRIVE_USER, default admin, with PLK_DRIVE_PASSWORD; with
+// PLK_DRIVE_HOLD_LOGIN=1 the login window is left open and "login open" noted instead),
+// stay (PLK_DRIVE_WINDOW shown), backup (dorvask: a backup of PLK_DRIVE_DATABASE into
+// PLK_DRIVE_BACKUP started). Every message window on the way is written down and
+// confirmed.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +104,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
             // a window being answered is not answered again from the loop it runs
-            if (m_answering.contains(modal))
+            if (m_answering.contains(modal) || m_held.contains(modal))
                 return;
             m_answering.append(modal);
             QPointer<QWidget> guard(modal);
@@ -123,6 +128,12 @@ private:
                 shownAndDone(qEnvironmentVariable("PLK_DRIVE_WINDOW"));
             else if (m_walk == QLatin1String("dorvask"))
                 dorvaskMain();
+            else if (m_walk == QLatin1String("session"))
+                readyWhenShown(QStringLiteral("fMain"));
+            else if (m_walk == QLatin1String("stay"))
+                readyWhenShown(qEnvironmentVariable("PLK_DRIVE_WINDOW"));
+            else if (m_walk == QLatin1String("backup"))
+                backupAndStay();
             m_busy = false;
         });
     }
@@ -140,8 +151,18 @@ private:
             return;
         }
         if (name == QLatin1String("fLogin")) {
+            if (qEnvironmentVariable("PLK_DRIVE_HOLD_LOGIN") == QLatin1String("1")) {
+                // answered by nobody: the window stays open and is not looked at again
+                if (!m_ready) {
+                    m_ready = true;
+                    note(QStringLiteral("login open"));
+                }
+                m_held.append(modal);
+                return;
+            }
             note(QStringLiteral("login"));
-            setText(modal, "eLogin", QStringLiteral("admin"));
+            const QString user = qEnvironmentVariable("PLK_DRIVE_USER");
+            setText(modal, "eLogin", user.isEmpty() ? QStringLiteral("admin") : user);
             auto* p = modal->findChild<QLineEdit*>(QStringLiteral("eHaslo"));
             p->setText(qEnvironmentVariable("PLK_DRIVE_PASSWORD"));
             QTest::keyClick(p, Qt::Key_Return);
@@ -201,8 +222,32 @@ private:
         finish(0);
     }
 
+    void readyWhenShown(const QString& window)
+    {
+        if (m_ready || !shownTopLevel(window))
+            return;
+        m_ready = true;
+        note(QStringLiteral("ready"));
+    }
+
+    void backupAndStay()
+    {
+        QWidget* w = shownTopLevel(QStringLiteral("TfArchiwizacja"));
+        if (m_ready || !w)
+            return;
+        m_ready = true;
+        setText(w, "editDBUrl1", qEnvironmentVariable("PLK_DRIVE_DATABASE"));
+        setText(w, "editDBUser1", QStringLiteral("SYSDBA"));
+        setText(w, "editDBPwd1", QStringLiteral("masterkey"));
+        setText(w, "editDBBakDir1", qEnvironmentVariable("PLK_DRIVE_BACKUP"));
+        click(w, "SBArchiwizacja");
+        note(QStringLiteral("ready"));
+    }
+
     QString m_walk;
     QTimer m_timer;
+    bool m_ready = false;
+    QList<QPointer<QWidget>> m_held;
     bool m_started = false;
     bool m_busy = false;
     QList<QPointer<QWidget>> m_answering;
