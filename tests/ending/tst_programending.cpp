@@ -125,6 +125,7 @@ class TestProgramEnding : public QObject
 private slots:
     void organizerEndsOnSignal_data();
     void organizerEndsOnSignal();
+    void signalWithAWindowOpen();
     void signalAtTheLoginWindow();
     void lostDisplayEndsTheSameWay();
     void toolEndsOnSignal_data();
@@ -185,6 +186,33 @@ void TestProgramEnding::organizerEndsOnSignal()
     QCOMPARE(log.contains("zostaje zakończony bez pytania (RCPONCLOSE = 1)"), mode == 1);
 }
 
+// A logged-in user has a window of the organizer open ("Opcje"), its own loop running:
+// the window is closed as by Esc, and the rest of the ending runs as without it.
+void TestProgramEnding::signalWithAWindowOpen()
+{
+    TestEnv env;
+    TestDatabase tdb;
+    QVERIFY2(tdb.ok(), qPrintable(tdb.error()));
+    QVERIFY(tdb.exec(Office(2)));
+    ConfigureOrganizer(tdb);
+    const int today = Clock::todayCode();
+    Run run(env, "plenmark", "session",
+            {{"PLK_DRIVE_USER", "jan"},
+             {"PLK_DRIVE_PASSWORD", "h1"},
+             {"PLK_DRIVE_TRIGGER", "Opcje1"},
+             {"PLK_DRIVE_HOLD", "fOpcjeProgramu"}});
+    QVERIFY2(run.waitFor("held fOpcjeProgramu"), qPrintable(run.notes()));
+
+    const qint64 ms = run.endBy(SIGTERM);
+    QVERIFY2(ms >= 0 && ms < 5000, qPrintable(QString("ended after %1 ms").arg(ms)));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+    QVERIFY(DateEnd(tdb) >= today);
+    QVERIFY(IniFile(PlenmarkIniPath()).sections().contains("DBGRID"));
+    QString isql;
+    QVERIFY2(IsqlReads(tdb.path(), &isql), qPrintable(isql));
+}
+
 void TestProgramEnding::signalAtTheLoginWindow()
 {
     TestEnv env;
@@ -192,8 +220,8 @@ void TestProgramEnding::signalAtTheLoginWindow()
     QVERIFY2(tdb.ok(), qPrintable(tdb.error()));
     QVERIFY(tdb.exec(Office(2)));
     ConfigureOrganizer(tdb);
-    Run run(env, "plenmark", "session", {{"PLK_DRIVE_HOLD_LOGIN", "1"}});
-    QVERIFY2(run.waitFor("login open"), qPrintable(run.notes()));
+    Run run(env, "plenmark", "session", {{"PLK_DRIVE_HOLD", "fLogin"}});
+    QVERIFY2(run.waitFor("held fLogin"), qPrintable(run.notes()));
 
     const qint64 ms = run.endBy(SIGTERM);
     QVERIFY2(ms >= 0 && ms < 5000, qPrintable(QString("ended after %1 ms").arg(ms)));

@@ -5,11 +5,11 @@
 // creation, log-in, main window), waluty (one download), dorvask (a backup of
 // PLK_DRIVE_DATABASE into kopia.fbk), shown (PLK_DRIVE_WINDOW appears). Walks that stay
 // until the program is ended from outside, each noting "ready" once: session (the
-// organizer logged in as PLK_DRIVE_USER, default admin, with PLK_DRIVE_PASSWORD; with
-// PLK_DRIVE_HOLD_LOGIN=1 the login window is left open and "login open" noted instead),
-// stay (PLK_DRIVE_WINDOW shown), backup (dorvask: a backup of PLK_DRIVE_DATABASE into
-// PLK_DRIVE_BACKUP started). Every message window on the way is written down and
-// confirmed.
+// organizer logged in as PLK_DRIVE_USER, default admin, with PLK_DRIVE_PASSWORD; then
+// the menu entry PLK_DRIVE_TRIGGER, if named, is chosen), stay (PLK_DRIVE_WINDOW shown),
+// backup (dorvask: a backup of PLK_DRIVE_DATABASE into PLK_DRIVE_BACKUP started). Every
+// message window on the way is written down and confirmed, except one named
+// PLK_DRIVE_HOLD: that one is left open and "held NAME" noted.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -129,7 +129,7 @@ private:
             else if (m_walk == QLatin1String("dorvask"))
                 dorvaskMain();
             else if (m_walk == QLatin1String("session"))
-                readyWhenShown(QStringLiteral("fMain"));
+                sessionMain();
             else if (m_walk == QLatin1String("stay"))
                 readyWhenShown(qEnvironmentVariable("PLK_DRIVE_WINDOW"));
             else if (m_walk == QLatin1String("backup"))
@@ -150,16 +150,13 @@ private:
             click(modal, "btnCreateQuick");
             return;
         }
+        if (name == qEnvironmentVariable("PLK_DRIVE_HOLD")) {
+            // answered by nobody: the window stays open and is not looked at again
+            m_held.append(modal);
+            note(QStringLiteral("held %1").arg(name));
+            return;
+        }
         if (name == QLatin1String("fLogin")) {
-            if (qEnvironmentVariable("PLK_DRIVE_HOLD_LOGIN") == QLatin1String("1")) {
-                // answered by nobody: the window stays open and is not looked at again
-                if (!m_ready) {
-                    m_ready = true;
-                    note(QStringLiteral("login open"));
-                }
-                m_held.append(modal);
-                return;
-            }
             note(QStringLiteral("login"));
             const QString user = qEnvironmentVariable("PLK_DRIVE_USER");
             setText(modal, "eLogin", user.isEmpty() ? QStringLiteral("admin") : user);
@@ -228,6 +225,19 @@ private:
             return;
         m_ready = true;
         note(QStringLiteral("ready"));
+    }
+
+    void sessionMain()
+    {
+        QWidget* w = shownTopLevel(QStringLiteral("fMain"));
+        if (m_ready || !w)
+            return;
+        readyWhenShown(QStringLiteral("fMain"));
+        const QString entry = qEnvironmentVariable("PLK_DRIVE_TRIGGER");
+        if (auto* a = entry.isEmpty() ? nullptr : w->findChild<QAction*>(entry)) {
+            note(QStringLiteral("trigger %1").arg(entry));
+            a->trigger();
+        }
     }
 
     void backupAndStay()
