@@ -3,6 +3,7 @@
 #include "FbClient.h"
 #include "FirebirdRoot.h"
 #include "MainWindow.h"
+#include "Messenger.h"
 #include "Organizer.h"
 #include "PlenmarkApplication.h"
 #include "QBUtilities.h"
@@ -34,6 +35,8 @@ int RunOrganizer(TOrganizer& organizer, TfSplashScreen* splash, TEndOnSignal& en
     // exit() called elsewhere (Qt's display connection, when the display goes away)
     // ends the session the same way before the engine goes down
     SetEngineExitWork([main, db] {
+        // no window may open on the way out (the display may be gone)
+        SetMessenger(nullptr);
         main->EndWithoutQuestions();
         db->CloseDatabase();
     });
