@@ -1,13 +1,19 @@
 #include "FbClient.h"
 #include "FirebirdRoot.h"
+#include "platform/TermSignals.h"
 
 #include <ibase.h>
 
 #include <QDateTime>
 #include <QFile>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -46,6 +52,112 @@ XSQLDA* allocSqlda(int n)
 }
 
 } // namespace
+
+namespace
+{
+// What the engine's end needs to know (see SetEngineExitWork).
+std::function<void()> g_exitWork;
+bool g_exitWorkSet = false;
+std::thread::id g_mainThread;
+bool g_engineStarted = false;
+bool g_refusalRegistered = false;
+int g_exitRegistrations = 0;
+std::atomic<int> g_shutdowns{0};
+// Long enough for the engine to close its files, short enough to leave within the
+// time a session manager gives a program.
+constexpr unsigned kShutdownMs = 3000;
+
+// The client library's own handler of SIGTERM/SIGINT starts a shut-down of the engine
+// from a thread of its own, underneath the program; a program that ends itself on the
+// signal refuses it (FB_FAILURE) and shuts the engine down at the end of its own ending.
+int RefuseSignalShutdown(const int reason, const int, void*)
+{
+    return reason == fb_shutrsn_signal && TTermSignals::Installed() ? 1 : 0;
+}
+
+void EngineAtExit()
+{
+    if (g_shutdowns.load() > 0)
+        return;
+    if (std::this_thread::get_id() != g_mainThread) {
+        // exit() on another thread while the main thread goes on: neither the program's
+        // ending nor the engine's can run here safely. The database is left as after a
+        // power cut, which the engine is made to survive; nothing half-done runs after.
+        std::fputs("plenmark: exit() outside the main thread, the database engine is left as it is\n",
+                   stderr);
+        _exit(EXIT_FAILURE);
+    }
+    std::function<void()> work = std::move(g_exitWork);
+    g_exitWork = nullptr;
+    if (work) {
+        try {
+            work();
+        } catch (...) {
+        }
+    }
+    ShutdownEngine();
+}
+
+// Before every use of the library that may start the engine.
+void BeforeEngineUse()
+{
+    if (g_refusalRegistered)
+        return;
+    g_refusalRegistered = true;
+    ISC_STATUS_ARRAY st;
+    fb_shutdown_callback(st, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
+}
+
+// After every attachment or creation, also a failed one (the library starts either way):
+// our signal handlers back in place of the library's, and our exit handler after the
+// exit handlers the library and its plugins registered, so that it runs before them.
+void AfterEngineUse()
+{
+    g_engineStarted = true;
+    TTermSignals::Reassert();
+    if (g_exitWorkSet && g_exitRegistrations < 64) {
+        ++g_exitRegistrations;
+        std::atexit(EngineAtExit);
+    }
+}
+
+struct TEngineUse {
+    TEngineUse() { BeforeEngineUse(); }
+    ~TEngineUse() { AfterEngineUse(); }
+};
+} // namespace
+
+void SetEngineExitWork(std::function<void()> work)
+{
+    g_exitWorkSet = true;
+    g_mainThread = std::this_thread::get_id();
+    g_exitWork = std::move(work);
+}
+
+bool ShutdownEngine()
+{
+    if (g_exitWorkSet && std::this_thread::get_id() != g_mainThread)
+        return false;
+    // what the work names is about to go away
+    g_exitWork = nullptr;
+    if (!g_engineStarted)
+        return true;
+    int expected = 0;
+    if (!g_shutdowns.compare_exchange_strong(expected, 1))
+        return true;
+    if (fb_shutdown(kShutdownMs, fb_shutrsn_app_stopped) != 0) {
+        // the library's exit handlers would wait for what did not finish
+        std::fputs("plenmark: the database engine did not shut down in time\n", stderr);
+        std::fflush(nullptr);
+        _exit(EXIT_FAILURE);
+    }
+    return true;
+}
+
+int EngineShutdowns()
+{
+    return g_shutdowns.load();
+}
 
 // The engine's lock folder is settled before its first start (see FirebirdRoot.h).
 static void RequireLockFolder(const QString& location)
@@ -234,7 +346,12 @@ void TDbConnection::attach(const QString& location, const QString& user, const Q
     const QByteArray name = QFile::encodeName(location);
     const QByteArray dpb = buildDpb(user, password, false, 0);
     isc_db_handle h = 0;
-    if (isc_attach_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData()) || failed(st))
+    {
+        TEngineUse use;
+        if (isc_attach_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData()))
+            h = 0;
+    }
+    if (!h || failed(st))
         ThrowStatus(st);
     m_handle = h;
     m_location = location;
@@ -253,7 +370,12 @@ void TDbConnection::setForcedWrites(const QString& location, const QString& user
     ISC_STATUS_ARRAY st;
     const QByteArray name = QFile::encodeName(location);
     isc_db_handle h = 0;
-    if (isc_attach_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData()) || failed(st))
+    {
+        TEngineUse use;
+        if (isc_attach_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData()))
+            h = 0;
+    }
+    if (!h || failed(st))
         ThrowStatus(st);
     isc_detach_database(st, &h);
 }
@@ -268,7 +390,12 @@ void TDbConnection::create(const QString& location, const QString& user, const Q
     const QByteArray name = QFile::encodeName(location);
     const QByteArray dpb = buildDpb(user, password, true, pageSize, forcedWrites);
     isc_db_handle h = 0;
-    if (isc_create_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData(), 0) || failed(st))
+    {
+        TEngineUse use;
+        if (isc_create_database(st, 0, name.constData(), &h, short(dpb.size()), dpb.constData(), 0))
+            h = 0;
+    }
+    if (!h || failed(st))
         ThrowStatus(st);
     m_handle = h;
     m_location = location;

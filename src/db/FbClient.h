@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class TDbTransaction;
@@ -212,6 +213,24 @@ private:
     bool m_open = false;
     std::unique_ptr<Impl> d;
 };
+
+// The end of the embedded engine. The client library starts it at the first attachment
+// and would shut it down by itself: on SIGTERM/SIGINT from a thread of its own, and at
+// exit() from an exit handler. A program that ends itself on these signals
+// (TTermSignals) keeps them: its handlers are put back after every attachment and a
+// shut-down the library starts for a signal is refused. The engine is then shut down
+// once, from the main thread: by ShutdownEngine() after the event loop, or, when
+// exit() is called elsewhere (Qt does when the display goes away), by an exit handler
+// that runs before the library's own, after `work` (the program's own ending).
+// Called from the main thread before the first attachment; an empty work clears it.
+void SetEngineExitWork(std::function<void()> work);
+// Shuts the engine down (at most once, only from the thread that set the exit work,
+// or from any thread when none was set); true when it is down, or was never started.
+// When it cannot finish in time the process ends at once with status 1: nothing
+// of the library may run after a half-done shut-down.
+bool ShutdownEngine();
+// How many times the engine was shut down in this process (0 or 1).
+int EngineShutdowns();
 
 // Raises a TDbError built from a status vector (the ISC_STATUS array).
 [[noreturn]] void ThrowStatus(const intptr_t* status, const QString& context = QString());

@@ -1,6 +1,7 @@
 #include "uArchiwizacja.h"
 
 #include "platform/SingleInstance.h"
+#include "ui/EndOnSignal.h"
 #include "ui/MessageForms.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtTexts.h"
@@ -11,6 +12,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // SIGTERM, SIGINT, SIGHUP: the window closes as its own close button closes it
+    TEndOnSignal ending;
     app.setApplicationName(QStringLiteral("Archiwizacja bazy danych"));
     SetProgramIdentity(QStringLiteral("pl.quillbyte.Dorvask"));
     InstallPolishQtTexts();
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
     // centred on the screen
     if (const QScreen* screen = w.screen())
         w.move(screen->availableGeometry().center() - w.rect().center());
+    ending.setEnd([&w] { w.close(); });
     w.show();
     return app.exec();
 }

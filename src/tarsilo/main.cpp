@@ -3,6 +3,7 @@
 
 #include "platform/OwnFolder.h"
 #include "platform/SingleInstance.h"
+#include "ui/EndOnSignal.h"
 #include "ui/MessageForms.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtTexts.h"
@@ -13,6 +14,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // SIGTERM, SIGINT, SIGHUP: the window closes as its own close button closes it
+    TEndOnSignal ending;
     app.setApplicationName(QStringLiteral("Tarsilo"));
     SetProgramIdentity(QStringLiteral("pl.quillbyte.Tarsilo"));
     InstallPolishQtTexts();
@@ -27,6 +30,7 @@ int main(int argc, char** argv)
     // centred on the screen
     if (const QScreen* screen = w.screen())
         w.move(screen->availableGeometry().center() - w.rect().center());
+    ending.setEnd([&w] { w.close(); });
     w.show();
     return app.exec();
 }

@@ -3,8 +3,13 @@
 // QT_QPA_GENERIC_PLUGINS=plkdrive). PLK_DRIVE names the walk, PLK_DRIVE_LOG the file
 // each step is written to; the test script reads that file. Walks: organizer (quick
 // creation, log-in, main window), waluty (one download), dorvask (a backup of
-// PLK_DRIVE_DATABASE into kopia.fbk), shown (PLK_DRIVE_WINDOW appears). Every message window on
-// the way is written down and confirmed.
+// PLK_DRIVE_DATABASE into kopia.fbk), shown (PLK_DRIVE_WINDOW appears). Walks that stay
+// until the program is ended from outside, each noting "ready" once: session (the
+// organizer logged in as PLK_DRIVE_USER, default admin, with PLK_DRIVE_PASSWORD; then
+// the menu entry PLK_DRIVE_TRIGGER, if named, is chosen), stay (PLK_DRIVE_WINDOW shown),
+// backup (dorvask: a backup of PLK_DRIVE_DATABASE into PLK_DRIVE_BACKUP started). Every
+// message window on the way is written down and confirmed, except one named
+// PLK_DRIVE_HOLD: that one is left open and "held NAME" noted.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +104,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
             // a window being answered is not answered again from the loop it runs
-            if (m_answering.contains(modal))
+            if (m_answering.contains(modal) || m_held.contains(modal))
                 return;
             m_answering.append(modal);
             QPointer<QWidget> guard(modal);
@@ -123,6 +128,12 @@ private:
                 shownAndDone(qEnvironmentVariable("PLK_DRIVE_WINDOW"));
             else if (m_walk == QLatin1String("dorvask"))
                 dorvaskMain();
+            else if (m_walk == QLatin1String("session"))
+                sessionMain();
+            else if (m_walk == QLatin1String("stay"))
+                readyWhenShown(qEnvironmentVariable("PLK_DRIVE_WINDOW"));
+            else if (m_walk == QLatin1String("backup"))
+                backupAndStay();
             m_busy = false;
         });
     }
@@ -139,9 +150,16 @@ private:
             click(modal, "btnCreateQuick");
             return;
         }
+        if (name == qEnvironmentVariable("PLK_DRIVE_HOLD")) {
+            // answered by nobody: the window stays open and is not looked at again
+            m_held.append(modal);
+            note(QStringLiteral("held %1").arg(name));
+            return;
+        }
         if (name == QLatin1String("fLogin")) {
             note(QStringLiteral("login"));
-            setText(modal, "eLogin", QStringLiteral("admin"));
+            const QString user = qEnvironmentVariable("PLK_DRIVE_USER");
+            setText(modal, "eLogin", user.isEmpty() ? QStringLiteral("admin") : user);
             auto* p = modal->findChild<QLineEdit*>(QStringLiteral("eHaslo"));
             p->setText(qEnvironmentVariable("PLK_DRIVE_PASSWORD"));
             QTest::keyClick(p, Qt::Key_Return);
@@ -201,8 +219,45 @@ private:
         finish(0);
     }
 
+    void readyWhenShown(const QString& window)
+    {
+        if (m_ready || !shownTopLevel(window))
+            return;
+        m_ready = true;
+        note(QStringLiteral("ready"));
+    }
+
+    void sessionMain()
+    {
+        QWidget* w = shownTopLevel(QStringLiteral("fMain"));
+        if (m_ready || !w)
+            return;
+        readyWhenShown(QStringLiteral("fMain"));
+        const QString entry = qEnvironmentVariable("PLK_DRIVE_TRIGGER");
+        if (auto* a = entry.isEmpty() ? nullptr : w->findChild<QAction*>(entry)) {
+            note(QStringLiteral("trigger %1").arg(entry));
+            a->trigger();
+        }
+    }
+
+    void backupAndStay()
+    {
+        QWidget* w = shownTopLevel(QStringLiteral("TfArchiwizacja"));
+        if (m_ready || !w)
+            return;
+        m_ready = true;
+        setText(w, "editDBUrl1", qEnvironmentVariable("PLK_DRIVE_DATABASE"));
+        setText(w, "editDBUser1", QStringLiteral("SYSDBA"));
+        setText(w, "editDBPwd1", QStringLiteral("masterkey"));
+        setText(w, "editDBBakDir1", qEnvironmentVariable("PLK_DRIVE_BACKUP"));
+        click(w, "SBArchiwizacja");
+        note(QStringLiteral("ready"));
+    }
+
     QString m_walk;
     QTimer m_timer;
+    bool m_ready = false;
+    QList<QPointer<QWidget>> m_held;
     bool m_started = false;
     bool m_busy = false;
     QList<QPointer<QWidget>> m_answering;

@@ -136,6 +136,8 @@ private slots:
     void taskBeingWorkedOn();
     void closeOnExit_data();
     void closeOnExit();
+    void closeOnExitUnattended_data();
+    void closeOnExitUnattended();
     void intervalMinutes_data();
     void intervalMinutes();
     void springNightUnderWarsawTime();
@@ -575,6 +577,40 @@ void TestWorkTime::closeOnExit()
                  QString("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"));
     }
     // nothing is left open for the next operation
+    QVERIFY(!o.db->DBFTransaction.isActive());
+}
+
+void TestWorkTime::closeOnExitUnattended_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("logged"); // the log says a question was skipped
+    QTest::newRow("0 leaves it") << 0 << "jan" << false << false;
+    QTest::newRow("1 ends it instead of asking") << 1 << "jan" << true << true;
+    QTest::newRow("2 ends it") << 2 << "jan" << true << false;
+    QTest::newRow("1, administrator: nothing") << 1 << "admin" << false << false;
+}
+
+// Nobody is there to answer (a signal, a lost display): no question, the safe choice.
+void TestWorkTime::closeOnExitUnattended()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, login);
+    QFETCH(bool, closed);
+    QFETCH(bool, logged);
+    ScriptedMessenger msg;
+    Office o;
+    QVERIFY(o.open({rcp(90, 3, "E1", 20261215, 2200, 0, 0),
+                    QString("INSERT INTO SYSTEMPARAMS (ID, IVALUE) VALUES ('GLOBALPARAM1', %1)").arg(mode)},
+                   login, login == "admin" ? InitialAdminPassword() : "h1"));
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(17, 5)));
+    CloseOpenWorkOnExit(*o.db, *o.rights, true);
+    QCOMPARE(o.tdb.scalar("SELECT DATEEND FROM RCP WHERE IDRCP=90").toInt(), closed ? kToday : 0);
+    QCOMPARE(o.tdb.scalar("SELECT TIMEEND FROM RCP WHERE IDRCP=90").toInt(), closed ? 1705 : 0);
+    QVERIFY(msg.calls.isEmpty());
+    const QString log = QString::fromUtf8(ReadAll(ErrorLogPath()));
+    QCOMPARE(log.contains("pracownika E1 zostaje zakończony bez pytania (RCPONCLOSE = 1)"), logged);
     QVERIFY(!o.db->DBFTransaction.isActive());
 }
 

@@ -2,12 +2,13 @@
 #include "Clock.h"
 #include "DataBase.h"
 #include "DbError.h"
+#include "ErrorLog.h"
 #include "Messenger.h"
 #include "UserRightsFactory.h"
 
 #include <algorithm>
 
-void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
+void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights, bool unattended)
 {
     const int mode = rights.GetGlobalParam(TGlobalSwitch::RcpOnClose);
     if (rights.IsBuiltInAdmin() || mode == 0 || !db.Connected())
@@ -28,9 +29,14 @@ void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights)
     if (!counted || open <= 0)
         return;
     // asked with no transaction open, and once: a unit may run its function again
-    if (mode == 1 &&
-        !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
-             QStringLiteral("Pytanie")))
+    if (mode == 1 && unattended)
+        WriteErrorLog(
+            QStringLiteral("Program zamykany bez udziału użytkownika: otwarty czas pracy pracownika "
+                           "%1 zostaje zakończony bez pytania (RCPONCLOSE = 1).")
+                .arg(employee));
+    else if (mode == 1 &&
+             !Ask(QStringLiteral("Obecnie pracujesz na jednym z zadań. Czy zakończyć pracę z tym zadaniem?"),
+                  QStringLiteral("Pytanie")))
         return;
     const Clock::TStamp now = Clock::stampNow(); // one instant for the date and the time
     RunUnitOfWork(db, TUnitRole::Write, 761716, [&](TUnit& u) {

@@ -11,7 +11,10 @@ class TUserRightsFactory;
 // Ends (or, on the user's word, keeps) the logged-in employee's open work time when
 // the program closes, as the program-wide switch RCPONCLOSE says. Database errors
 // are reported with code 761716 and the close goes on.
-void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights);
+// unattended: nobody is there to answer (the program ends on a signal or because its
+// display went away); where the switch says to ask, the work is ended, the safe
+// choice, and the error log says so.
+void CloseOpenWorkOnExit(TmyDataBase& db, TUserRightsFactory& rights, bool unattended = false);
 
 // Width of panelPrawy after the splitter rules: at least 460, the left panel at
 // least 240, and 460 again when the window cannot hold both.

@@ -786,14 +786,31 @@ void TfMain::FormClose()
     runHook(TStartHook::SaveGrids);
 }
 
+void TfMain::EndWithoutQuestions()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_startOk) {
+        CloseOpenWorkOnExit(m_db, m_rights, true);
+        saveGeometryOptions();
+        FormClose();
+    }
+    SetNoMoreSettingsWrites(true);
+}
+
 void TfMain::closeEvent(QCloseEvent* e)
 {
-    if (!m_closing && m_startOk && !FormCloseQuery()) {
-        e->ignore();
-        return;
+    if (!m_closing) {
+        if (m_startOk && !FormCloseQuery()) {
+            e->ignore();
+            return;
+        }
+        if (m_startOk)
+            FormClose();
+        // the sequence ran: nothing repeats it on the way out
+        m_closing = true;
     }
-    if (m_startOk)
-        FormClose();
     SetNoMoreSettingsWrites(true);
     e->accept();
 }

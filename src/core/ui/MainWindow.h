@@ -84,6 +84,12 @@ public slots:
     void Wyloguj1Click();
     void Odnwpoczeniezbazdanych1Click();
     void Zakocz1Click();
+    // The close sequence without questions, for an end nobody at the program asked for
+    // (a termination signal, a lost display): the open work as RCPONCLOSE says, where
+    // it says to ask ended without asking; the window geometry and the grid layouts
+    // saved. Runs once, and not after a close that went ahead; touches no window
+    // system, so that it can also run on the way out of exit().
+    void EndWithoutQuestions();
     void Otwrzlogbdwerrorlog1Click();
     void Opcje1Click();
     void Splitter1Moved();
