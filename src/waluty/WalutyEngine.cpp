@@ -197,13 +197,31 @@ bool TWalutyEngine::ParseRateTable()
 
 bool TWalutyEngine::RunRefreshChain()
 {
-    if (!DownloadIndexPage() || !FindTableFileName() || !DownloadRateTable())
+    if (!DownloadIndexPage())
         return false;
+    // The name of the table shown: a refused table leaves it as the one the next start
+    // opens, not the name of a file that was never stored.
+    const QString shownName = m_tableFileName;
+    if (!FindTableFileName())
+        return false;
+    const auto restoreShownName = [&] {
+        if (shownName.isEmpty() || shownName == m_tableFileName)
+            return;
+        m_tableFileName = shownName;
+        m_settings.xmlFileName = shownName;
+        IniFile ini(iniPath());
+        TWalutySettings::WriteTableFileName(ini, shownName);
+    };
+    if (!DownloadRateTable()) {
+        restoreShownName();
+        return false;
+    }
     // A fetched table that does not parse leaves the table shown before in place:
     // the grid and the converter's lists go on showing it and reckon with its rates.
     const TRateTable shown = m_table;
     if (ParseRateTable())
         return true;
     m_table = shown;
+    restoreShownName();
     return false;
 }

@@ -224,6 +224,38 @@ private slots:
         QCOMPARE(QDir(e.downloadFolder()).entryList(QDir::Files).size(), 2);
     }
 
+    // A newer table that is refused leaves the table shown before as the one the next
+    // start opens: the settings keep its name, not that of a file never stored.
+    void refusedNewTableKeepsTheShownOneForTheNextStart()
+    {
+        TestEnv env;
+        LocalHttpServer srv;
+        serveReal(srv);
+        const QString folder = makeFolder(env, srv);
+        {
+            TWalutyEngine e(folder);
+            e.ReadSettings();
+            QVERIFY(e.RunRefreshChain());
+            QByteArray page = fixture("KursyC.html");
+            QVERIFY(page.contains("c073z070413.xml"));
+            page.replace("c073z070413.xml", "c074z070416.xml");
+            srv.route("/Kursy/KursyC.html", page);
+            QByteArray garbled = fixture("c073z070413.xml");
+            garbled.replace("<kurs_kupna>2,8210<", "<kurs_kupna>X2,8210<");
+            srv.route("/Kursy/xml/c074z070416.xml", garbled);
+            QVERIFY(!e.RunRefreshChain());
+            QCOMPARE(e.uwagi(), TWalutyEngine::StatusText(3));
+            QCOMPARE(e.currentTableFileName(), QStringLiteral("c073z070413.xml"));
+            QVERIFY(!QFile::exists(e.downloadFolder() + "c074z070416.xml"));
+        }
+        QCOMPARE(IniFile(folder + "/waluty.ini").readString("EXCHANGE", "xmlFileName"),
+                 QStringLiteral("c073z070413.xml"));
+        TWalutyEngine next(folder);
+        next.ReadSettings();
+        QVERIFY(next.ParseRateTable());
+        QCOMPARE(next.rateTable().count(), 14);
+    }
+
     // A table that arrives whole with a rate that is no number is a failed refresh:
     // the table parsed before and its file on disk stay as they were.
     void garbledRatesKeepTheTable_data()
