@@ -283,8 +283,9 @@ QString EmployeeDeleteQuestion(const QString& who, const QString& number, const 
             records << PolishCount(refs.todos, QStringLiteral("pozycję na liście do zrobienia"),
                                    QStringLiteral("pozycje na liście do zrobienia"),
                                    QStringLiteral("pozycji na liście do zrobienia"));
-        text = QStringLiteral("Pracownik %1 ma %2. Te wiersze pozostaną z numerem ewidencyjnym %3 i będą "
-                              "pokazywane bez nazwiska. ")
+        // the lists show no name, some no number either, for a number no longer on file
+        text = QStringLiteral("Pracownik %1 ma %2. Te wiersze pozostaną z numerem ewidencyjnym %3, ale "
+                              "bez danych pracownika. ")
                    .arg(person, listed(records), number);
     }
     if (refs.anyAccess()) {

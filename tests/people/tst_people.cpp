@@ -627,8 +627,7 @@ private slots:
         QTest::addColumn<QList<int>>(
             "counts"); // reservations, tasks, work, to-dos, account, teams, rights, projects
         QTest::addColumn<QString>("question");
-        const QString kept =
-            " Te wiersze pozostaną z numerem ewidencyjnym 001 i będą pokazywane bez nazwiska.";
+        const QString kept = " Te wiersze pozostaną z numerem ewidencyjnym 001, ale bez danych pracownika.";
         QTest::newRow("nothing names him") << QList<int>{0, 0, 0, 0, 0, 0, 0, 0} << QString();
         QTest::newRow("few") << QList<int>{3, 2, 0, 0, 0, 0, 0, 0}
                              << "Pracownik Nowak Anna (001) ma 3 rezerwacje i 2 zadania." + kept +
