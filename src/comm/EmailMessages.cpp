@@ -17,8 +17,9 @@ QList<TEmailGroup> EmailGroups(TmyDataBase& db)
     o.report = false; // the list simply shows no teams
     RunUnitOfWork(db, o, [&](TUnit& u) {
         teams.clear();
-        TDbStatement& q = u.execute(QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION FROM DICTIONARY "
-                                                   "WHERE IDTYPE='USRGR' ORDER BY DESCRIPTION COLLATE PL_PL"));
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION FROM DICTIONARY "
+                                     "WHERE IDTYPE='USRGR' ORDER BY DESCRIPTION COLLATE PL_PL"));
         while (q.fetch())
             teams.append({q.value(0).toInt(), q.value(1).toString()});
     });

@@ -508,8 +508,8 @@ QString TmyDataBase::collatedSortColumns(TSlottedList& s)
         } catch (const TDbError&) {
         }
     }
-    return CollateTextColumns(s.sortColumns,
-                              [&s](const QString& column) { return s.textColumns.contains(column.toUpper()); });
+    return CollateTextColumns(
+        s.sortColumns, [&s](const QString& column) { return s.textColumns.contains(column.toUpper()); });
 }
 
 void TmyDataBase::WriteSlots(TSlottedList& s)
@@ -522,8 +522,9 @@ void TmyDataBase::WriteSlots(TSlottedList& s)
     if (s.sortLine >= 0) {
         const QString columns = collatedSortColumns(s);
         if (s.orderByInSortLine)
-            ds->setLine(s.sortLine, columns.isEmpty() ? QString()
-                                                      : QStringLiteral("ORDER BY ") + columns + s.orderBySuffix);
+            ds->setLine(s.sortLine, columns.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("ORDER BY ") + columns + s.orderBySuffix);
         else
             ds->setLine(s.sortLine, columns);
     }
@@ -723,7 +724,8 @@ void TmyDataBase::FillOrderNumbers(QStringList* list)
     list->clear();
     RunUnitOfWork(*this, TUnitRole::AdHoc, 42115, [&](TUnit& u) {
         list->clear();
-        TDbStatement& q = u.execute(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER COLLATE PL_PL"));
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER COLLATE PL_PL"));
         while (q.fetch())
             list->append(q.value(0).toString());
     });

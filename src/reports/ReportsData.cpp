@@ -129,7 +129,8 @@ const QString kPersonnel = QStringLiteral(
     "LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
     "LEFT OUTER JOIN DICTIONARY W ON W.IDDICTIONARY=E.WORKPOS\n"
     "LEFT OUTER JOIN DICTIONARY L ON L.IDDICTIONARY=E.LOCALIZATION\n");
-const QString kPersonnelAll = kPersonnel + QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
+const QString kPersonnelAll =
+    kPersonnel + QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 const QString kPersonnelOne = kPersonnel + QStringLiteral("WHERE E.IDEMPLOYEE=:IDEMPLOYEE");
 
 const QString kTeamMembers = QStringLiteral(
@@ -153,8 +154,10 @@ const QString kOpenTasks = QStringLiteral(
                                             "LEFT OUTER JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK\n"
                                             "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n"
                                             "WHERE T.STATUS<3 AND COALESCE(P.ISARCHIVED, '')<>'T'\n");
-const QString kOldTasks = kOpenTasks + QStringLiteral("AND T.DEATHLINE>0 AND T.DEATHLINE<=:TODAY\n"
-                                                      "ORDER BY T.DEATHLINE, P.NAME COLLATE PL_PL, M.NAME COLLATE PL_PL, T.NAME COLLATE PL_PL");
+const QString kOldTasks =
+    kOpenTasks +
+    QStringLiteral("AND T.DEATHLINE>0 AND T.DEATHLINE<=:TODAY\n"
+                   "ORDER BY T.DEATHLINE, P.NAME COLLATE PL_PL, M.NAME COLLATE PL_PL, T.NAME COLLATE PL_PL");
 // A null and an empty employee number both match nobody.
 const QString kNotAssigned =
     kOpenTasks + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM EMPLOYEES X WHERE X.IDEMPLOYEE=T.IDEMPLOYEE)\n"
@@ -170,9 +173,10 @@ const QString kMembers = QStringLiteral("SELECT PM.IDPROJECT, PM.IDEMPLOYEE, " P
     "E") " AS NAME_O, D.DESCRIPTION AS RIGHTSGROUPS_O\n"
          "FROM PROJMEMBERS PM\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=PM.IDEMPLOYEE\n"
          "LEFT OUTER JOIN DICTIONARY D ON D.IDDICTIONARY=PM.IDDICRIGHTSGROUPS\n");
-const QString kMembersAll = kMembers + QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
-const QString kMembersOne =
-    kMembers + QStringLiteral("WHERE PM.IDPROJECT=:IDPROJECT\nORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
+const QString kMembersAll =
+    kMembers + QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
+const QString kMembersOne = kMembers + QStringLiteral("WHERE PM.IDPROJECT=:IDPROJECT\nORDER BY E.SURNAME "
+                                                      "COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 const QString kGroups = QStringLiteral("SELECT M.IDMASTERTASK, M.IDPROJECT, M.NAME, S.NAME AS STATUS_O, "
                                        "M.DESCRIPTION\nFROM MASTERTASKS M\n"
                                        "LEFT OUTER JOIN STATUSES S ON S.ID=M.STATUS\n");
@@ -186,11 +190,13 @@ const QString kTasks = QStringLiteral(
              "FROM TASKS T\nLEFT OUTER JOIN STATUSES S ON S.ID=T.STATUS\n"
              "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n");
 const QString kTasksAll = kTasks + QStringLiteral("ORDER BY T.NAME COLLATE PL_PL, T.IDTASK");
-const QString kTasksOne = kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME COLLATE PL_PL, T.IDTASK");
+const QString kTasksOne =
+    kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME COLLATE PL_PL, T.IDTASK");
 const QString kTaskWork = QStringLiteral("SELECT R.IDTASK, R.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
     "E") " AS ENAME\nFROM RCP R\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=R.IDEMPLOYEE\n");
-const QString kTaskWorkTail = QStringLiteral("GROUP BY R.IDTASK, R.IDEMPLOYEE, E.IDEMPLOYEE, E.SURNAME, "
-                                             "E.NAME\nORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, R.IDEMPLOYEE");
+const QString kTaskWorkTail =
+    QStringLiteral("GROUP BY R.IDTASK, R.IDEMPLOYEE, E.IDEMPLOYEE, E.SURNAME, "
+                   "E.NAME\nORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, R.IDEMPLOYEE");
 const QString kTaskWorkAll = kTaskWork + kTaskWorkTail;
 const QString kTaskWorkOne =
     kTaskWork + QStringLiteral("JOIN TASKS T ON T.IDTASK=R.IDTASK\nWHERE T.IDPROJECT=:IDPROJECT\n") +

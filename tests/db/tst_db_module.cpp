@@ -2,10 +2,10 @@
 // cached lists and their model, slots and sort state, the operations with their
 // error codes, and several processes on one database file.
 #include "DataBase.h"
-#include "PolishText.h"
 #include "DateUtils.h"
 #include "ErrorLog.h"
 #include "FirebirdRoot.h"
+#include "PolishText.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"

@@ -274,9 +274,10 @@ void TestDbUpgrade::level5GetsPolishCollations()
         "SELECT LIST(TRIM(RDB$COLLATION_NAME), ',') FROM (SELECT RDB$COLLATION_NAME FROM RDB$COLLATIONS "
         "WHERE RDB$COLLATION_NAME STARTING WITH 'PL_PL' ORDER BY RDB$COLLATION_NAME)");
     QCOMPARE(old.scalar(collations).isNull(), dropped.size() == 2);
-    QVERIFY(old.exec({QStringLiteral("INSERT INTO DICTIONARY VALUES (-1, 'FIRMS', 'Zakład Łódź', '', '')"),
-                      QStringLiteral("INSERT INTO DICTIONARY VALUES (-2, 'FIRMS', 'Łódź Sp. z o.o.', '', '')"),
-                      QStringLiteral("INSERT INTO DICTIONARY VALUES (-3, 'FIRMS', 'Ćma', '', '')")}));
+    QVERIFY(
+        old.exec({QStringLiteral("INSERT INTO DICTIONARY VALUES (-1, 'FIRMS', 'Zakład Łódź', '', '')"),
+                  QStringLiteral("INSERT INTO DICTIONARY VALUES (-2, 'FIRMS', 'Łódź Sp. z o.o.', '', '')"),
+                  QStringLiteral("INSERT INTO DICTIONARY VALUES (-3, 'FIRMS', 'Ćma', '', '')")}));
     TmyDataBase db;
     QVERIFY(db.OpenDatabase(old.location(), old.user(), old.password()));
     ScriptedMessenger messenger;
@@ -310,8 +311,9 @@ void TestDbUpgrade::managerIsRefusedAtLevel5()
     ScriptedMessenger messenger;
     QVERIFY(!CheckUpgrades(db, false));
     QCOMPARE(messenger.calls.size(), 1);
-    QVERIFY2(messenger.calls[0].text.contains(QStringLiteral("do wersji 1.0.6. Operację tą może wykonać tylko")),
-             qPrintable(messenger.texts().join(u'|')));
+    QVERIFY2(
+        messenger.calls[0].text.contains(QStringLiteral("do wersji 1.0.6. Operację tą może wykonać tylko")),
+        qPrintable(messenger.texts().join(u'|')));
     QVERIFY(ReadAll(ErrorLogPath())
                 .contains("[6000001090]  Baza moze byc zaktualizowana tylko przez administratora."));
     QCOMPARE(old.scalar(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='DBUPDATEDTO'")).toInt(), 5);

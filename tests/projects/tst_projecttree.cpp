@@ -321,7 +321,8 @@ private slots:
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("orderLine");
         QTest::addColumn<QList<int>>("projects");
-        QTest::newRow("name") << 1 << "ORDER BY P.NAME COLLATE PL_PL,P.IDPROJECT" << QList<int>{100, 200, 400, 300};
+        QTest::newRow("name") << 1 << "ORDER BY P.NAME COLLATE PL_PL,P.IDPROJECT"
+                              << QList<int>{100, 200, 400, 300};
         QTest::newRow("start date") << 2 << "ORDER BY P.STARTDATE,P.IDPROJECT"
                                     << QList<int>{400, 200, 100, 300};
         QTest::newRow("end date") << 3 << "ORDER BY P.ENDDATE,P.IDPROJECT" << QList<int>{100, 400, 200, 300};
