@@ -1,8 +1,14 @@
-/* Plenmark database, level 5 (program 1.0.5 and later).                     */
+/* Plenmark database, level 6 (program 1.0.6 and later).                     */
 /* Dialect 1, created with DEFAULT CHARACTER SET UTF8 by the creating program. */
 /* Every statement ends at the next line that holds a comment opener.          */
 /* No foreign keys: the program deletes dependent rows itself and keeps        */
 /* records of deleted elements.                                                */
+/* --------------------------------------------------------------- collations */
+/* Names sort in the Polish alphabet: every list orders by NAME COLLATE PL_PL;   */
+/* numeric entries (VAT rates) by value with PL_PL_NUM.                          */
+CREATE COLLATION PL_PL FOR UTF8 FROM UNICODE 'LOCALE=pl_PL'
+/* */
+CREATE COLLATION PL_PL_NUM FOR UTF8 FROM UNICODE 'LOCALE=pl_PL;NUMERIC-SORT=1'
 /* ------------------------------------------------------------------ domains */
 CREATE DOMAIN DKEY AS INTEGER
 /* */
@@ -406,7 +412,7 @@ INSERT INTO STATUSES (ID, NAME) VALUES (4, 'Anulowana')
 /* The initial administrator password, as an argon2id string filled in by the build. */
 INSERT INTO SYSTEMPARAMS (ID, IVALUE, SVALUE) VALUES ('admin', 0, '@ADMIN_PASSWORD_HASH@')
 /* */
-INSERT INTO SYSTEMPARAMS (ID, IVALUE, SVALUE) VALUES ('DBUPDATEDTO', 5, '')
+INSERT INTO SYSTEMPARAMS (ID, IVALUE, SVALUE) VALUES ('DBUPDATEDTO', 6, '')
 /* VAT rates: a new database has them without the 1.0.4 step. */
 INSERT INTO DICTIONARY (IDDICTIONARY, IDTYPE, DESCRIPTION, ADDITIONAL1, ADDITIONAL2) VALUES (GEN_ID(GEN_KEY_1, 1), 'VATST', '0', '', '')
 /* */

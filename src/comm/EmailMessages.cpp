@@ -17,8 +17,9 @@ QList<TEmailGroup> EmailGroups(TmyDataBase& db)
     o.report = false; // the list simply shows no teams
     RunUnitOfWork(db, o, [&](TUnit& u) {
         teams.clear();
-        TDbStatement& q = u.execute(QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION FROM DICTIONARY "
-                                                   "WHERE IDTYPE='USRGR' ORDER BY DESCRIPTION"));
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION FROM DICTIONARY "
+                                     "WHERE IDTYPE='USRGR' ORDER BY DESCRIPTION COLLATE PL_PL"));
         while (q.fetch())
             teams.append({q.value(0).toInt(), q.value(1).toString()});
     });
@@ -40,7 +41,7 @@ bool ReadRecipients(TmyDataBase& db, int group, int projectKey, QList<TEmailReci
                               "AND E.IDEMPLOYEE=U.IDEMPLOYEE AND IDDICUSERGROUP=:IDDICUSERGROUP ");
         params.insert(QStringLiteral("IDDICUSERGROUP"), group);
     }
-    sql += QStringLiteral("ORDER BY SURNAME,EMAIL");
+    sql += QStringLiteral("ORDER BY SURNAME COLLATE PL_PL,EMAIL");
     QList<TEmailRecipient> rows;
     const TWorkResult r = RunUnitOfWork(db, TUnitRole::AdHoc, EmailSites::Recipients, [&](TUnit& u) {
         rows.clear();

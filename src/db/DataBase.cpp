@@ -1,4 +1,5 @@
 #include "DataBase.h"
+#include "Collation.h"
 #include "ErrorLog.h"
 #include "SqlScript.h"
 
@@ -137,13 +138,13 @@ void TmyDataBase::buildCatalogue()
 {
     addDataSet(QStringLiteral("DBFDictionary"),
                QStringLiteral("SELECT IDDICTIONARY, IDTYPE, DESCRIPTION, ADDITIONAL1, ADDITIONAL2\n"
-                              "FROM DICTIONARY\nWHERE IDTYPE=:IDTYPE\nORDER BY DESCRIPTION"));
+                              "FROM DICTIONARY\nWHERE IDTYPE=:IDTYPE\nORDER BY ") +
+                   DictionaryOrder());
     for (const DictionaryListDef& d : kDictionaryLists) {
         const QString sql =
             QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION\nFROM DICTIONARY\nWHERE IDTYPE='%1'\n"
                            "ORDER BY %2")
-                .arg(QLatin1String(d.kind),
-                     d.byKey ? QStringLiteral("IDDICTIONARY") : QStringLiteral("DESCRIPTION"));
+                .arg(QLatin1String(d.kind), d.byKey ? QStringLiteral("IDDICTIONARY") : DictionaryOrder());
         addDataSet(QLatin1String(d.name), sql);
         m_dictionaryLists.insert(QLatin1String(d.kind), QLatin1String(d.name));
     }
@@ -172,6 +173,8 @@ void TmyDataBase::buildCatalogue()
     TSlottedList& tree = m_slotted[QStringLiteral("DBFProjectsTree")];
     tree.orderByInSortLine = true;
     tree.orderBySuffix = QStringLiteral(",P.IDPROJECT");
+    tree.textColumns = QStringList{QStringLiteral("P.NAME")}; // its columns are qualified
+    tree.textColumnsKnown = true;
 
     // Statement templates. Parameters carry the column names; the key of an update
     // or delete is KEY followed by the key column.
@@ -387,8 +390,11 @@ TDataSet* TmyDataBase::RegisterListQuery(const QString& name, const QString& sql
         ds = addDataSet(name);
     ds->setSQLText(sqlText);
     auto it = m_slotted.find(name);
-    if (it != m_slotted.end())
+    if (it != m_slotted.end()) {
         it->dataSet = ds;
+        if (!it->orderByInSortLine) // a new text: its text columns are learnt anew
+            it->textColumnsKnown = false;
+    }
     return ds;
 }
 
@@ -483,6 +489,29 @@ void TmyDataBase::SetSort(const QString& list, const QString& columns, bool asce
     }
 }
 
+// The sort state keeps the plain column names the grids' titles give; the query gets
+// the text columns with the Polish collation. Which columns hold text is learnt once
+// by preparing the query with a neutral sort; when that fails (no connection, a broken
+// query) the sort stays binary this time and the list's own opening reports the error.
+QString TmyDataBase::collatedSortColumns(TSlottedList& s)
+{
+    if (s.sortColumns.trimmed().isEmpty())
+        return s.sortColumns;
+    if (!s.textColumnsKnown && s.dataSet && Connected()) {
+        TDataSet* ds = s.dataSet;
+        ds->setLine(s.sortLine, s.orderByInSortLine ? QString() : QStringLiteral("1"));
+        if (s.directionLine >= 0)
+            ds->setLine(s.directionLine, QStringLiteral("ASC"));
+        try {
+            s.textColumns = ds->TextColumns();
+            s.textColumnsKnown = true;
+        } catch (const TDbError&) {
+        }
+    }
+    return CollateTextColumns(
+        s.sortColumns, [&s](const QString& column) { return s.textColumns.contains(column.toUpper()); });
+}
+
 void TmyDataBase::WriteSlots(TSlottedList& s)
 {
     TDataSet* ds = s.dataSet;
@@ -491,12 +520,13 @@ void TmyDataBase::WriteSlots(TSlottedList& s)
     for (int i = 0; i < s.filterLines.size(); ++i)
         ds->setLine(s.filterLines[i], s.filters.value(i));
     if (s.sortLine >= 0) {
+        const QString columns = collatedSortColumns(s);
         if (s.orderByInSortLine)
-            ds->setLine(s.sortLine, s.sortColumns.isEmpty()
+            ds->setLine(s.sortLine, columns.isEmpty()
                                         ? QString()
-                                        : QStringLiteral("ORDER BY ") + s.sortColumns + s.orderBySuffix);
+                                        : QStringLiteral("ORDER BY ") + columns + s.orderBySuffix);
         else
-            ds->setLine(s.sortLine, s.sortColumns);
+            ds->setLine(s.sortLine, columns);
     }
     if (s.directionLine >= 0)
         ds->setLine(s.directionLine, s.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
@@ -694,7 +724,8 @@ void TmyDataBase::FillOrderNumbers(QStringList* list)
     list->clear();
     RunUnitOfWork(*this, TUnitRole::AdHoc, 42115, [&](TUnit& u) {
         list->clear();
-        TDbStatement& q = u.execute(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER"));
+        TDbStatement& q =
+            u.execute(QStringLiteral("SELECT NUMBER FROM ORDERS ORDER BY NUMBER COLLATE PL_PL"));
         while (q.fetch())
             list->append(q.value(0).toString());
     });
@@ -707,7 +738,8 @@ void TmyDataBase::FillVatRates(QStringList* list)
     RunUnitOfWork(*this, TUnitRole::AdHoc, 211810, [&](TUnit& u) {
         *list = first;
         TDbStatement& q = u.execute(
-            QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY DESCRIPTION"));
+            QStringLiteral("SELECT DESCRIPTION FROM DICTIONARY WHERE IDTYPE='VATST' ORDER BY DESCRIPTION "
+                           "COLLATE PL_PL_NUM")); // by value: 0, 5, 8, 23
         while (q.fetch())
             list->append(q.value(0).toString());
     });

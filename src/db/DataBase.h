@@ -32,6 +32,10 @@ struct TSlottedList {
     bool orderByInSortLine = false; // the tree: the sort line is a whole ORDER BY clause
     QString orderBySuffix;          // the tree: ",P.IDPROJECT"
     QString defaultSort;            // empty: no sort by default
+    // The sort columns that hold text (upper case): they sort with the Polish collation.
+    // Learnt from the query's result columns when a sort is first written, unless given.
+    QStringList textColumns;
+    bool textColumnsKnown = false;
     // sort state
     QStringList filters; // one per filter line, each empty or "AND ..."
     QString sortColumns;
@@ -142,6 +146,7 @@ public:
 private:
     friend class TUnitRun;
     void buildCatalogue();
+    QString collatedSortColumns(TSlottedList& list);
     TDataSet* addDataSet(const QString& name, const QString& sql = QString());
     void addSlotted(const QString& name, QList<int> filters, int sortLine, int dirLine,
                     const QString& defaultSort);

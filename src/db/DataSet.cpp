@@ -109,6 +109,20 @@ void TDataSet::ForEachRow(const std::function<void(const TDbStatement&)>& fn)
         fn(st);
 }
 
+QStringList TDataSet::TextColumns()
+{
+    TDbStatement st(m_db, m_tr);
+    if (!m_tr->isActive())
+        m_tr->start();
+    st.setSQL(SQLText());
+    st.prepare();
+    QStringList names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        if (st.columnKind(i) == TColumnKind::Text)
+            names << st.columnName(i).toUpper();
+    return names;
+}
+
 void TDataSet::prepareRun(TDbStatement& st)
 {
     ++m_executions;

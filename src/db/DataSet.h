@@ -56,6 +56,9 @@ public:
     // dataset stays closed): for a caller that converts the rows into its own
     // structures. Starts the transaction when it is not active.
     void ForEachRow(const std::function<void(const TDbStatement&)>& fn);
+    // The names (upper case) of the result columns that hold text, from preparing the
+    // query as it stands, without running it. Raises TDbError.
+    QStringList TextColumns();
     // How many times the query ran (Open and ForEachRow), failed runs included.
     int Executions() const { return m_executions; }
 

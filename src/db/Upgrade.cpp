@@ -168,9 +168,15 @@ bool CheckUpgrade105(TmyDataBase& db, bool admin)
     return runCheck(db, admin, {"1.0.5", 4, 5, 272051, "fb_update105.dat"});
 }
 
+bool CheckUpgrade106(TmyDataBase& db, bool admin)
+{
+    return runCheck(db, admin, {"1.0.6", 5, 6, 272052, "fb_update106.dat"});
+}
+
 bool CheckUpgrades(TmyDataBase& db, bool admin)
 {
-    if (!(CheckUpgrade102(db, admin) && CheckUpgrade104(db, admin) && CheckUpgrade105(db, admin)))
+    if (!(CheckUpgrade102(db, admin) && CheckUpgrade104(db, admin) && CheckUpgrade105(db, admin) &&
+          CheckUpgrade106(db, admin)))
         return false;
     addTuningIndexes(db);
     return true;

@@ -9,8 +9,10 @@ class TmyDataBase;
 bool CheckUpgrade102(TmyDataBase& db, bool builtInAdministrator); // level <= 1: data/fb_update102.dat
 bool CheckUpgrade104(TmyDataBase& db, bool builtInAdministrator); // level <= 3: the four VAT rates
 bool CheckUpgrade105(TmyDataBase& db, bool builtInAdministrator); // level <= 4: data/fb_update105.dat
-// The three in order; stops at the first false.
+// level <= 5: data/fb_update106.dat, the Polish collations of the lists' ORDER BY
+bool CheckUpgrade106(TmyDataBase& db, bool builtInAdministrator);
+// The four in order; stops at the first false.
 bool CheckUpgrades(TmyDataBase& db, bool builtInAdministrator);
 
 // The level the program needs.
-constexpr int kCurrentDbLevel = 5;
+constexpr int kCurrentDbLevel = 6;

@@ -13,7 +13,7 @@ QList<TEmployeeTask> LoadEmployeeTasks(TmyDataBase& db, const QString& employee,
             "FROM TASKS T\nJOIN MASTERTASKS M ON M.IDMASTERTASK = T.IDMASTERTASK\n"
             "JOIN PROJECTS P ON P.IDPROJECT = T.IDPROJECT\n"
             "WHERE T.IDEMPLOYEE=:IDEMPLOYEE AND T.STATUS<3 AND %1 AND COALESCE(P.ISARCHIVED, '')<>'T'\n"
-            "ORDER BY P.NAME, M.NAME, T.NAME")
+            "ORDER BY P.NAME COLLATE PL_PL, M.NAME COLLATE PL_PL, T.NAME COLLATE PL_PL")
             .arg(overdue ? QStringLiteral("T.DEATHLINE<=:DEATHLINE AND T.DEATHLINE>0")
                          : QStringLiteral("1=1"));
     QVariantMap params{{QStringLiteral("IDEMPLOYEE"), employee}};

@@ -42,7 +42,7 @@ const char* const kEmployeesQuery =
     "AS NAME_O\n"
     "FROM EMPLOYEES\n"
     "WHERE (:EVERYONE = 1 OR IDEMPLOYEE = :OWN)\n"
-    "ORDER BY SURNAME, NAME, IDEMPLOYEE";
+    "ORDER BY SURNAME COLLATE PL_PL, NAME COLLATE PL_PL, IDEMPLOYEE";
 
 int intValue(const TDataSet& ds, int row, const char* column, int none)
 {

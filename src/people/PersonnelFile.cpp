@@ -119,7 +119,7 @@ void TPersonnelFile::RegisterLists(TmyDataBase& db)
         db.RegisterListQuery(
             QStringLiteral("DBFAllEmployees"),
             QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
-                           "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
+                           "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O COLLATE PL_PL"));
 }
 
 TDataSet* TPersonnelFile::list() const

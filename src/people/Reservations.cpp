@@ -229,7 +229,7 @@ void TReservationBook::RegisterLists(TmyDataBase& db)
         db.RegisterListQuery(
             QStringLiteral("DBFAllEmployees"),
             QStringLiteral("SELECT IDEMPLOYEE, COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '') "
-                           "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O"));
+                           "AS NAME_O\nFROM EMPLOYEES\nORDER BY NAME_O COLLATE PL_PL"));
 }
 
 TDataSet* TReservationBook::list() const

@@ -325,7 +325,7 @@ QList<QPair<QString, QString>> LoadEmployeeChoices(TmyDataBase& db)
         r.clear();
         TDbStatement& q = u.execute(
             QStringLiteral("SELECT IDEMPLOYEE, (COALESCE(SURNAME, '') || ' ' || COALESCE(NAME, '')) AS ENAME "
-                           "FROM EMPLOYEES ORDER BY SURNAME, NAME, IDEMPLOYEE"));
+                           "FROM EMPLOYEES ORDER BY SURNAME COLLATE PL_PL, NAME COLLATE PL_PL, IDEMPLOYEE"));
         while (q.fetch())
             r.append({q.value(0).toString(), q.value(1).toString()});
     });

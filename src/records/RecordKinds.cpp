@@ -1,5 +1,6 @@
 #include "RecordKinds.h"
 
+#include "Collation.h"
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "UnitOfWork.h"
@@ -396,7 +397,8 @@ void RegisterRecordLists(TmyDataBase& db)
     const QString notMember =
         QStringLiteral("WHERE NOT EXISTS (SELECT 1 FROM PROJMEMBERS M\n"
                        "  WHERE M.IDPROJECT=:IDPROJECT AND M.IDEMPLOYEE = E.IDEMPLOYEE)\n"
-                       "ORDER BY COALESCE(E.SURNAME, ''), COALESCE(E.NAME, ''), E.IDEMPLOYEE");
+                       "ORDER BY COALESCE(E.SURNAME, '') COLLATE PL_PL, COALESCE(E.NAME, '') COLLATE PL_PL, "
+                       "E.IDEMPLOYEE");
     db.RegisterListQuery(QStringLiteral("DBFNoMembersAll"), candidates + notMember);
     db.RegisterListQuery(QStringLiteral("DBFNoMembersGroups"),
                          candidates +
@@ -411,7 +413,8 @@ QList<QPair<int, QString>> DictionaryEntries(TmyDataBase& db, const QString& kin
     RunUnitOfWork(db, TUnitRole::AdHoc, errorCode, [&](TUnit& u) {
         entries.clear();
         TDbStatement& q = u.execute(QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION FROM DICTIONARY "
-                                                   "WHERE IDTYPE=:IDTYPE ORDER BY DESCRIPTION"),
+                                                   "WHERE IDTYPE=:IDTYPE ORDER BY ") +
+                                        DictionaryOrder(),
                                     {{QStringLiteral("IDTYPE"), kind}});
         while (q.fetch())
             entries.append({q.value(0).toInt(), q.value(1).toString()});

@@ -111,7 +111,7 @@ QString recordQuery(const RecordKind& k, bool inRange)
 
 const QString kSchedulerProjects = QStringLiteral(
     "SELECT IDPROJECT AS ID, NAME, DEATHLINE FROM PROJECTS\n"
-    "WHERE STATUS=2 AND DEATHLINE>=:DATEFROM AND DEATHLINE<=:DATETO\nORDER BY DEATHLINE, NAME");
+    "WHERE STATUS=2 AND DEATHLINE>=:DATEFROM AND DEATHLINE<=:DATETO\nORDER BY DEATHLINE, NAME COLLATE PL_PL");
 const QString kSchedulerTasks =
     QStringLiteral("SELECT T.IDTASK AS ID, T.NAME AS TNAME, T.DEATHLINE, M.NAME AS MNAME, P.NAME AS PNAME, "
                    "T.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
@@ -120,7 +120,7 @@ const QString kSchedulerTasks =
                             "LEFT OUTER JOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
                             "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n"
                             "WHERE T.STATUS=2 AND T.DEATHLINE>=:DATEFROM AND T.DEATHLINE<=:DATETO\nORDER BY "
-                            "T.DEATHLINE, T.NAME");
+                            "T.DEATHLINE, T.NAME COLLATE PL_PL");
 
 const QString kPersonnel = QStringLiteral(
     "SELECT E.IDEMPLOYEE, E.NIP, E.SURNAME, E.NAME, E.ADDRESS, E.NUMBER, E.POSTCODE, E.CITY, E.COUNTRY, "
@@ -129,21 +129,22 @@ const QString kPersonnel = QStringLiteral(
     "LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
     "LEFT OUTER JOIN DICTIONARY W ON W.IDDICTIONARY=E.WORKPOS\n"
     "LEFT OUTER JOIN DICTIONARY L ON L.IDDICTIONARY=E.LOCALIZATION\n");
-const QString kPersonnelAll = kPersonnel + QStringLiteral("ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+const QString kPersonnelAll =
+    kPersonnel + QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 const QString kPersonnelOne = kPersonnel + QStringLiteral("WHERE E.IDEMPLOYEE=:IDEMPLOYEE");
 
 const QString kTeamMembers = QStringLiteral(
     "SELECT E.IDEMPLOYEE, E.NIP, E.SURNAME, E.NAME, E.PHONE, E.EMAIL, U.DESCRIPTION AS UNIT_O\n"
     "FROM USERSGROUPS G\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=G.IDEMPLOYEE\n"
     "LEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
-    "WHERE G.IDDICUSERGROUP=:TEAM\nORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+    "WHERE G.IDDICUSERGROUP=:TEAM\nORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 
 const QString kFreeEmployees = QStringLiteral("SELECT E.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
     "E") " AS ENAME, U.DESCRIPTION AS UNIT_O\n"
          "FROM EMPLOYEES E\nLEFT OUTER JOIN DICTIONARY U ON U.IDDICTIONARY=E.UNIT\n"
          "WHERE NOT EXISTS (SELECT 1 FROM TASKS T JOIN PROJECTS P ON P.IDPROJECT=T.IDPROJECT\n"
          "  WHERE T.IDEMPLOYEE=E.IDEMPLOYEE AND T.STATUS<3 AND COALESCE(P.ISARCHIVED, '')<>'T')\n"
-         "ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+         "ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 
 // Unfinished tasks of projects not archived; the two reports add their condition.
 const QString kOpenTasks = QStringLiteral(
@@ -153,44 +154,49 @@ const QString kOpenTasks = QStringLiteral(
                                             "LEFT OUTER JOIN MASTERTASKS M ON M.IDMASTERTASK=T.IDMASTERTASK\n"
                                             "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n"
                                             "WHERE T.STATUS<3 AND COALESCE(P.ISARCHIVED, '')<>'T'\n");
-const QString kOldTasks = kOpenTasks + QStringLiteral("AND T.DEATHLINE>0 AND T.DEATHLINE<=:TODAY\n"
-                                                      "ORDER BY T.DEATHLINE, P.NAME, M.NAME, T.NAME");
+const QString kOldTasks =
+    kOpenTasks +
+    QStringLiteral("AND T.DEATHLINE>0 AND T.DEATHLINE<=:TODAY\n"
+                   "ORDER BY T.DEATHLINE, P.NAME COLLATE PL_PL, M.NAME COLLATE PL_PL, T.NAME COLLATE PL_PL");
 // A null and an empty employee number both match nobody.
 const QString kNotAssigned =
     kOpenTasks + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM EMPLOYEES X WHERE X.IDEMPLOYEE=T.IDEMPLOYEE)\n"
-                                "ORDER BY P.NAME, M.NAME, T.NAME");
+                                "ORDER BY P.NAME COLLATE PL_PL, M.NAME COLLATE PL_PL, T.NAME COLLATE PL_PL");
 
 // The projects summary, each level read once; the "One" forms for a chosen project.
 const QString kProjects = QStringLiteral("SELECT P.IDPROJECT, P.NAME, S.NAME AS STATUS_O, P.DESCRIPTION, "
                                          "P.STARTDATE, P.ENDDATE, P.DEATHLINE\nFROM PROJECTS P\n"
                                          "LEFT OUTER JOIN STATUSES S ON S.ID=P.STATUS\n");
-const QString kProjectsAll = kProjects + QStringLiteral("ORDER BY P.NAME, P.IDPROJECT");
+const QString kProjectsAll = kProjects + QStringLiteral("ORDER BY P.NAME COLLATE PL_PL, P.IDPROJECT");
 const QString kProjectsOne = kProjects + QStringLiteral("WHERE P.IDPROJECT=:IDPROJECT");
 const QString kMembers = QStringLiteral("SELECT PM.IDPROJECT, PM.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
     "E") " AS NAME_O, D.DESCRIPTION AS RIGHTSGROUPS_O\n"
          "FROM PROJMEMBERS PM\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=PM.IDEMPLOYEE\n"
          "LEFT OUTER JOIN DICTIONARY D ON D.IDDICTIONARY=PM.IDDICRIGHTSGROUPS\n");
-const QString kMembersAll = kMembers + QStringLiteral("ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
-const QString kMembersOne =
-    kMembers + QStringLiteral("WHERE PM.IDPROJECT=:IDPROJECT\nORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+const QString kMembersAll =
+    kMembers + QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
+const QString kMembersOne = kMembers + QStringLiteral("WHERE PM.IDPROJECT=:IDPROJECT\nORDER BY E.SURNAME "
+                                                      "COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 const QString kGroups = QStringLiteral("SELECT M.IDMASTERTASK, M.IDPROJECT, M.NAME, S.NAME AS STATUS_O, "
                                        "M.DESCRIPTION\nFROM MASTERTASKS M\n"
                                        "LEFT OUTER JOIN STATUSES S ON S.ID=M.STATUS\n");
-const QString kGroupsAll = kGroups + QStringLiteral("ORDER BY M.NAME, M.IDMASTERTASK");
+const QString kGroupsAll = kGroups + QStringLiteral("ORDER BY M.NAME COLLATE PL_PL, M.IDMASTERTASK");
 const QString kGroupsOne =
-    kGroups + QStringLiteral("WHERE M.IDPROJECT=:IDPROJECT\nORDER BY M.NAME, M.IDMASTERTASK");
+    kGroups + QStringLiteral("WHERE M.IDPROJECT=:IDPROJECT\nORDER BY M.NAME COLLATE PL_PL, M.IDMASTERTASK");
 const QString kTasks = QStringLiteral(
     "SELECT T.IDTASK, T.IDMASTERTASK, T.NAME, S.NAME AS STATUS_O, T.DESCRIPTION, T.IDEMPLOYEE, "
     "T.STARTNOTIFY, T.FINISHNOTIFY, T.DEATHLINE, " PLK_EMPLOYEE_NAME(
         "E") " AS ENAME\n"
              "FROM TASKS T\nLEFT OUTER JOIN STATUSES S ON S.ID=T.STATUS\n"
              "LEFT OUTER JOIN EMPLOYEES E ON E.IDEMPLOYEE=T.IDEMPLOYEE\n");
-const QString kTasksAll = kTasks + QStringLiteral("ORDER BY T.NAME, T.IDTASK");
-const QString kTasksOne = kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME, T.IDTASK");
+const QString kTasksAll = kTasks + QStringLiteral("ORDER BY T.NAME COLLATE PL_PL, T.IDTASK");
+const QString kTasksOne =
+    kTasks + QStringLiteral("WHERE T.IDPROJECT=:IDPROJECT\nORDER BY T.NAME COLLATE PL_PL, T.IDTASK");
 const QString kTaskWork = QStringLiteral("SELECT R.IDTASK, R.IDEMPLOYEE, " PLK_EMPLOYEE_NAME(
     "E") " AS ENAME\nFROM RCP R\nJOIN EMPLOYEES E ON E.IDEMPLOYEE=R.IDEMPLOYEE\n");
-const QString kTaskWorkTail = QStringLiteral("GROUP BY R.IDTASK, R.IDEMPLOYEE, E.IDEMPLOYEE, E.SURNAME, "
-                                             "E.NAME\nORDER BY E.SURNAME, E.NAME, R.IDEMPLOYEE");
+const QString kTaskWorkTail =
+    QStringLiteral("GROUP BY R.IDTASK, R.IDEMPLOYEE, E.IDEMPLOYEE, E.SURNAME, "
+                   "E.NAME\nORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, R.IDEMPLOYEE");
 const QString kTaskWorkAll = kTaskWork + kTaskWorkTail;
 const QString kTaskWorkOne =
     kTaskWork + QStringLiteral("JOIN TASKS T ON T.IDTASK=R.IDTASK\nWHERE T.IDPROJECT=:IDPROJECT\n") +

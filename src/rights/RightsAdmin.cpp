@@ -16,7 +16,8 @@ const QString kLoginTaken = QStringLiteral("Istnieje już taki login, spróbuj w
 const QString kEmployeeColumns =
     QStringLiteral("SELECT E.IDEMPLOYEE, COALESCE(E.SURNAME, '') || ' ' || COALESCE(E.NAME, '') || ' (' || "
                    "E.IDEMPLOYEE || ')' AS NAME_O\nFROM EMPLOYEES E\n");
-const QString kEmployeeOrder = QStringLiteral("ORDER BY E.SURNAME, E.NAME, E.IDEMPLOYEE");
+const QString kEmployeeOrder =
+    QStringLiteral("ORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE PL_PL, E.IDEMPLOYEE");
 
 QString employeeList(const QString& where)
 {
@@ -26,7 +27,7 @@ QString employeeList(const QString& where)
 QString dictionaryList(const char* kind)
 {
     return QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION\nFROM DICTIONARY\nWHERE IDTYPE='%1'\n"
-                          "ORDER BY DESCRIPTION")
+                          "ORDER BY DESCRIPTION COLLATE PL_PL")
         .arg(QLatin1String(kind));
 }
 
@@ -178,7 +179,8 @@ void TRightsAdmin::RegisterLists(TmyDataBase& db)
                 "SELECT E.IDEMPLOYEE, E.SURNAME, E.NAME, D.DESCRIPTION AS UNIT_O, E.EMAIL, E.PHONE\n"
                 "FROM USERSGROUPS G JOIN EMPLOYEES E ON E.IDEMPLOYEE = G.IDEMPLOYEE\n"
                 "LEFT JOIN DICTIONARY D ON D.IDDICTIONARY = E.UNIT\n"
-                "WHERE G.IDDICUSERGROUP = :IDDICUSERGROUP\nORDER BY E.SURNAME, E.NAME"));
+                "WHERE G.IDDICUSERGROUP = :IDDICUSERGROUP\nORDER BY E.SURNAME COLLATE PL_PL, E.NAME COLLATE "
+                "PL_PL"));
 }
 
 TDataSet* TRightsAdmin::list(const char* name) const

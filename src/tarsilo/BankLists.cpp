@@ -2,6 +2,7 @@
 
 #include "ElementScanner.h"
 #include "IniFile.h"
+#include "PolishText.h"
 #include "TextCodec.h"
 #include "net/HttpFetch.h"
 
@@ -96,15 +97,6 @@ QString BankStatusMessage(int number)
     return {};
 }
 
-QString AsciiUpper(const QString& text)
-{
-    QString r = text;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return r;
-}
-
 QString RowSearchText(const QStringList& cells)
 {
     static const int order[] = {3, 4, 5, 6, 7, 2, 1, 0};
@@ -116,9 +108,10 @@ QString RowSearchText(const QStringList& cells)
 
 int FindBankRow(const QList<QStringList>& rows, const QString& sought, int from)
 {
-    const QString s = AsciiUpper(sought);
+    // case folded for every letter: "łódź" finds "Łódź"
+    const QString s = SearchUpper(sought);
     for (int r = std::max(from, 0); r < rows.size(); ++r)
-        if (AsciiUpper(RowSearchText(rows.at(r))).contains(s))
+        if (SearchUpper(RowSearchText(rows.at(r))).contains(s))
             return r;
     return -1;
 }

@@ -49,12 +49,10 @@ QString ReadDownloadUrl(const QString& iniPath);
 // Numbered status messages.
 QString BankStatusMessage(int number); // 3, 5, 7, 9
 
-// Upper case for letters a..z only; every other character stays as it is.
-QString AsciiUpper(const QString& text);
 // The cells of columns 3, 4, 5, 6, 7, 2, 1, 0 joined by "|".
 QString RowSearchText(const QStringList& cells);
-// First row from `from` (0-based) whose search text holds `sought` (both upper-cased
-// the same way); -1 when none does.
+// First row from `from` (0-based) whose search text holds `sought`, case folded for
+// every letter, Polish ones included (SearchUpper); -1 when none does.
 int FindBankRow(const QList<QStringList>& rows, const QString& sought, int from);
 
 // Rows first..last (0-based, inclusive), each its cells joined by tabs, one line a

@@ -26,7 +26,7 @@ QString employeesQuery()
                        QString(),
                        QString(),
                        QString(),
-                       QStringLiteral("ORDER BY NAME_O")}
+                       QStringLiteral("ORDER BY NAME_O COLLATE PL_PL")}
         .join(u'\n');
 }
 

@@ -5,6 +5,7 @@
 #include "DateUtils.h"
 #include "ErrorLog.h"
 #include "FirebirdRoot.h"
+#include "PolishText.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
@@ -28,6 +29,8 @@ private slots:
     void displayConversions();
     void pairedAndCustomConversions();
     void slotsAndSortState();
+    void polishOrder_data();
+    void polishOrder();
     void locate();
     void recordExists();
     void overlongCredentialsRefused_data();
@@ -165,11 +168,12 @@ void TestDbModule::listAndModel()
     QVERIFY(m_db->OpenList(units, 36));
     QCOMPARE(units->RecordCount(), 3);
     QCOMPARE(units->FieldNames(), QStringList({"IDDICTIONARY", "DESCRIPTION"}));
-    QCOMPARE(units->FieldByName(QStringLiteral("DESCRIPTION")).toString(), QStringLiteral("Beta"));
+    // in alphabetical order, not in the order of the character codes
+    QCOMPARE(units->FieldByName(QStringLiteral("DESCRIPTION")).toString(), QStringLiteral("alfa"));
     TDataSetModel* model = units->model();
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->columnCount(), 2);
-    QCOMPARE(model->data(model->index(2, 1)).toString(), QStringLiteral("alfa"));
+    QCOMPARE(model->data(model->index(2, 1)).toString(), QStringLiteral("Gamma"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("DESCRIPTION"));
     // another writer's commit shows after reopening (read committed)
     TestDatabase& tdb = *m_tdb;
@@ -180,6 +184,7 @@ void TestDbModule::listAndModel()
     // the dictionary by kind
     QVERIFY(m_db->OpenDictionary(QStringLiteral("VATST")));
     QCOMPARE(m_db->dataSet(QStringLiteral("DBFDictionary"))->RecordCount(), 4);
+    QCOMPARE(m_db->dataSet(QStringLiteral("DBFDictionary"))->value(3, 2).toString(), QStringLiteral("23"));
     QVERIFY(m_db->OpenList(m_db->dataSet(QStringLiteral("DBFStatuses")), 1));
     QCOMPARE(m_db->dataSet(QStringLiteral("DBFStatuses"))->RecordCount(), 4);
 }
@@ -286,6 +291,76 @@ void TestDbModule::slotsAndSortState()
     QVERIFY(!m_db->OpenSlottedList(QStringLiteral("DBFNotes"), 311121));
     QVERIFY(!ds->Active());
     QVERIFY(ReadAll(ErrorLogPath()).contains("[0000311121]"));
+}
+
+void TestDbModule::polishOrder_data()
+{
+    QTest::addColumn<QStringList>("expected"); // in Polish order; stored the other way round
+    QTest::newRow("ł after l, before m") << QStringList{"Lis", "Łęcki", "Łódzka", "Mazur", "Nowak"};
+    QTest::newRow("ł before z") << QStringList{"Łódzka", "Zielińska"};
+    QTest::newRow("ć after every c") << QStringList{"Cyran", "Czajka", "Ćma", "Przedsiębiorstwo"};
+    QTest::newRow("ą, ę, ó, ś after their letters")
+        << QStringList{"Ab", "Ąb", "Ewa", "Ęka", "Ozga", "Ósma", "Szot", "Śląsk", "Tur"};
+    QTest::newRow("z, ź, ż") << QStringList{"Zając", "Zięba", "Źdźbło", "Żaba"};
+    QTest::newRow("case breaks ties only") << QStringList{"ala", "Ala", "alfa", "Beta"};
+}
+
+// A list of the database in Polish order, by its own ORDER BY and by a sort the user
+// chose, and the in-memory sort agrees.
+void TestDbModule::polishOrder()
+{
+    QFETCH(QStringList, expected);
+    QStringList stored = expected;
+    std::reverse(stored.begin(), stored.end());
+    int key = 0;
+    for (const QString& name : stored) {
+        ++key;
+        execWrite(QStringLiteral("INSERT INTO DICTIONARY VALUES (:K, 'UNITN', :D, '', '')"),
+                  {{"K", -key}, {"D", name}});
+        execWrite(QStringLiteral("INSERT INTO NOTES (IDNOTE, IDPROJECT, NAME, NOTEDATE, DONE, ASSIGNEDTO) "
+                                 "VALUES (:K, 5, :N, 20240101, 'N', 0)"),
+                  {{"K", key}, {"N", name}});
+    }
+    auto column = [](const TDataSet* ds, const char* name) {
+        QStringList out;
+        for (int r = 0; r < ds->RecordCount(); ++r)
+            out << ds->value(r, QLatin1String(name)).toString();
+        return out;
+    };
+    // the dictionary list orders by its entries
+    TDataSet* units = m_db->dictionaryList(QStringLiteral("UNITN"));
+    QVERIFY(m_db->OpenList(units, 36));
+    QCOMPARE(column(units, "DESCRIPTION"), expected);
+    QVERIFY(m_db->OpenDictionary(QStringLiteral("UNITN")));
+    QCOMPARE(column(m_db->dataSet(QStringLiteral("DBFDictionary")), "DESCRIPTION"), expected);
+
+    // a list sorted by the title the user clicked, both ways
+    QStringList lines(40);
+    lines[0] = QStringLiteral("SELECT IDNOTE, NAME, NOTEDATE FROM NOTES");
+    lines[1] = QStringLiteral("WHERE IDPROJECT=:KEYIDPROJECT");
+    lines[36] = QStringLiteral("ORDER BY");
+    TDataSet* notes = m_db->RegisterListQuery(QStringLiteral("DBFNotes"), lines.join(u'\n'));
+    notes->setParam(QStringLiteral("KEYIDPROJECT"), 5);
+    m_db->SetSort(QStringLiteral("DBFNotes"), QStringLiteral("NAME"), true);
+    QVERIFY(m_db->OpenSlottedList(QStringLiteral("DBFNotes"), 311121));
+    QCOMPARE(notes->SQL[37], QStringLiteral("NAME COLLATE PL_PL"));
+    QCOMPARE(column(notes, "NAME"), expected);
+    m_db->SetSort(QStringLiteral("DBFNotes"), QStringLiteral("NAME"), false);
+    QVERIFY(m_db->OpenSlottedList(QStringLiteral("DBFNotes"), 311121));
+    QStringList descending = expected;
+    std::reverse(descending.begin(), descending.end());
+    QCOMPARE(column(notes, "NAME"), descending);
+    // the state keeps the title's field; a number column sorts as it is
+    QCOMPARE(m_db->slottedList(QStringLiteral("DBFNotes"))->sortColumns, QStringLiteral("NAME"));
+    m_db->SetSort(QStringLiteral("DBFNotes"), QStringLiteral("IDNOTE,NAME"), true);
+    QVERIFY(m_db->OpenSlottedList(QStringLiteral("DBFNotes"), 311121));
+    QCOMPARE(notes->SQL[37], QStringLiteral("IDNOTE,NAME COLLATE PL_PL"));
+    QCOMPARE(column(notes, "NAME"), stored);
+
+    // in memory
+    QStringList sorted = stored;
+    SortPolish(sorted);
+    QCOMPARE(sorted, expected);
 }
 
 void TestDbModule::locate()

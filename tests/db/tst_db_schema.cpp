@@ -187,10 +187,10 @@ void TestDbSchema::seedRows()
     QCOMPARE(queryColumn(QStringLiteral("SELECT NAME FROM STATUSES ORDER BY ID")),
              QStringList({"W przygotowaniu", "Aktywna", "Zakończona", "Anulowana"}));
     QCOMPARE(queryColumn(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID=\"DBUPDATEDTO\"")),
-             QStringList({"5"}));
+             QStringList({"6"}));
     QStringList vat;
     m_db->FillVatRates(&vat);
-    QCOMPARE(vat, QStringList({" ", "0", "23", "5", "8"})); // in the order of the texts
+    QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"})); // by value
     // the seeded dictionary keys came from family 1, so the next one does not collide
     const int next = m_db->GetKey(TKeyFamily::DictionaryEntries);
     QCOMPARE(m_db->RecordExists(QStringLiteral("DICTIONARY"), QStringLiteral("IDDICTIONARY"), next, 0),

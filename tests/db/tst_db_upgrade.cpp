@@ -39,11 +39,14 @@ class TestDbUpgrade : public QObject
 private slots:
     void init();
     void cleanup();
-    void administratorTakesLevel1ToLevel5_data();
-    void administratorTakesLevel1ToLevel5();
+    void administratorTakesLevel1ToLevel6_data();
+    void administratorTakesLevel1ToLevel6();
     void managerIsRefused();
     void administratorDeclines();
     void currentDatabasePassesSilently();
+    void level5GetsPolishCollations_data();
+    void level5GetsPolishCollations();
+    void managerIsRefusedAtLevel5();
     void missingSpeedIndexIsAddedSilently();
     void missingScriptFile();
     void failedScriptKeepsLevel();
@@ -111,6 +114,9 @@ QStringList TestDbUpgrade::schemaOf(const QString& location)
         "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0",
         "SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG=0",
         "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG=0",
+        "SELECT TRIM(RDB$COLLATION_NAME) || ' ' || CAST(RDB$SPECIFIC_ATTRIBUTES AS VARCHAR(200)) FROM "
+        "RDB$COLLATIONS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0",
     };
     for (const QString& q : queries) {
         TDataSet ds(&db.DataBase, &db.FBTransaction, QStringLiteral("schema"));
@@ -123,14 +129,14 @@ QStringList TestDbUpgrade::schemaOf(const QString& location)
     return out;
 }
 
-void TestDbUpgrade::administratorTakesLevel1ToLevel5_data()
+void TestDbUpgrade::administratorTakesLevel1ToLevel6_data()
 {
     QTest::addColumn<bool>("withoutLevelRow");
     QTest::newRow("level 1") << false;
     QTest::newRow("no level row") << true;
 }
 
-void TestDbUpgrade::administratorTakesLevel1ToLevel5()
+void TestDbUpgrade::administratorTakesLevel1ToLevel6()
 {
     QFETCH(bool, withoutLevelRow);
     if (withoutLevelRow) {
@@ -140,12 +146,11 @@ void TestDbUpgrade::administratorTakesLevel1ToLevel5()
         tr.commit();
     }
     ScriptedMessenger messenger;
-    messenger.answerAsk(true);
-    messenger.answerAsk(true);
-    messenger.answerAsk(true);
+    for (int step = 0; step < 4; ++step)
+        messenger.answerAsk(true);
     QVERIFY(CheckUpgrades(*m_db, true));
-    QCOMPARE(level(), 5);
-    QCOMPARE(messenger.calls.size(), 6);
+    QCOMPARE(level(), 6);
+    QCOMPARE(messenger.calls.size(), 8);
     QCOMPARE(messenger.calls[0].kind, QStringLiteral("ask"));
     QCOMPARE(messenger.calls[0].caption, QStringLiteral("Uwaga"));
     QCOMPARE(messenger.calls[0].text, upgradeText("1.0.2"));
@@ -156,13 +161,18 @@ void TestDbUpgrade::administratorTakesLevel1ToLevel5()
     QCOMPARE(messenger.calls[4].text, upgradeText("1.0.5"));
     QCOMPARE(messenger.calls[5].text,
              QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.5."));
+    QCOMPARE(messenger.calls[6].text, upgradeText("1.0.6"));
+    QCOMPARE(messenger.calls[7].text,
+             QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.6."));
     const QByteArray log = ReadAll(ErrorLogPath());
     for (const char* line : {"[2000001935]  Start aktualizacji do wersji 1.0.2.",
                              "[2000001941]  Aktualizacja zakonczona sukcesem.",
                              "[4000001935]  Start aktualizacji do wersji 1.0.4.",
                              "[4000001941]  Aktualizacja zakonczona sukcesem.",
                              "[5000001935]  Start aktualizacji do wersji 1.0.5.",
-                             "[5000001941]  Aktualizacja zakonczona sukcesem."})
+                             "[5000001941]  Aktualizacja zakonczona sukcesem.",
+                             "[6000001935]  Start aktualizacji do wersji 1.0.6.",
+                             "[6000001941]  Aktualizacja zakonczona sukcesem."})
         QVERIFY2(log.contains(line), line);
 
     // the result matches a database created today
@@ -174,7 +184,7 @@ void TestDbUpgrade::administratorTakesLevel1ToLevel5()
         QVERIFY(m_db->GetKey(static_cast<TKeyFamily>(family)) > 0);
     QStringList vat;
     m_db->FillVatRates(&vat);
-    QCOMPARE(vat, QStringList({" ", "0", "23", "5", "8"})); // in the order of the texts
+    QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"})); // by value
     // a second run asks nothing
     messenger.clear();
     QVERIFY(CheckUpgrades(*m_db, true));
@@ -236,9 +246,82 @@ void TestDbUpgrade::currentDatabasePassesSilently()
     QVERIFY(messenger.calls.isEmpty());
 }
 
+// A database of the previous level, as program 1.0.5 left it: no collation of its own.
+static bool makeLevel5(TestDatabase& db, const QStringList& dropped)
+{
+    QStringList statements;
+    for (const QString& name : dropped)
+        statements << QStringLiteral("DROP COLLATION ") + name;
+    statements << QStringLiteral("UPDATE SYSTEMPARAMS SET IVALUE=5 WHERE ID='DBUPDATEDTO'");
+    return db.ok() && db.exec(statements);
+}
+
+void TestDbUpgrade::level5GetsPolishCollations_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::newRow("none there") << QStringList{"PL_PL", "PL_PL_NUM"};
+    // a run that made the first collation and failed before the level: it runs again
+    QTest::newRow("one there") << QStringList{"PL_PL_NUM"};
+    QTest::newRow("both there") << QStringList{};
+}
+
+void TestDbUpgrade::level5GetsPolishCollations()
+{
+    QFETCH(QStringList, dropped);
+    TestDatabase old;
+    QVERIFY(makeLevel5(old, dropped));
+    const QString collations = QStringLiteral(
+        "SELECT LIST(TRIM(RDB$COLLATION_NAME), ',') FROM (SELECT RDB$COLLATION_NAME FROM RDB$COLLATIONS "
+        "WHERE RDB$COLLATION_NAME STARTING WITH 'PL_PL' ORDER BY RDB$COLLATION_NAME)");
+    QCOMPARE(old.scalar(collations).isNull(), dropped.size() == 2);
+    QVERIFY(
+        old.exec({QStringLiteral("INSERT INTO DICTIONARY VALUES (-1, 'FIRMS', 'Zakład Łódź', '', '')"),
+                  QStringLiteral("INSERT INTO DICTIONARY VALUES (-2, 'FIRMS', 'Łódź Sp. z o.o.', '', '')"),
+                  QStringLiteral("INSERT INTO DICTIONARY VALUES (-3, 'FIRMS', 'Ćma', '', '')")}));
+    TmyDataBase db;
+    QVERIFY(db.OpenDatabase(old.location(), old.user(), old.password()));
+    ScriptedMessenger messenger;
+    messenger.answerAsk(true);
+    QVERIFY(CheckUpgrades(db, true));
+    QCOMPARE(messenger.texts(),
+             QStringList({upgradeText("1.0.6"),
+                          QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.6.")}));
+    QCOMPARE(old.scalar(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='DBUPDATEDTO'")).toInt(), 6);
+    QCOMPARE(old.scalar(collations).toString(), QStringLiteral("PL_PL,PL_PL_NUM"));
+    // the lists that name the collations open, in Polish order, the VAT rates by value
+    QVERIFY(db.OpenDictionary(QStringLiteral("FIRMS")));
+    const TDataSet* firms = db.dataSet(QStringLiteral("DBFDictionary"));
+    QCOMPARE(firms->RecordCount(), 3);
+    QCOMPARE(firms->value(0, 2).toString(), QStringLiteral("Ćma"));
+    QCOMPARE(firms->value(1, 2).toString(), QStringLiteral("Łódź Sp. z o.o."));
+    QStringList vat;
+    db.FillVatRates(&vat);
+    QCOMPARE(vat, QStringList({" ", "0", "5", "8", "23"}));
+    // and the upgraded database is the one created today
+    TestDatabase fresh;
+    QCOMPARE(schemaOf(old.location()), schemaOf(fresh.location()));
+}
+
+void TestDbUpgrade::managerIsRefusedAtLevel5()
+{
+    TestDatabase old;
+    QVERIFY(makeLevel5(old, {QStringLiteral("PL_PL"), QStringLiteral("PL_PL_NUM")}));
+    TmyDataBase db;
+    QVERIFY(db.OpenDatabase(old.location(), old.user(), old.password()));
+    ScriptedMessenger messenger;
+    QVERIFY(!CheckUpgrades(db, false));
+    QCOMPARE(messenger.calls.size(), 1);
+    QVERIFY2(
+        messenger.calls[0].text.contains(QStringLiteral("do wersji 1.0.6. Operację tą może wykonać tylko")),
+        qPrintable(messenger.texts().join(u'|')));
+    QVERIFY(ReadAll(ErrorLogPath())
+                .contains("[6000001090]  Baza moze byc zaktualizowana tylko przez administratora."));
+    QCOMPARE(old.scalar(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='DBUPDATEDTO'")).toInt(), 5);
+}
+
 void TestDbUpgrade::missingSpeedIndexIsAddedSilently()
 {
-    // a level-5 database made before the reservations' end-date index
+    // a current database made before the reservations' end-date index
     TestDatabase fresh;
     QVERIFY(fresh.ok());
     QVERIFY(fresh.exec({QStringLiteral("DROP INDEX IX_RESERVATIONS_STUFF_TO")}));
@@ -255,7 +338,7 @@ void TestDbUpgrade::missingSpeedIndexIsAddedSilently()
     }
     QCOMPARE(fresh.scalar(segments).toString(), QStringLiteral("IDDICSTUFF,DATETO"));
     QCOMPARE(fresh.scalar(QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='DBUPDATEDTO'")).toInt(),
-             5);
+             kCurrentDbLevel);
 }
 
 void TestDbUpgrade::missingScriptFile()

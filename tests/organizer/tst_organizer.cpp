@@ -240,6 +240,15 @@ private slots:
         QCOMPARE(column(*s.list(), "IDTERM"), terms);
         if (!clicks.isEmpty())
             QCOMPARE(s.sortField(), clicks.last());
+        // names sort in the Polish alphabet, dates as numbers
+        const QString sortLine = s.list()->SQL.value(37);
+        if (clicks.value(clicks.size() - 1) == QLatin1String("PNAME"))
+            QVERIFY2(sortLine.startsWith(QLatin1String("PNAME COLLATE PL_PL ")) &&
+                         sortLine.endsWith(QLatin1String(",TNAME COLLATE PL_PL")),
+                     qPrintable(sortLine));
+        else
+            QVERIFY2(!sortLine.contains(QLatin1String("COLLATE")) || clicks.contains(QLatin1String("SNAME")),
+                     qPrintable(sortLine));
     }
 
     void rightsByTermNode_data()

@@ -50,7 +50,7 @@ done
 grep -q 'install -d -m 0755 /etc/xdg/Quillbyte/Plenmark' "$work/control/postinst" || fail "no machine-wide folder"
 dpkg-deb -x "$deb" "$root"
 inst="$root/usr/lib/plenmark"
-for f in plenmark data/fb_crtdb.dat data/fb_update102.dat data/fb_update105.dat firebird/firebird.conf \
+for f in plenmark data/fb_crtdb.dat data/fb_update102.dat data/fb_update105.dat data/fb_update106.dat firebird/firebird.conf \
     waluty/waluty waluty/waluty.ini tarsilo/tarsilo tarsilo/banki.ini archiwizacja/dorvask \
     archiwizacja/doBackup.sh archiwizacja/doRestore.sh tools/plk_encipher; do
     [ -e "$inst/$f" ] || fail "$f not installed"

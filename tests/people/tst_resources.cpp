@@ -751,13 +751,13 @@ private slots:
         QCOMPARE(reg.list()->value(0, "IDORDER").toInt(), 1);
     }
 
-    void vatRatesInTextOrder()
+    void vatRatesByValue()
     {
         QVERIFY(m_tdb->exec({"INSERT INTO DICTIONARY VALUES (90, 'VATST', 'zw', '', '')"}));
         TOrdersRegister reg(*m_db);
         const QStringList rates = reg.VatRates();
         QVERIFY(m_tdb->exec({"DELETE FROM DICTIONARY WHERE IDDICTIONARY=90"}));
-        QCOMPARE(rates, (QStringList{" ", "0", "23", "5", "8", "zw"}));
+        QCOMPARE(rates, (QStringList{" ", "0", "5", "8", "23", "zw"})); // by value, a text after the numbers
         int percent = 0;
         QVERIFY(!ParseVatRate(rates.last(), &percent));
     }

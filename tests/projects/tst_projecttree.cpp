@@ -321,7 +321,8 @@ private slots:
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("orderLine");
         QTest::addColumn<QList<int>>("projects");
-        QTest::newRow("name") << 1 << "ORDER BY P.NAME,P.IDPROJECT" << QList<int>{100, 200, 400, 300};
+        QTest::newRow("name") << 1 << "ORDER BY P.NAME COLLATE PL_PL,P.IDPROJECT"
+                              << QList<int>{100, 200, 400, 300};
         QTest::newRow("start date") << 2 << "ORDER BY P.STARTDATE,P.IDPROJECT"
                                     << QList<int>{400, 200, 100, 300};
         QTest::newRow("end date") << 3 << "ORDER BY P.ENDDATE,P.IDPROJECT" << QList<int>{100, 400, 200, 300};
@@ -348,6 +349,23 @@ private slots:
         QVERIFY(tree.Rebuild());
         QCOMPARE(m_db->dataSet("DBFProjectsTree")->SQL.value(30), QString());
         QCOMPARE(sorted(topLevelKeys(tree)), (QList<int>{100, 200, 300, 400}));
+    }
+
+    void nameSortIsPolish()
+    {
+        QVERIFY(m_tdb->exec({"INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (600, 'Łąka', 2)",
+                             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (700, 'Zorza', 2)",
+                             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (800, 'Lato', 2)",
+                             "INSERT INTO PROJECTS (IDPROJECT, NAME, STATUS) VALUES (900, 'Ćwiczenia', 2)"}));
+        TProjectTree tree(*m_db, *m_users.value("admin"));
+        TProjectFilterState s;
+        s.sort = 1;
+        ApplyTreeFilters(tree, s);
+        QVERIFY(tree.Rebuild());
+        const QList<int> keys = topLevelKeys(tree);
+        QVERIFY(m_tdb->exec({"DELETE FROM PROJECTS WHERE IDPROJECT>=600"}));
+        // Ł after L and before Z, Ć after every C
+        QCOMPARE(keys, (QList<int>{100, 200, 900, 400, 300, 800, 600, 700}));
     }
 
     // --- expansion memory

@@ -328,6 +328,7 @@ private slots:
         QTest::newRow("crtdb") << "fb_crtdb";
         QTest::newRow("102") << "fb_update102";
         QTest::newRow("105") << "fb_update105";
+        QTest::newRow("106") << "fb_update106";
     }
     void shippedScriptsDecipherToTheirSource()
     {

@@ -285,7 +285,11 @@ private slots:
         QTest::newRow("spans two columns") << rows << "ab" << 0;
         QTest::newRow("lower finds upper") << rows << "abc" << 3;
         QTest::newRow("upper finds lower") << QList<QStringList>{{"1", "abc"}} << "ABC" << 0;
-        QTest::newRow("ł does not find Ł") << QList<QStringList>{{"1", "ŁOŚ"}} << "łoś" << -1;
+        QTest::newRow("ł finds Ł") << QList<QStringList>{{"1", "ŁOŚ"}} << "łoś" << 0;
+        QTest::newRow("łódź finds Łódź")
+            << QList<QStringList>{{"1", "Warszawa"}, {"2", "Łódź Bałuty"}} << "łódź" << 1;
+        QTest::newRow("ŻÓŁĆ finds żółć") << QList<QStringList>{{"1", "zolc"}, {"2", "żółć"}} << "ŻÓŁĆ" << 1;
+        QTest::newRow("ł is not l") << QList<QStringList>{{"1", "Lodz"}} << "łódź" << -1;
         QTest::newRow("Ł finds Ł") << rows << "ŁUC" << 2;
         QTest::newRow("only in last row") << rows << "Z" << 3;
         QTest::newRow("nowhere") << rows << "qq" << -1;
@@ -335,7 +339,7 @@ private slots:
         QCOMPARE(p.cursorImpl.RecNo(), 2);
     }
 
-    void searchUpper() { QCOMPARE(SearchUpper("abcxyz ąćęłńóśźż ĄŁ 09"), QString("ABCXYZ ąćęłńóśźż ĄŁ 09")); }
+    void searchUpper() { QCOMPARE(SearchUpper("abcxyz ąćęłńóśźż ĄŁ 09"), QString("ABCXYZ ĄĆĘŁŃÓŚŹŻ ĄŁ 09")); }
 
     void sortToggling_data()
     {

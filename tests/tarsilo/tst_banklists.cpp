@@ -142,7 +142,8 @@ void TestBankLists::search_data()
     QTest::newRow("lower a-z finds capitals") << "narodowy bank" << 0 << 0;
     QTest::newRow("next from a later row") << "bank" << 1 << 1;
     QTest::newRow("name before city") << "spółdzielczy" << 0 << 2;
-    QTest::newRow("lower Polish letter misses its capital") << "łęczna" << 0 << -1;
+    QTest::newRow("lower Polish letter finds its capital") << "łęczna" << 0 << 3;
+    QTest::newRow("capital Polish letters find small ones") << "SPÓŁDZIELCZY W ŻYRARDOWIE" << 0 << 2;
     QTest::newRow("Polish capital as written") << "Łęczna" << 0 << 3;
     QTest::newRow("across fields through |") << "cznej|ul. bog" << 0 << 3;
     QTest::newRow("code, id, numbers at the end") << "|8786|87860004|8786" << 0 << 3;
@@ -157,7 +158,6 @@ void TestBankLists::search()
     QFETCH(int, from);
     QFETCH(int, found);
     QCOMPARE(FindBankRow(sampleRows(), sought, from), found);
-    QCOMPARE(AsciiUpper(QStringLiteral("abc xyz ąę ł Ż 09|")), QStringLiteral("ABC XYZ ąę ł Ż 09|"));
 }
 
 void TestBankLists::copyText()

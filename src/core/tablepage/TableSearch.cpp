@@ -33,15 +33,6 @@ void TDataSetCursor::SetRecNo(int row)
         m_ds->SetRecNo(row);
 }
 
-QString SearchUpper(const QString& text)
-{
-    QString r = text;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return r;
-}
-
 QString JoinedRowText(const QAbstractItemModel& model, int row)
 {
     QString joined;

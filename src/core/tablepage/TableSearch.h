@@ -1,6 +1,9 @@
 #pragma once
 // Search in a table page: the joined display texts of a row's grid columns are
-// compared with the search text, both with only a–z upper-cased.
+// compared with the search text, both upper-cased letter by letter, Polish letters
+// included ("łódź" finds "Łódź"; SearchUpper of PolishText.h).
+#include "PolishText.h"
+
 #include <QString>
 
 class QAbstractItemModel;
@@ -36,9 +39,6 @@ public:
 private:
     TDataSet* m_ds;
 };
-
-// Upper-cases the ASCII letters a–z only; "ł" stays "ł".
-QString SearchUpper(const QString& text);
 
 // The display texts of every column of one model row, joined without a separator.
 QString JoinedRowText(const QAbstractItemModel& model, int row);

@@ -1,5 +1,6 @@
 #include "ReportsPage.h"
 
+#include "Collation.h"
 #include "DataBase.h"
 #include "DataSet.h"
 #include "ProjectTreePanel.h"
@@ -354,7 +355,8 @@ void TfReportsPage::fillTeams()
     RunUnitOfWork(*m_db, TUnitRole::AdHoc, kTeamsCode, [&](TUnit& u) {
         teams.clear();
         TDbStatement& q = u.execute(QStringLiteral("SELECT IDDICTIONARY, DESCRIPTION FROM DICTIONARY "
-                                                   "WHERE IDTYPE=:IDTYPE ORDER BY DESCRIPTION"),
+                                                   "WHERE IDTYPE=:IDTYPE ORDER BY ") +
+                                        DictionaryOrder(),
                                     {{QStringLiteral("IDTYPE"), QStringLiteral("USRGR")}});
         while (q.fetch())
             teams.append({q.value(0).toInt(), q.value(1).toString()});
