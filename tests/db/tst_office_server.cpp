@@ -273,15 +273,15 @@ void TestOfficeServer::upgradeAsTheOwner()
                  clearLines(TestEnv::sourceDir() + QStringLiteral("/tests/db/fixtures/fb_level1.sql")), &err),
              qPrintable(err));
     ScriptedMessenger messenger;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i) // one question per upgrade step
         messenger.answerAsk(true);
     TmyDataBase db;
     QVERIFY(db.OpenDatabase(old, m_user, m_password));
-    QVERIFY(CheckUpgrades(db, true));
+    QVERIFY2(CheckUpgrades(db, true), qPrintable(messenger.texts().join(QStringLiteral(" | "))));
     QCOMPARE(count(db, QStringLiteral("SELECT IVALUE FROM SYSTEMPARAMS WHERE ID='DBUPDATEDTO'")),
              kCurrentDbLevel);
     QCOMPARE(messenger.calls.last().text,
-             QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.5."));
+             QStringLiteral("Baza danych została zaktualizowana poprawnie do wersji 1.0.6."));
     db.CloseDatabase();
     TDbConnection c;
     c.attach(old, m_user, m_password);
