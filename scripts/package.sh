@@ -17,7 +17,7 @@ else
     fi
     set --
     for t in $TARGETS; do set -- "$@" --target "$t"; done
-    cmake --build "$BUILD_DIR" -j "$(nproc)" "$@"
+    cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" "$@"
 fi
 rm -f "$BUILD_DIR"/package/plenmark_*.deb
 cd "$BUILD_DIR"
