@@ -8,7 +8,7 @@ set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
-TARGETS="plenmark waluty tarsilo dorvask plk_encipher plk_data_scripts"
+TARGETS="plenmark waluty tarsilo dorvask plk_encipher plk_data_scripts plk_docs"
 if [ -n "${PLENMARK_BUILD_TOOL:-}" ]; then
     $PLENMARK_BUILD_TOOL $TARGETS
 else
