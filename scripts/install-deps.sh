@@ -13,8 +13,10 @@ PKGS="build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-
 if [ "${1:-}" = "--test" ]; then
     # desktop-file-utils, appstream: the package test validates the desktop entries and
     # the AppStream metadata; librsvg2-bin renders the icons (scripts/render-icons.sh);
-    # poppler-utils reads produced PDFs back
-    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 desktop-file-utils appstream librsvg2-bin poppler-utils file"
+    # poppler-utils reads produced PDFs back; lintian, man-db and groff-base check the
+    # package and render its manual pages
+    PKGS="$PKGS xvfb xauth clang-format clang libclang-rt-14-dev iproute2 desktop-file-utils appstream librsvg2-bin poppler-utils file \
+ lintian man-db groff-base"
 fi
 MISSING=""
 for p in $PKGS; do

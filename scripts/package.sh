@@ -8,7 +8,7 @@ set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
-TARGETS="plenmark waluty tarsilo dorvask plk_encipher plk_data_scripts"
+TARGETS="plenmark waluty tarsilo dorvask plk_encipher plk_data_scripts plk_docs"
 if [ -n "${PLENMARK_BUILD_TOOL:-}" ]; then
     $PLENMARK_BUILD_TOOL $TARGETS
 else
@@ -17,7 +17,7 @@ else
     fi
     set --
     for t in $TARGETS; do set -- "$@" --target "$t"; done
-    cmake --build "$BUILD_DIR" -j "$(nproc)" "$@"
+    cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" "$@"
 fi
 rm -f "$BUILD_DIR"/package/plenmark_*.deb
 cd "$BUILD_DIR"

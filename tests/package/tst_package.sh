@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Debian package as a new user meets it: builds the .deb, checks its dependencies
-# and contents, unpacks it into a fresh root, makes the installed tree read-only and
-# starts each installed program offscreen, with an empty home, as an ordinary user
-# (root runs them as "nobody"). The plugin plkdrive plays the user inside them.
+# and contents, lintian's verdict (when lintian is installed) and the manual pages,
+# unpacks it into a fresh root, makes the installed tree read-only and starts each
+# installed program offscreen, with an empty home, as an ordinary user (root runs
+# them as "nobody"). The plugin plkdrive plays the user inside them.
 #   sh tests/package/tst_package.sh SOURCE_DIR BUILD_DIR
 set -eu
 src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
@@ -37,6 +38,24 @@ for id in Plenmark Waluty Tarsilo Dorvask; do
 done
 echo "$contents" | grep -qx ./usr/share/metainfo/pl.quillbyte.Plenmark.metainfo.xml || fail "no AppStream metadata"
 if echo "$contents" | grep -E '^\./(home|root)/'; then fail "files under a home"; fi
+# A manual page per program, the Debian changelog and the copyright with its notice.
+for p in plenmark waluty tarsilo dorvask; do
+    echo "$contents" | grep -qx "./usr/share/man/man1/$p.1.gz" || fail "no manual page $p(1)"
+done
+echo "$contents" | grep -qx ./usr/share/doc/plenmark/changelog.Debian.gz || fail "no Debian changelog"
+# Links within /usr are relative (the engine's files, the programs in /usr/bin).
+absolute=$(dpkg-deb -c "$deb" | awk '$1 ~ /^l/ && $8 ~ /^\// { print $6 " -> " $8 }')
+[ -z "$absolute" ] || fail "absolute links: $absolute"
+
+# Debian's own checks: no error, no warning but those the package overrides with
+# their reasons (packaging/debian/lintian-overrides).
+if command -v lintian >/dev/null 2>&1; then
+    lintian --fail-on error,warning "$deb" >"$build/lintian.log" 2>&1 ||
+        { cat "$build/lintian.log" >&2; fail "lintian: $deb"; }
+    echo "lintian: no error, no warning"
+else
+    echo "lintian not installed (sh scripts/install-deps.sh --test): not run"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plk-package.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -55,8 +74,47 @@ for f in plenmark data/fb_crtdb.dat data/fb_update102.dat data/fb_update105.dat 
     archiwizacja/doBackup.sh archiwizacja/doRestore.sh tools/plk_encipher; do
     [ -e "$inst/$f" ] || fail "$f not installed"
 done
-# the engine stays the system's: links into its root, nothing copied
-[ -L "$inst/firebird/plugins" ] && [ -e "$inst/firebird/plugins/libEngine12.so" ] || fail "engine not linked"
+# the programs among the backup scripts have a shebang and may run; the ones the
+# others source have neither
+for f in "$inst"/archiwizacja/*.sh; do
+    if head -n 1 "$f" | grep -q '^#!'; then
+        [ -x "$f" ] || fail "$(basename "$f") has a shebang but is not executable"
+    else
+        [ ! -x "$f" ] || fail "$(basename "$f") is sourced but executable"
+    fi
+done
+[ ! -x "$inst/archiwizacja/backupVerify.sh" ] && [ ! -x "$inst/archiwizacja/firebirdLock.sh" ] ||
+    fail "the sourced backup scripts are executable"
+grep -q '^Copyright: [0-9]' "$root/usr/share/doc/plenmark/copyright" || fail "copyright without its notice"
+# The user's manual, once written, is beside the organizer and in the documentation.
+if [ -e "$inst/dokumentacja/Instrukcja obsługi.pdf" ]; then
+    [ -e "$root/usr/share/doc/plenmark/Instrukcja obsługi.pdf" ] || fail "the manual is not in /usr/share/doc/plenmark"
+fi
+# The manual pages render without a warning of man or groff, and say what the
+# program reads: its arguments and environment.
+command -v man >/dev/null 2>&1 || fail "man not installed (sh scripts/install-deps.sh --test)"
+for page in plenmark:ENABLEMULTIRUN:PLENMARK_DATA_ROOT:PLENMARK_MACHINE_ROOT:FIREBIRD_LOCK \
+    waluty:waluty.ini:PLENMARK_DATA_ROOT tarsilo:banki.ini:PLENMARK_DATA_ROOT \
+    dorvask:PK:doBackup.sh:ISC_PASSWORD:PLENMARK_BACKUP_VERIFY; do
+    p=${page%%:*}
+    man1="$root/usr/share/man/man1/$p.1.gz"
+    warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$man1" 2>&1 >/dev/null) || fail "man -l $p.1.gz failed"
+    [ -z "$warnings" ] || fail "$p(1): $warnings"
+    MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$man1" >"$work/$p.man" 2>/dev/null
+    for word in $(echo "${page#*:}" | tr ':' ' '); do
+        grep -qF -- "$word" "$work/$p.man" || fail "$p(1) does not mention $word"
+    done
+    grep -Eq "^ +$p +- " "$work/$p.man" || fail "$p(1) has no name line"
+done
+# the engine stays the system's: relative links into its root, nothing copied. The
+# fresh root gets that root as the dependency firebird3.0-server-core gives it.
+[ -L "$inst/firebird/plugins" ] || fail "engine not linked"
+engine=$(readlink "$inst/firebird/plugins")
+case $engine in /*) fail "engine linked by an absolute path: $engine" ;; esac
+engine=$(realpath -m "$inst/firebird/${engine%/plugins}")
+mkdir -p "$(dirname "$engine")"
+ln -s "${engine#"$root"}" "$engine"
+[ -e "$inst/firebird/plugins/libEngine12.so" ] || fail "engine not linked: ${engine#"$root"}"
 for p in plenmark waluty tarsilo dorvask; do
     [ -L "$root/usr/bin/$p" ] && [ -x "$root/usr/bin/$p" ] || fail "/usr/bin/$p is no working link"
 done
