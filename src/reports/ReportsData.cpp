@@ -504,11 +504,6 @@ QString DateText(const QVariant& v)
     return DateCodeToText(v.toInt());
 }
 
-QString TimeText(const QVariant& v)
-{
-    return TimeCodeToText(v.toInt());
-}
-
 QString CentsText(qint64 cents)
 {
     return AmountText(double(cents) / 100.0);

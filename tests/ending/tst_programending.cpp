@@ -76,8 +76,8 @@ struct Run {
     // The driver noted `line`, or the program ended before it did.
     bool waitFor(const QString& line)
     {
-        QTest::qWaitFor([&] { return notes().contains(line) || process.state() == QProcess::NotRunning; },
-                        120000);
+        (void)QTest::qWaitFor(
+            [&] { return notes().contains(line) || process.state() == QProcess::NotRunning; }, 120000);
         return notes().contains(line);
     }
     // Sends the signal; the milliseconds until the process was gone, -1 when it was not.
@@ -250,7 +250,7 @@ void TestProgramEnding::lostDisplayEndsTheSameWay()
     QProcess x;
     x.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
     QVERIFY(x.waitForStarted());
-    QTest::qWaitFor([&] { return x.canReadLine() || x.state() == QProcess::NotRunning; }, 60000);
+    (void)QTest::qWaitFor([&] { return x.canReadLine() || x.state() == QProcess::NotRunning; }, 60000);
     const QString display = QString::fromLatin1(x.readLine()).trimmed();
     QVERIFY2(!display.isEmpty(), "Xvfb gave no display");
 

@@ -329,9 +329,9 @@ private slots:
     {
         QStandardItemModel grid(0, 8);
         QList<QStandardItem*> items;
-        for (const QString& t :
+        for (const char* t :
              {"Sala", "05-03-2024", "10:00", "05-03-2024", "12:00", "Kowalski Jan", "opis", "inne"})
-            items << new QStandardItem(t);
+            items << new QStandardItem(QString::fromUtf8(t));
         grid.appendRow(items);
         TReportRun run;
         run.grid = &grid;
