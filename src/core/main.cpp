@@ -1,4 +1,5 @@
 #include "FirebirdRoot.h"
+#include "LockWaitWindow.h"
 #include "MainWindow.h"
 #include "Organizer.h"
 #include "PlenmarkApplication.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         return 0;
     }
     InstallQtMessenger();
+    TLockWaitWindow::Install();
 
     TOrganizer organizer(QCoreApplication::applicationDirPath());
     splash->finishLater();

@@ -142,15 +142,20 @@ static QByteArray lockTimeout(int seconds)
     return b;
 }
 
+static char waitMode(int lockTimeoutSeconds)
+{
+    return char(lockTimeoutSeconds > 0 ? isc_tpb_wait : isc_tpb_nowait);
+}
+
 QByteArray serverDefaults(int lockTimeoutSeconds)
 {
     return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_concurrency) + char(isc_tpb_write) +
-           char(isc_tpb_wait) + lockTimeout(lockTimeoutSeconds);
+           waitMode(lockTimeoutSeconds) + lockTimeout(lockTimeoutSeconds);
 }
 
 QByteArray readCommittedWrite(int lockTimeoutSeconds)
 {
-    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_write) + char(isc_tpb_wait) +
+    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_write) + waitMode(lockTimeoutSeconds) +
            char(isc_tpb_read_committed) + char(isc_tpb_rec_version) + lockTimeout(lockTimeoutSeconds);
 }
 } // namespace Tpb
