@@ -1,5 +1,6 @@
 #include "FbClient.h"
 #include "FirebirdRoot.h"
+#include "LongOperation.h"
 
 #include <ibase.h>
 
@@ -690,6 +691,9 @@ void TDbStatement::bindParams()
 
 void TDbStatement::execute()
 {
+    // a long operation's window answers between statements and rows; stopped, the
+    // caller's transaction or unit of work rolls back what it holds
+    JobCheckpoint();
     ensurePrepared();
     if (!m_tr || !m_tr->isActive())
         throw TDbError(QStringLiteral("Transakcja nie jest aktywna"), 0, 0);
@@ -722,6 +726,7 @@ bool TDbStatement::fetch()
 {
     if (!m_open)
         return false;
+    JobCheckpoint();
     if (d->singletonPending) {
         d->singletonPending = false;
         return true;
