@@ -18,8 +18,8 @@
 namespace
 {
 enum class Answer {
-    Stop,      // the user presses "Przerwij" at the first word
-    BLetsGo,   // B rolls back during the first pause
+    Stop,       // the user presses "Przerwij" at the first word
+    BLetsGo,    // B rolls back during the first pause
     KeepWaiting // the wait runs out
 };
 
@@ -212,7 +212,7 @@ void TestDbLockWait::windowShowsWordsAndStops()
     QVERIFY(modal);
     QVERIFY(r.stopped);
     QVERIFY(r.attempts >= 1);
-    QVERIFY(!window.box());  // gone with the wait
+    QVERIFY(!window.box()); // gone with the wait
     QVERIFY(messenger.calls.isEmpty());
     QVERIFY(!m_tdb->scalar(QStringLiteral("SELECT 1 FROM DICTIONARY WHERE IDDICTIONARY=501")).isValid());
     m_held->commit();

@@ -93,8 +93,8 @@ void TLongOperation::answer()
 {
     if (!m_box && m_since.elapsed() >= kShowAfterMs) {
         QWidget* parent = m_parent ? m_parent->window() : QApplication::activeWindow();
-        m_box = new TProgressBox(parent, m_caption, m_step.isEmpty() ? QStringLiteral("Proszę czekać…") : m_step,
-                                 m_stoppable);
+        m_box = new TProgressBox(parent, m_caption,
+                                 m_step.isEmpty() ? QStringLiteral("Proszę czekać…") : m_step, m_stoppable);
         m_box->setProgress(m_done, m_total);
         QObject::connect(m_box, &TProgressBox::stopPressed, m_box, [this] {
             m_stopped = true;

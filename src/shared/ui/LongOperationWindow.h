@@ -66,8 +66,7 @@ public:
 
     // Runs job as one long operation: true when it ran to its end, false when the
     // user stopped it (TJobStopped).
-    template <class F>
-    static bool Run(QWidget* parent, const QString& caption, bool stoppable, F&& job)
+    template <class F> static bool Run(QWidget* parent, const QString& caption, bool stoppable, F&& job)
     {
         TLongOperation op(parent, caption, stoppable);
         try {
