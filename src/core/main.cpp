@@ -2,6 +2,7 @@
 #include "ErrorLog.h"
 #include "FbClient.h"
 #include "FirebirdRoot.h"
+#include "LockWaitWindow.h"
 #include "MainWindow.h"
 #include "Messenger.h"
 #include "Organizer.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         return 0;
     }
     InstallQtMessenger();
+    TLockWaitWindow::Install();
 
     int status = 0;
     {

@@ -93,8 +93,9 @@ QString oneLine(const QString& s)
 
 TmyDataBase::TmyDataBase()
     : FBTransaction(&DataBase, Tpb::readCommittedRead()),
-      DBFTransaction(&DataBase, Tpb::serverDefaults(kLockTimeoutSeconds)),
-      DBFMySqlTransaction(&DataBase, Tpb::readCommittedWrite(kLockTimeoutSeconds)),
+      DBFTransaction(&DataBase, Tpb::serverDefaults(kLockWaitStepSeconds)),
+      DBFMySqlTransaction(&DataBase, Tpb::readCommittedWrite(kLockWaitStepSeconds)),
+      // key allocation is no unit of work (nothing retries it): it keeps the whole wait
       DBFGetKeyTransaction(&DataBase, Tpb::readCommittedWrite(kLockTimeoutSeconds)),
       mySQL(&DataBase, &DBFMySqlTransaction), DBFWorkingSQL(&DataBase, &DBFTransaction),
       DBFWorkingSelectSQL(&DataBase, &DBFTransaction),

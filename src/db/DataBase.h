@@ -51,9 +51,15 @@ struct TGlobalNote {
 class TmyDataBase
 {
 public:
-    // The lock time-out of the three writing transactions: a statement that waits
-    // longer for another transaction's lock fails and its unit of work rolls back.
+    // The longest a unit of work waits for another workstation in all (its retry
+    // policy's total time), and the lock time-out of a transaction outside the units.
     static constexpr int kLockTimeoutSeconds = 30;
+    // The lock time-out of the units' two transactions: a statement waits this long
+    // for another transaction's lock (and goes on as soon as that one ends), then
+    // fails; its unit of work rolls back, pauses with the window answering and the
+    // user able to stop (TLockWaitHook), and runs again. The server ends a one-second
+    // wait after half a second to two seconds.
+    static constexpr int kLockWaitStepSeconds = 1;
     static constexpr int kGlobalNoteCount = 30;
 
     TmyDataBase();
@@ -81,8 +87,8 @@ public:
     TDataSet DBFGetKey;               // SELECT NEWKEY FROM GET_KEY(:GENTYPE);
 
     // --- units of work
-    // The lock time-out of the three writing transactions, kLockTimeoutSeconds unless
-    // set (tests shorten it); refused while one of them is active.
+    // The lock time-out of the three writing transactions, kLockWaitStepSeconds unless
+    // set; refused while one of them is active.
     void SetLockTimeout(int seconds);
     int LockTimeout() const { return m_lockTimeout; }
     TRetryPolicy UnitRetry;                            // how a unit meets a lock conflict
@@ -155,7 +161,7 @@ private:
     QHash<QString, QString> m_dictionaryLists; // kind -> list name
     QHash<QString, TSlottedList> m_slotted;
     QHash<QString, TStatementTemplate> m_templates;
-    int m_lockTimeout = kLockTimeoutSeconds;
+    int m_lockTimeout = kLockWaitStepSeconds;
     bool m_unitRunning = false;
 };
 

@@ -1,5 +1,6 @@
 #include "FbClient.h"
 #include "FirebirdRoot.h"
+#include "LongOperation.h"
 #include "platform/TermSignals.h"
 
 #include <ibase.h>
@@ -254,15 +255,20 @@ static QByteArray lockTimeout(int seconds)
     return b;
 }
 
+static char waitMode(int lockTimeoutSeconds)
+{
+    return char(lockTimeoutSeconds > 0 ? isc_tpb_wait : isc_tpb_nowait);
+}
+
 QByteArray serverDefaults(int lockTimeoutSeconds)
 {
     return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_concurrency) + char(isc_tpb_write) +
-           char(isc_tpb_wait) + lockTimeout(lockTimeoutSeconds);
+           waitMode(lockTimeoutSeconds) + lockTimeout(lockTimeoutSeconds);
 }
 
 QByteArray readCommittedWrite(int lockTimeoutSeconds)
 {
-    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_write) + char(isc_tpb_wait) +
+    return QByteArray() + char(isc_tpb_version3) + char(isc_tpb_write) + waitMode(lockTimeoutSeconds) +
            char(isc_tpb_read_committed) + char(isc_tpb_rec_version) + lockTimeout(lockTimeoutSeconds);
 }
 } // namespace Tpb
@@ -812,6 +818,9 @@ void TDbStatement::bindParams()
 
 void TDbStatement::execute()
 {
+    // a long operation's window answers between statements and rows; stopped, the
+    // caller's transaction or unit of work rolls back what it holds
+    JobCheckpoint();
     ensurePrepared();
     if (!m_tr || !m_tr->isActive())
         throw TDbError(QStringLiteral("Transakcja nie jest aktywna"), 0, 0);
@@ -844,6 +853,7 @@ bool TDbStatement::fetch()
 {
     if (!m_open)
         return false;
+    JobCheckpoint();
     if (d->singletonPending) {
         d->singletonPending = false;
         return true;

@@ -100,7 +100,8 @@ private:
 // Only writers wait, and at most their lock time-out.
 namespace Tpb
 {
-QByteArray readCommittedRead();                    // read, nowait, read committed, record versions: the lists
+QByteArray readCommittedRead(); // read, nowait, read committed, record versions: the lists
+// A lock time-out of 0 seconds: nowait, a locked row fails the statement at once.
 QByteArray serverDefaults(int lockTimeoutSeconds); // concurrency, write, wait + lock time-out
 // write, wait, read committed, record versions + lock time-out
 QByteArray readCommittedWrite(int lockTimeoutSeconds);

@@ -79,13 +79,36 @@ int TRetryPolicy::pauseAfter(int attempt) const
     return int(step / 2 + QRandomGenerator::global()->bounded(step - step / 2 + 1));
 }
 
+namespace
+{
+TLockWaitHook* g_lockWaitHook = nullptr;
+} // namespace
+
+void SetLockWaitHook(TLockWaitHook* hook)
+{
+    g_lockWaitHook = hook;
+}
+
+TLockWaitHook* LockWaitHook()
+{
+    return g_lockWaitHook;
+}
+
+QString UnitStoppedText()
+{
+    return QStringLiteral("Przerwano oczekiwanie na zwolnienie danych przez inne stanowisko. Zmiana nie "
+                          "została zapisana.");
+}
+
 bool GaveUpOnConflict(const TWorkResult& r)
 {
-    return r.status == TWorkStatus::Failed && r.error.isLockConflict();
+    return r.status == TWorkStatus::Failed && !r.stopped && r.error.isLockConflict();
 }
 
 QString UnitFailureText(const TWorkResult& r)
 {
+    if (r.stopped)
+        return UnitStoppedText();
     return GaveUpOnConflict(r) ? ConflictMessage() : UnexpectedErrorText(r.error.message());
 }
 
@@ -107,8 +130,9 @@ TDbTransaction& transactionOf(TmyDataBase& db, TUnitRole role)
 
 TWorkResult failed(TWorkResult r, const TUnitOptions& options)
 {
-    // the run has ended before the error box opens its event loop
-    if (options.report)
+    // the run has ended before the error box opens its event loop; a wait the user
+    // stopped needs no box
+    if (options.report && !r.stopped)
         ReportUnitFailure(r, options.siteCode);
     return r;
 }
@@ -135,6 +159,17 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
     const int attempts = qMax(1, policy.attempts);
     QElapsedTimer since;
     since.start();
+    TLockWaitHook* const hook = g_lockWaitHook;
+    bool waited = false; // the hook has been called: it hears when the wait is over
+    struct WaitOver {
+        TLockWaitHook* hook;
+        const bool& waited;
+        ~WaitOver()
+        {
+            if (hook && waited)
+                hook->waitOver();
+        }
+    } waitOver{hook, waited};
     for (int attempt = 1;; ++attempt) {
         r.attempts = attempt;
         r.started = false;
@@ -156,8 +191,15 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
             break;
         if (policy.beforeRetry)
             policy.beforeRetry(attempt, r.error);
-        if (pause > 0)
+        if (hook) {
+            waited = true;
+            if (!hook->pause(since.elapsed(), pause)) {
+                r.stopped = true;
+                break;
+            }
+        } else if (pause > 0) {
             QThread::msleep(static_cast<unsigned long>(pause));
+        }
     }
     r.status = TWorkStatus::Failed;
     return failed(r, options);

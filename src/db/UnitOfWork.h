@@ -45,13 +45,15 @@ enum class TUnitRole {
 // office of ten through, and the random pauses keep the losers of one commit from all
 // coming back at the same moment.
 struct TRetryPolicy {
-    int attempts = 10;       // runs of the function in all, the first one included
+    // Runs of the function in all, the first one included. A row held for long costs
+    // one run per pause, so the total time below is what ends such a wait.
+    int attempts = 100;
     int firstPauseMs = 50;   // the pause step before the second run; it doubles before each further one
     int maxPauseMs = 800;    // the step grows no further
     bool randomPause = true; // each pause drawn between half its step and the whole step
     // No further run starts once this much has passed since the first one began (the
     // runs' own lock waits included): the user waits a bounded time.
-    int maxTotalMs = 20000;
+    int maxTotalMs = 30000;
     // Called after a conflicting run was rolled back, before the pause (attempt: the run
     // that conflicted, 1 for the first).
     std::function<void(int attempt, const TDbError& conflict)> beforeRetry;
@@ -59,6 +61,26 @@ struct TRetryPolicy {
     // The pause before the run after `attempt` (1 for the first run), in milliseconds.
     int pauseAfter(int attempt) const;
 };
+
+// The window's side of a unit that waits for another workstation's row. The unit
+// calls it on the thread it runs on, between its runs, after the conflicting run was
+// rolled back (nothing of the unit is held meanwhile). The programs install a small
+// window ("Czekam na zwolnienie danych przez inne stanowisko…" with "Przerwij");
+// without one the unit just sleeps the pause.
+class TLockWaitHook
+{
+public:
+    virtual ~TLockWaitHook() = default;
+    // Pauses pauseMs (0: only lets pending events through) while the window keeps
+    // answering; waitedMs is the time since the unit's first run began. False: the
+    // user asked to stop waiting, the unit gives up with nothing written.
+    virtual bool pause(qint64 waitedMs, int pauseMs) = 0;
+    // The unit waits no more: it committed, gave up or was stopped.
+    virtual void waitOver() = 0;
+};
+// The process-wide hook (not owned; nullptr: none).
+void SetLockWaitHook(TLockWaitHook* hook);
+TLockWaitHook* LockWaitHook();
 
 struct TUnitOptions {
     TUnitRole role = TUnitRole::Write;
@@ -68,7 +90,7 @@ struct TUnitOptions {
 
 enum class TWorkStatus {
     Committed,
-    Failed,  // rolled back (after the retries when it was a lock conflict)
+    Failed,  // rolled back (after the retries when it was a lock conflict, or stopped by the user)
     Refused, // not run: another unit of the data module was running
 };
 
@@ -77,6 +99,7 @@ struct TWorkResult {
     TDbError error{QString()}; // why it did not commit
     int attempts = 0;          // runs of the function
     bool started = false;      // the last run got its transaction started
+    bool stopped = false;      // the user stopped the wait for another workstation (not reported)
     bool ok() const { return status == TWorkStatus::Committed; }
     explicit operator bool() const { return ok(); }
 };
@@ -116,6 +139,8 @@ private:
 void ReportUnitFailure(const TWorkResult& r, qint64 siteCode);
 // The text that report shows the user.
 QString UnitFailureText(const TWorkResult& r);
+// The text of a result the user stopped while it waited for another workstation.
+QString UnitStoppedText();
 // Whether r gave up on another workstation's change (retries used up).
 bool GaveUpOnConflict(const TWorkResult& r);
 

@@ -3,6 +3,7 @@
 #include "DataBase.h"
 #include "ErrorLog.h"
 #include "IniFile.h"
+#include "LongOperation.h"
 #include "Messenger.h"
 #include "PersonnelFile.h"
 #include "QBExportToCSV.h"
@@ -235,6 +236,7 @@ bool TEmployeeImport::ReadSheet(const QByteArray& bytes, QChar separator, QList<
     QStringList fields;
     QString line;
     while (pos < n) {
+        JobCheckpoint(); // a large sheet: the window answers between lines
         qsizetype end = text.indexOf(u'\n', pos);
         if (end < 0)
             end = n;
@@ -410,6 +412,7 @@ bool TEmployeeImport::Verify()
         numbers.reserve(rows);
         found.reserve(rows);
         for (int row = firstDataRow(); row <= rows; ++row) {
+            JobCheckpoint();
             const QStringView number = viewOf(row, kIdEmployee);
             const size_t hash = qHash(number, seed);
             int& head = numbers[hash]; // 0 for a new hash
@@ -528,6 +531,7 @@ bool TEmployeeImport::Verify()
     };
 
     for (int row = firstDataRow(); row <= rows; ++row) {
+        JobCheckpoint();
         const QString fault = check(row, m_verified[row - 1]);
         if (fault.isEmpty()) {
             m_sheet.status[row - 1] = kOk;

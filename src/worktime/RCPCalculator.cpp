@@ -3,6 +3,7 @@
 #include "DataBase.h"
 #include "DateUtils.h"
 #include "ErrorLog.h"
+#include "LongOperation.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ void TRCPCalculator::sumProjects()
     m_projects.clear();
     m_projectIndex.clear();
     for (const TTaskTime& t : std::as_const(m_tasks)) {
+        JobCheckpoint();
         const QPair<int, QString> key{t.project, t.employee};
         auto it = m_projectIndex.constFind(key);
         int row;

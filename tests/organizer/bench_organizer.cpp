@@ -8,6 +8,7 @@
 //   build/tests/bench_organizer [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
+#include "BenchStall.h"
 #include "Clock.h"
 #include "DataBase.h"
 #include "DateUtils.h"
@@ -19,7 +20,7 @@
 #include "TestEnv.h"
 #include "UserRightsFactory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -109,7 +110,7 @@ int dayWithDueRows(TmyDataBase& db, int target, const QString& employee, int* du
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int scale = Bench::ScaleArgument(argc, argv);
     if (scale < 0)
         return 2;
@@ -188,10 +189,12 @@ int main(int argc, char** argv)
     atLogin.setMembership(tree.Membership());
     QList<qint64> run, reference, login, queriesOnly;
     int lines = 0, loginLines = 0, queries = 0, bareRows = 0;
+    Bench::StallMeter checkStall, loginStall;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
-        const QStringList out = check.Run(worker);
+        QStringList out;
+        checkStall.run([&] { out = check.Run(worker); });
         run << t.nsecsElapsed();
         lines = int(out.size());
         queries = check.queriesRun();
@@ -208,7 +211,7 @@ int main(int argc, char** argv)
         queriesOnly << t.nsecsElapsed() - rebuilt;
 
         t.restart();
-        loginLines = int(atLogin.Run(worker).size());
+        loginStall.run([&] { loginLines = int(atLogin.Run(worker).size()); });
         login << t.nsecsElapsed();
     }
     Clock::reset();
@@ -234,5 +237,7 @@ int main(int argc, char** argv)
     std::printf("deadline check at log-in (no tree): %.1f ms\n", l);
     Bench::Report("deadline_check", c, r, kCheckLimit);
     Bench::Report("deadline_check_login", l, q, kCheckLimit);
+    checkStall.report("deadline_check_stall");
+    loginStall.report("deadline_login_stall");
     return 0;
 }

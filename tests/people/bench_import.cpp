@@ -6,13 +6,14 @@
 //   build/tests/bench_import [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
+#include "BenchStall.h"
 #include "DataBase.h"
 #include "EmployeeImport.h"
 #include "ScriptedMessenger.h"
 #include "TestEnv.h"
 #include "TextCodec.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,7 +94,7 @@ bool removeNewPeople(TmyDataBase& db)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int scale = Bench::ScaleArgument(argc, argv);
     if (scale < 0)
         return 2;
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
     TEmployeeImport imp(db, dir.path());
 
     QList<qint64> read, loaded, lookups, verified;
+    Bench::StallMeter loadStall, verifyStall;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer t;
         t.start();
@@ -136,7 +138,9 @@ int main(int argc, char** argv)
         read << t.nsecsElapsed();
 
         t.restart();
-        if (imp.Load(sheetFile, QStringLiteral(";"), true) != TEmployeeImport::LoadResult::Loaded)
+        TEmployeeImport::LoadResult lr{};
+        loadStall.run([&] { lr = imp.Load(sheetFile, QStringLiteral(";"), true); });
+        if (lr != TEmployeeImport::LoadResult::Loaded)
             return 1;
         loaded << t.nsecsElapsed();
     }
@@ -162,7 +166,9 @@ int main(int argc, char** argv)
         lookups << t.nsecsElapsed();
 
         t.restart();
-        if (!imp.Verify()) {
+        bool verifiedOk = false;
+        verifyStall.run([&] { verifiedOk = imp.Verify(); });
+        if (!verifiedOk) {
             std::fprintf(stderr, "verification failed: %s\n", qPrintable(imp.sheet().remarks.value(0)));
             return 1;
         }
@@ -198,6 +204,8 @@ int main(int argc, char** argv)
     std::printf("bare inserts       %.1f ms\nimport             %.1f ms\n", b, i);
     Bench::Report("import_load", l, r, kLoadLimit);
     Bench::Report("import_verify", v, q, kVerifyLimit);
+    loadStall.report("import_load_stall");
+    verifyStall.report("import_verify_stall");
     Bench::Report("import_insert", i, b, kImportLimit);
     return 0;
 }

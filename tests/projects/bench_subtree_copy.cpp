@@ -6,6 +6,7 @@
 //   build/tests/bench_subtree_copy [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
+#include "BenchStall.h"
 #include "DataBase.h"
 #include "Options.h"
 #include "ProjectArchive.h"
@@ -13,7 +14,7 @@
 #include "TestEnv.h"
 #include "UserRightsFactory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 
@@ -139,7 +140,7 @@ qint64 bareQuery(TmyDataBase& db, const QString& sql, int* rows)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int scale = Bench::ScaleArgument(argc, argv);
     if (scale < 0)
         return 2;
@@ -191,12 +192,15 @@ int main(int argc, char** argv)
         counts[QLatin1String(table)] = countRows(db, QLatin1String(table));
     QList<qint64> pastes, bare;
     TSubtreeCopy copy(db, options);
+    Bench::StallMeter stall;
     for (int run = 0; run < kRuns; ++run) {
         const int before = db.GetKey(TKeyFamily::ProjectElements);
         QElapsedTimer t;
         t.start();
-        const TPasteResult r =
-            copy.Paste({kProject, 0}, TNodeData{kProject, kProject, 0, 0, 2, 0}, TPasteMode::Plain);
+        TPasteResult r;
+        stall.run([&] {
+            r = copy.Paste({kProject, 0}, TNodeData{kProject, kProject, 0, 0, 2, 0}, TPasteMode::Plain);
+        });
         pastes << t.nsecsElapsed();
         if (r.result != TCommandResult::Done || r.selectKey <= before)
             return 1;
@@ -240,6 +244,7 @@ int main(int argc, char** argv)
                 "bare %.1f ms\n",
                 elements, rowsPerCopy, p, b, rows, l, lb);
     Bench::Report("subtree_paste", p, b, kPasteLimit);
+    stall.report("subtree_paste_stall");
     Bench::Report("archive_list", l, lb, kArchiveListLimit);
     return 0;
 }

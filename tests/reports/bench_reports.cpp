@@ -10,6 +10,7 @@
 //   build/tests/bench_reports [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
+#include "BenchStall.h"
 #include "DataBase.h"
 #include "Options.h"
 #include "RCPCalculator.h"
@@ -180,10 +181,13 @@ int main(int argc, char** argv)
         QList<qint64> builds, bares;
         int pages = 0, statements = 0, rows = 0;
         std::optional<reports::ReportDocument> last;
+        Bench::StallMeter stall;
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer t;
             t.start();
-            const auto doc = module.Build(QLatin1String(c.object), folder + QLatin1String(c.file), c.run);
+            std::optional<reports::ReportDocument> doc;
+            stall.run(
+                [&] { doc = module.Build(QLatin1String(c.object), folder + QLatin1String(c.file), c.run); });
             builds << t.nsecsElapsed();
             if (!doc) {
                 std::fprintf(stderr, "%s: no document\n", c.name);
@@ -256,6 +260,7 @@ int main(int argc, char** argv)
             c.name, firstPageMs, painted, measured + firstPageMs, double(pdf.nsecsElapsed()) / 1e6,
             qlonglong(QFileInfo(env.root() + QStringLiteral("/bench.pdf")).size()));
         Bench::Report(c.name, measured, reference, kLimit);
+        stall.report(qPrintable(QLatin1String(c.name) + QLatin1String("_stall")));
         Bench::Report(qPrintable(QLatin1String(c.name) + QLatin1String("_preview")), firstPageMs, kPreviewMs,
                       1.0);
     }

@@ -6,6 +6,7 @@
 //   build/tests/bench_worktime [tiny|full|scale]
 #include "BenchOffice.h"
 #include "BenchReport.h"
+#include "BenchStall.h"
 #include "Clock.h"
 #include "DataBase.h"
 #include "DataSet.h"
@@ -16,7 +17,7 @@
 #include "UserRightsFactory.h"
 #include "WorkTime.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -107,7 +108,7 @@ WriteTimes measureWrites(TmyDataBase& db, TUserRightsFactory& rights, int task, 
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int scale = Bench::ScaleArgument(argc, argv);
     if (scale < 0)
         return 2;
@@ -143,11 +144,12 @@ int main(int argc, char** argv)
     QList<qint64> query, calculate;
     int rows = 0;
     TRCPCalculator calc(db);
+    Bench::StallMeter stall;
     for (int i = 0; i < kRuns; ++i) {
         query << bareQuery(db, &rows);
         QElapsedTimer t;
         t.start();
-        calc.Calculate();
+        stall.run([&] { calc.Calculate(); });
         calculate << t.nsecsElapsed();
     }
     if (rows != shape.intervals * kGrowth || calc.taskTimes().isEmpty()) {
@@ -205,6 +207,7 @@ int main(int argc, char** argv)
     std::printf("Stop    office %.2f ms, empty %.2f ms\n", office.stop, bare.stop);
     std::printf("Refresh office %.2f ms, empty %.2f ms\n", office.refresh, bare.refresh);
     Bench::Report("rcp_calculate", c, q, kCalculateLimit);
+    stall.report("rcp_calculate_stall");
     Bench::Report("rcp_lookups", lookups, kLookupBudgetMs, 1.0);
     Bench::Report("rcp_start", office.start, bare.start, kWriteLimit);
     Bench::Report("rcp_stop", office.stop, bare.stop, kWriteLimit);

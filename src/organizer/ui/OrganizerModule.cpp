@@ -20,6 +20,7 @@
 #include "TfSelectEmployee.h"
 #include "TodoPage.h"
 #include "UserRightsFactory.h"
+#include "ui/LongOperationWindow.h"
 #include "ui/MessageForms.h"
 
 #include <QAction>
@@ -127,11 +128,14 @@ TDeadlineSettings TOrganizerModule::settings() const
 void TOrganizerModule::RunDeadlineCheck(bool silent)
 {
     m_check.setSettings(settings());
+    // Stopping is safe while the check only reads; a tree it rebuilds is not left half-filled.
+    bool stoppable = true;
     if (m_projects) {
         TProjectsPage* p = m_projects;
         if (p->treeRows().held()) {
             m_check.setTree([p] { p->RebuildAndSelect(p->currentKey()); },
                             [p](int key) { return p->treePanel()->ContainsKey(key); });
+            stoppable = false;
         } else {
             // No tree has read the tree query yet (the check at log-in): the rows are
             // tested by the rule the tree will apply, and the tree is read when
@@ -139,8 +143,13 @@ void TOrganizerModule::RunDeadlineCheck(bool silent)
             m_check.setMembership(p->treePanel()->treeAsIs().Membership());
         }
     }
-    const QStringList lines =
-        m_check.Run(m_ctx.rights.IsBuiltInAdmin() ? QString() : m_ctx.rights.EmployeeKey());
+    QStringList lines;
+    const QString employee = m_ctx.rights.IsBuiltInAdmin() ? QString() : m_ctx.rights.EmployeeKey();
+    if (!TLongOperation::Run(m_ctx.window, QStringLiteral("Sprawdzenie terminów"), stoppable, [&] {
+            JobStep(QStringLiteral("Sprawdzam terminy…"));
+            lines = m_check.Run(employee);
+        }))
+        return; // stopped: nothing shown
     if (!lines.isEmpty()) {
         m_checkWindow->setLines(lines);
         m_checkWindow->exec();

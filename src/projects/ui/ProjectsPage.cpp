@@ -11,6 +11,7 @@
 #include "ProjectTreeModel.h"
 #include "ProjectTreePanel.h"
 #include "Shell.h"
+#include "ui/LongOperationWindow.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -655,7 +656,14 @@ void TProjectsPage::copyTreeClick()
 void TProjectsPage::paste(TPasteMode mode)
 {
     projektDetaleExit();
-    const TPasteResult r = m_copy.Paste(m_copySource, currentData(), mode);
+    TPasteResult r;
+    // the copy is one unit of work: stopped before its commit it rolls back whole
+    if (!TLongOperation::Run(nullptr, QStringLiteral("Wklejanie"), true,
+                             [&] { r = m_copy.Paste(m_copySource, currentData(), mode); })) {
+        RebuildAndSelect(m_currentKey);
+        UpdateTreeMenu();
+        return;
+    }
     if (r.result == TCommandResult::Done)
         RebuildAndSelect(r.selectKey);
     else if (r.result == TCommandResult::Failed)

@@ -1,4 +1,5 @@
 #include "ReportEngine.h"
+#include "LongOperation.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -547,6 +548,7 @@ private:
         bool any = false;
         source->first();
         while (!m_stopped && !source->eof()) {
+            JobCheckpoint(); // the window answers between rows
             if (!any) {
                 if (g.header) {
                     place(evaluate(*g.header));

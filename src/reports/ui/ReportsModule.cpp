@@ -13,6 +13,7 @@
 #include "ResourcesModule.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
+#include "ui/LongOperationWindow.h"
 #include "ui/MessageForms.h"
 
 #include <QPushButton>
@@ -84,11 +85,17 @@ TReportsModule::TReportsModule(TOrganizerContext& ctx, TProjectsPage* projects, 
             env.reservationsGrid = resources->reservationsPage()->gridModel();
     }
     TDMRaporty* data = m_data.get();
-    env.build = [data](const QString& object, const QString& file, const TReportRun& run) {
-        const TBusyCursor busy; // the largest reports take seconds to read and lay out
-        return data->Build(object, file, run);
-    };
     QWidget* window = ctx.window;
+    env.build = [data, window](const QString& object, const QString& file, const TReportRun& run) {
+        const TBusyCursor busy; // the largest reports take seconds to read and lay out
+        std::optional<ReportDocument> doc;
+        // reading and laying out only read: stopped, the report is simply not shown
+        TLongOperation::Run(window, QStringLiteral("Raporty"), true, [&] {
+            JobStep(QStringLiteral("Czytam dane i układam raport…"));
+            doc = data->Build(object, file, run);
+        });
+        return doc;
+    };
     env.preview = [window](const ReportDocument& doc, const QString& title) {
         ReportDocument shown = doc;
         shown.title = title;

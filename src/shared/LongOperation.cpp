@@ -1,0 +1,28 @@
+#include "LongOperation.h"
+
+namespace
+{
+TJobControl* g_job = nullptr;
+} // namespace
+
+TJobControl* CurrentJob()
+{
+    return g_job;
+}
+
+void SetCurrentJob(TJobControl* job)
+{
+    g_job = job;
+}
+
+void JobStep(const QString& text)
+{
+    if (g_job)
+        g_job->setStep(text);
+}
+
+void JobProgress(qint64 done, qint64 total)
+{
+    if (g_job)
+        g_job->setProgress(done, total);
+}
