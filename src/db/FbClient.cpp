@@ -361,6 +361,13 @@ void TDbConnection::attach(const QString& location, const QString& user, const Q
         ThrowStatus(st);
     m_handle = h;
     m_location = location;
+    m_user = user;
+    m_password = password;
+}
+
+void TDbConnection::attachLike(const TDbConnection& other)
+{
+    attach(other.m_location, other.m_user, other.m_password);
 }
 
 void TDbConnection::setForcedWrites(const QString& location, const QString& user, const QString& password,
@@ -405,6 +412,8 @@ void TDbConnection::create(const QString& location, const QString& user, const Q
         ThrowStatus(st);
     m_handle = h;
     m_location = location;
+    m_user = user;
+    m_password = password;
 }
 
 void TDbConnection::detach()

@@ -53,6 +53,10 @@ public:
 
     // location: a local file (embedded engine) or host:/path on a server.
     void attach(const QString& location, const QString& user, const QString& password);
+    // A second attachment of this workstation to the database `other` is attached to,
+    // with its credentials (kept in memory only, never written): a long read on a
+    // thread of its own uses one, as an attachment serves one thread at a time.
+    void attachLike(const TDbConnection& other);
     // Attaches once as the owner to switch the synchronous writes of the database on or off.
     static void setForcedWrites(const QString& location, const QString& user, const QString& password,
                                 bool on);
@@ -88,6 +92,8 @@ private:
 
     unsigned int m_handle = 0;
     QString m_location;
+    QString m_user;
+    QString m_password;
     int m_connectTimeout;
     QList<TDbTransaction*> m_transactions;
     QList<TDbStatement*> m_statements;

@@ -2,7 +2,9 @@
 
 namespace
 {
-TJobControl* g_job = nullptr;
+// Per thread: the operation runs on the window's thread; a worker thread it starts
+// (a long read on an attachment of its own) has none and never touches the window.
+thread_local TJobControl* g_job = nullptr;
 } // namespace
 
 TJobControl* CurrentJob()

@@ -31,7 +31,8 @@ public:
     virtual void setProgress(qint64 done, qint64 total) = 0; // total 0: not known
 };
 
-// The control of the operation now running (not owned), nullptr when none runs.
+// The control of the operation now running on this thread (not owned), nullptr when
+// none runs.
 TJobControl* CurrentJob();
 void SetCurrentJob(TJobControl* job);
 

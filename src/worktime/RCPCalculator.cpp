@@ -5,6 +5,11 @@
 #include "ErrorLog.h"
 #include "LongOperation.h"
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 namespace
 {
 // A time code as a time of day; invalid for 12:75 or 25:00.
@@ -54,6 +59,72 @@ QString TRCPCalculator::IntervalQuery()
                           "R.DATEEND, R.TIMEEND");
 }
 
+namespace
+{
+struct IntervalRow {
+    int project;
+    int task;
+    QString employee;
+    int dateStart, timeStart, dateEnd, timeEnd;
+};
+
+void ReadRows(TDbStatement& q, QList<IntervalRow>* rows, const std::atomic<bool>* stop)
+{
+    q.setSQL(TRCPCalculator::IntervalQuery());
+    q.execute();
+    while ((!stop || !*stop) && q.fetch())
+        rows->append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(),
+                      q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()});
+}
+
+// Every interval, read on an attachment of its own in a worker thread: the server sorts
+// the whole table before the first row, and the window's thread answers meanwhile
+// (JobCheckpoint). False when no second attachment could be made.
+bool ReadOnWorker(TmyDataBase& db, QList<IntervalRow>* rows)
+{
+    if (!db.DataBase.isAttached())
+        return false; // the read on the data module's attachment reports it
+    TDbConnection second;
+    try {
+        second.attachLike(db.DataBase);
+    } catch (const TDbError&) {
+        return false;
+    }
+    std::atomic<bool> done{false};
+    std::atomic<bool> stop{false};
+    std::optional<TDbError> failure;
+    std::thread worker([&] {
+        try {
+            TDbTransaction tr(&second, Tpb::readCommittedRead());
+            tr.start();
+            TDbStatement q(&second, &tr);
+            ReadRows(q, rows, &stop);
+            q.close();
+            tr.commit();
+        } catch (const TDbError& e) {
+            failure = e;
+        }
+        done = true;
+    });
+    try {
+        while (!done) {
+            JobCheckpoint();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    } catch (...) {
+        stop = true; // the read ends at its next row; nothing is kept of it
+        worker.join();
+        second.detach();
+        throw;
+    }
+    worker.join();
+    second.detach();
+    if (failure)
+        throw *failure;
+    return true;
+}
+} // namespace
+
 void TRCPCalculator::Calculate()
 {
     m_tasks.clear();
@@ -66,34 +137,34 @@ void TRCPCalculator::Calculate()
         if (!m_tasks.isEmpty())
             m_tasks.last().minutes = running;
     };
+    QList<IntervalRow> rows;
     try {
-        if (!m_db.FBTransaction.isActive())
-            m_db.FBTransaction.start();
-        TDbStatement q(&m_db.DataBase, &m_db.FBTransaction);
-        q.setSQL(IntervalQuery());
-        q.execute();
-        while (q.fetch()) {
-            const int task = q.value(1).toInt();
-            if (m_filter && !m_filter(task))
-                continue;
-            const QString employee = q.value(2).toString();
-            if (m_tasks.isEmpty() || task != previousTask || employee != previousEmployee) {
-                closeGroup();
-                if (!m_taskIndex.contains({task, employee})) // the first row answers, as a search would
-                    m_taskIndex.insert({task, employee}, int(m_tasks.size()));
-                m_tasks.append({q.value(0).toInt(), task, employee, 0});
-                running = 0;
-                previousTask = task;
-                previousEmployee = employee;
-            }
-            running += IntervalMinutes(q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
-                                       q.value(6).toInt(), now);
+        if (!ReadOnWorker(m_db, &rows)) {
+            rows.clear();
+            if (!m_db.FBTransaction.isActive())
+                m_db.FBTransaction.start();
+            TDbStatement q(&m_db.DataBase, &m_db.FBTransaction);
+            ReadRows(q, &rows, nullptr);
         }
-        closeGroup();
     } catch (const TDbError& e) {
-        closeGroup(); // what was gathered stays
-        ReportError(e.message(), kQuerySite);
+        ReportError(e.message(), kQuerySite); // what was read before stays
     }
+    for (const IntervalRow& r : std::as_const(rows)) {
+        const int task = r.task;
+        if (m_filter && !m_filter(task))
+            continue;
+        if (m_tasks.isEmpty() || task != previousTask || r.employee != previousEmployee) {
+            closeGroup();
+            if (!m_taskIndex.contains({task, r.employee})) // the first row answers, as a search would
+                m_taskIndex.insert({task, r.employee}, int(m_tasks.size()));
+            m_tasks.append({r.project, task, r.employee, 0});
+            running = 0;
+            previousTask = task;
+            previousEmployee = r.employee;
+        }
+        running += IntervalMinutes(r.dateStart, r.timeStart, r.dateEnd, r.timeEnd, now);
+    }
+    closeGroup();
     sumProjects();
 }
 

@@ -7,6 +7,7 @@
 #include "DateUtils.h"
 #include "ErrorLog.h"
 #include "InstallationSettings.h"
+#include "LongOperation.h"
 #include "RCPCalculator.h"
 #include "ScriptedMessenger.h"
 #include "TestDatabase.h"
@@ -14,6 +15,7 @@
 #include "UserRightsFactory.h"
 #include "WorkTime.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <ctime>
@@ -144,6 +146,7 @@ private slots:
     void calculatorGroupsAndFilters();
     void calculatorCountsOverlapsInFull();
     void calculatorDatabaseError();
+    void calculatorReadsAsideWhileTheWindowAnswers();
     void durationText_data();
     void durationText();
 };
@@ -730,6 +733,61 @@ void TestWorkTime::calculatorDatabaseError()
     QCOMPARE(calc.GetTaskTime(3, "E1"), 0);
     QVERIFY(calc.projectTimes().isEmpty());
     QVERIFY(ReadAll(ErrorLogPath()).contains("541908"));
+}
+
+namespace
+{
+// Stands for the window running a long operation: counts its ticks and the threads
+// they came from, and asks to stop at a given tick.
+class CountingJob : public TJobControl
+{
+public:
+    int ticks = 0;
+    int stopAt = -1;
+    bool otherThread = false;
+    bool tick() override
+    {
+        otherThread = otherThread || QThread::currentThread() != qApp->thread();
+        return ++ticks == stopAt;
+    }
+    void setStep(const QString&) override {}
+    void setProgress(qint64, qint64) override {}
+};
+} // namespace
+
+// The intervals are read on an attachment of the calculator's own in a worker thread:
+// the window's thread goes on answering (only it ticks), the sums are the same, and a
+// stop ends the read with the data module still usable.
+void TestWorkTime::calculatorReadsAsideWhileTheWindowAnswers()
+{
+    ScriptedMessenger msg;
+    Office o;
+    QVERIFY(
+        o.open({rcp(90, 3, "E1", kToday, 800, kToday, 900), rcp(91, 5, "E1", kToday, 1000, kToday, 1200)}));
+    TRCPCalculator calc(*o.db);
+    CountingJob job;
+    SetCurrentJob(&job);
+    calc.Calculate();
+    SetCurrentJob(nullptr);
+    QVERIFY(job.ticks > 0);
+    QVERIFY(!job.otherThread);
+    QCOMPARE(calc.GetTaskTime(3, "E1"), 60);
+    QCOMPARE(calc.GetProjectTime(1, "E1"), 180);
+
+    CountingJob stopping;
+    stopping.stopAt = 1;
+    SetCurrentJob(&stopping);
+    bool stopped = false;
+    try {
+        calc.Calculate();
+    } catch (const TJobStopped&) {
+        stopped = true;
+    }
+    SetCurrentJob(nullptr);
+    QVERIFY(stopped);
+    calc.Calculate(); // the data module's attachment is untouched by the stopped read
+    QCOMPARE(calc.GetTaskTime(5, "E1"), 120);
+    QVERIFY(msg.calls.isEmpty());
 }
 
 void TestWorkTime::durationText_data()
