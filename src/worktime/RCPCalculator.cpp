@@ -150,6 +150,7 @@ void TRCPCalculator::Calculate()
         ReportError(e.message(), kQuerySite); // what was read before stays
     }
     for (const IntervalRow& r : std::as_const(rows)) {
+        JobCheckpoint();
         const int task = r.task;
         if (m_filter && !m_filter(task))
             continue;
