@@ -370,6 +370,15 @@ void TDbConnection::attachLike(const TDbConnection& other)
     attach(other.m_location, other.m_user, other.m_password);
 }
 
+void TDbConnection::cancelOperation()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = m_handle;
+    fb_cancel_operation(st, &h, fb_cancel_raise);
+}
+
 void TDbConnection::setForcedWrites(const QString& location, const QString& user, const QString& password,
                                     bool on)
 {

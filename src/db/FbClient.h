@@ -57,6 +57,9 @@ public:
     // with its credentials (kept in memory only, never written): a long read on a
     // thread of its own uses one, as an attachment serves one thread at a time.
     void attachLike(const TDbConnection& other);
+    // Asks the server to give up the statement running on this attachment (from another
+    // thread than the one running it); the statement then fails. No-op when detached.
+    void cancelOperation();
     // Attaches once as the owner to switch the synchronous writes of the database on or off.
     static void setForcedWrites(const QString& location, const QString& user, const QString& password,
                                 bool on);

@@ -1,4 +1,6 @@
 #include "ReportsData.h"
+#include "LongOperation.h"
+#include "ReadAside.h"
 
 #include "Clock.h"
 #include "DataBase.h"
@@ -290,8 +292,11 @@ public:
     {
         QHash<QString, QVector<int>> groups;
         const int c = column(name);
-        for (int r = 0; r < m_count; ++r)
+        for (int r = 0; r < m_count; ++r) {
+            if (r % 256 == 0)
+                JobCheckpoint(); // a level of the whole office is a few hundred thousand rows
             groups[textAt(r, c)].append(r);
+        }
         return groups;
     }
 
@@ -612,6 +617,38 @@ struct TDMRaporty::Impl {
     {
         qint64 site = 0;
         int counted = 0;
+        // Read aside first, on an attachment of its own in a worker thread: the server
+        // sorts a whole level of the office before the first row, and the window's thread
+        // answers meanwhile.
+        try {
+            if (ReadAside(db, [&](TDbConnection& c, TDbTransaction& tr) {
+                    tables.clear();
+                    counted = 0;
+                    queries.clear();
+                    work([&](const QString& name, const QString& sql, const QVariantMap& params,
+                             qint64 s) -> Table& {
+                        site = s;
+                        ++counted;
+                        queries.append({sql, params});
+                        TDbStatement q(&c, &tr);
+                        q.setSQL(sql);
+                        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+                            q.setParam(it.key(), it.value());
+                        q.execute();
+                        Table& t = tables[name];
+                        t.read(q);
+                        q.close();
+                        return t;
+                    });
+                })) {
+                statements += counted;
+                return true;
+            }
+        } catch (const TDbError& e) {
+            statements += counted;
+            ReportError(e.message(), site);
+            return false;
+        }
         TUnitOptions o;
         o.role = TUnitRole::AdHoc;
         o.report = false;

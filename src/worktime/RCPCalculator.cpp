@@ -4,11 +4,7 @@
 #include "DateUtils.h"
 #include "ErrorLog.h"
 #include "LongOperation.h"
-
-#include <atomic>
-#include <chrono>
-#include <optional>
-#include <thread>
+#include "ReadAside.h"
 
 namespace
 {
@@ -68,61 +64,15 @@ struct IntervalRow {
     int dateStart, timeStart, dateEnd, timeEnd;
 };
 
-void ReadRows(TDbStatement& q, QList<IntervalRow>* rows, const std::atomic<bool>* stop)
+void ReadRows(TDbStatement& q, QList<IntervalRow>* rows)
 {
     q.setSQL(TRCPCalculator::IntervalQuery());
     q.execute();
-    while ((!stop || !*stop) && q.fetch())
+    while (q.fetch())
         rows->append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(),
                       q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()});
 }
 
-// Every interval, read on an attachment of its own in a worker thread: the server sorts
-// the whole table before the first row, and the window's thread answers meanwhile
-// (JobCheckpoint). False when no second attachment could be made.
-bool ReadOnWorker(TmyDataBase& db, QList<IntervalRow>* rows)
-{
-    if (!db.DataBase.isAttached())
-        return false; // the read on the data module's attachment reports it
-    TDbConnection second;
-    try {
-        second.attachLike(db.DataBase);
-    } catch (const TDbError&) {
-        return false;
-    }
-    std::atomic<bool> done{false};
-    std::atomic<bool> stop{false};
-    std::optional<TDbError> failure;
-    std::thread worker([&] {
-        try {
-            TDbTransaction tr(&second, Tpb::readCommittedRead());
-            tr.start();
-            TDbStatement q(&second, &tr);
-            ReadRows(q, rows, &stop);
-            q.close();
-            tr.commit();
-        } catch (const TDbError& e) {
-            failure = e;
-        }
-        done = true;
-    });
-    try {
-        while (!done) {
-            JobCheckpoint();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    } catch (...) {
-        stop = true; // the read ends at its next row; nothing is kept of it
-        worker.join();
-        second.detach();
-        throw;
-    }
-    worker.join();
-    second.detach();
-    if (failure)
-        throw *failure;
-    return true;
-}
 } // namespace
 
 void TRCPCalculator::Calculate()
@@ -139,12 +89,16 @@ void TRCPCalculator::Calculate()
     };
     QList<IntervalRow> rows;
     try {
-        if (!ReadOnWorker(m_db, &rows)) {
+        // read aside: the server sorts the whole table before the first row
+        if (!ReadAside(m_db, [&rows](TDbConnection& c, TDbTransaction& tr) {
+                TDbStatement q(&c, &tr);
+                ReadRows(q, &rows);
+            })) {
             rows.clear();
             if (!m_db.FBTransaction.isActive())
                 m_db.FBTransaction.start();
             TDbStatement q(&m_db.DataBase, &m_db.FBTransaction);
-            ReadRows(q, &rows, nullptr);
+            ReadRows(q, &rows);
         }
     } catch (const TDbError& e) {
         ReportError(e.message(), kQuerySite); // what was read before stays
