@@ -295,8 +295,9 @@ void TfImportPracownik::rozpocznijClick()
 void TfImportPracownik::zapiszClick()
 {
     const QString file = m_chooseFile(true);
+    // a large log: the window answers; stopped, the earlier file stays as it was
     if (!file.isEmpty())
-        m_import.SaveLog(file);
+        TLongOperation::Run(this, windowTitle(), true, [&] { m_import.SaveLog(file); });
 }
 
 void TfImportPracownik::done(int result)
