@@ -58,7 +58,8 @@ public:
     // for another transaction's lock (and goes on as soon as that one ends), then
     // fails; its unit of work rolls back, pauses with the window answering and the
     // user able to stop (TLockWaitHook), and runs again. The server ends a one-second
-    // wait after half a second to two seconds.
+    // wait after half a second to two seconds, so the runs before the hook wants to hear
+    // of a wait do not wait at all (TLockWaitHook::hearWithinMs).
     static constexpr int kLockWaitStepSeconds = 1;
     static constexpr int kGlobalNoteCount = 30;
 

@@ -170,9 +170,33 @@ TWorkResult RunUnitOfWork(TmyDataBase& db, const TUnitOptions& options,
                 hook->waitOver();
         }
     } waitOver{hook, waited};
+    // The lock time-out of each run: none (nowait) while the hook waits to hear of a
+    // conflict, the data module's step after that; the step again once the unit is done.
+    const int quickMs = hook ? hook->hearWithinMs() : 0;
+    const auto tpbOf = [&](int seconds) {
+        return options.role == TUnitRole::AdHoc ? Tpb::readCommittedWrite(seconds)
+                                                : Tpb::serverDefaults(seconds);
+    };
+    struct StepTpb {
+        TDbTransaction& tr;
+        QByteArray step;
+        bool changed = false;
+        ~StepTpb()
+        {
+            if (changed)
+                tr.setTpb(step);
+        }
+    } stepTpb{tr, tr.tpb()};
     for (int attempt = 1;; ++attempt) {
         r.attempts = attempt;
         r.started = false;
+        if (quickMs > 0 && db.LockTimeout() > 0) {
+            const bool quick = since.elapsed() < quickMs;
+            if (quick != stepTpb.changed) {
+                tr.setTpb(quick ? tpbOf(0) : stepTpb.step);
+                stepTpb.changed = quick;
+            }
+        }
         try {
             TUnitRun run(db, tr, attempt);
             tr.start();

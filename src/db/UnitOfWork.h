@@ -77,6 +77,13 @@ public:
     virtual bool pause(qint64 waitedMs, int pauseMs) = 0;
     // The unit waits no more: it committed, gave up or was stopped.
     virtual void waitOver() = 0;
+    // How soon after a unit's first run began the window wants to hear of a wait. The
+    // server ends a lock time-out step only on its whole-second clock (a one-second
+    // step after 0.6 to 1.9 s), so the runs that begin sooner than this do not wait
+    // for locks: a conflict comes back at once and the hook hears of it within its
+    // pause. The runs after it wait in lock time-out steps, going on as soon as the
+    // other workstation's transaction ends.
+    virtual int hearWithinMs() const { return 0; }
 };
 // The process-wide hook (not owned; nullptr: none).
 void SetLockWaitHook(TLockWaitHook* hook);

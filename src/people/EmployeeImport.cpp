@@ -204,6 +204,8 @@ bool TEmployeeImport::IsUtf8Text(const QByteArray& bytes)
     const qsizetype n = bytes.size();
     bool beyondAscii = false;
     for (qsizetype i = 0; i < n;) {
+        if ((i & 0xFFFF) < 4)
+            JobCheckpoint(); // a large sheet: the window answers every 64 KB or so
         const int len = utf8SequenceAt(b, i, n);
         if (len == 0)
             return false; // most Windows-1250 sheets stop here, at their first Polish letter
@@ -220,6 +222,8 @@ bool TEmployeeImport::ReadSheet(const QByteArray& bytes, QChar separator, QList<
     const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype start = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // the byte order mark
     for (qsizetype i = start; i < bytes.size();) {
+        if ((i & 0xFFFF) < 4)
+            JobCheckpoint();
         const int len = utf8 ? utf8SequenceAt(b, i, bytes.size()) : 1;
         if (b[i] == 0x00 || len == 0 || (!utf8 && isForeignByte(b[i]))) {
             bad = i;
@@ -229,14 +233,29 @@ bool TEmployeeImport::ReadSheet(const QByteArray& bytes, QChar separator, QList<
     }
     // the lines before the faulty one are read
     const qsizetype goodEnd = bad < 0 ? bytes.size() : std::max(start, bytes.lastIndexOf('\n', bad) + 1);
-    const QByteArray good = QByteArray::fromRawData(bytes.constData() + start, goodEnd - start);
-    const QString text = utf8 ? QString::fromUtf8(good) : DecodeText(good, "WINDOWS-1250");
+    // Decoded in pieces that end with a line (no character spans a line's end), so the
+    // window answers between them.
+    QString text;
+    text.reserve(goodEnd - start);
+    constexpr qsizetype kPiece = 256 * 1024;
+    for (qsizetype from = start; from < goodEnd;) {
+        JobCheckpoint();
+        JobProgress(from, 2 * bytes.size());
+        qsizetype to = from + kPiece >= goodEnd ? goodEnd : bytes.indexOf('\n', from + kPiece) + 1;
+        if (to <= 0 || to > goodEnd)
+            to = goodEnd;
+        const QByteArray piece = QByteArray::fromRawData(bytes.constData() + from, to - from);
+        text += utf8 ? QString::fromUtf8(piece) : DecodeText(piece, "WINDOWS-1250");
+        from = to;
+    }
     const qsizetype n = text.size();
     qsizetype pos = 0;
     QStringList fields;
     QString line;
     while (pos < n) {
         JobCheckpoint(); // a large sheet: the window answers between lines
+        if ((rows->size() & 1023) == 0)
+            JobProgress(n + pos, 2 * n); // decoding was the first half
         qsizetype end = text.indexOf(u'\n', pos);
         if (end < 0)
             end = n;
@@ -266,24 +285,31 @@ void TEmployeeImport::Reset()
 TEmployeeImport::LoadResult TEmployeeImport::Load(const QString& fileName, const QString& separatorText,
                                                   bool keepMapping)
 {
-    m_buttons = {};
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
+        m_buttons = {};
         ReportError(QStringLiteral("Błąd podczas otwierania pliku. Jeśli plik otwarty jest w innym programie "
                                    "(Np. MS Excel), zamknij go i spróbuj załadować go ponownie. ") +
                         f.errorString(),
                     kOpenSite);
         return LoadResult::CannotOpen;
     }
-    m_sheet = TImportSheet();
-    m_passed.clear();
-    m_verified.clear();
+    // The previous sheet goes once the new one is read whole (or cannot be): a load the
+    // user stops leaves the grid, the mapping and the verification as they were.
+    const auto forgetSheet = [this] {
+        m_buttons = {};
+        m_sheet = TImportSheet();
+        m_passed.clear();
+        m_verified.clear();
+    };
     if (separatorText.isEmpty()) {
+        forgetSheet();
         ShowInfo(QStringLiteral("Błąd"), QStringLiteral("Niepoprawny separator kolumn!"));
         return LoadResult::BadSeparator;
     }
     const QByteArray bytes = f.readAll();
     if (bytes.isEmpty() && f.error() == QFileDevice::NoError) {
+        forgetSheet();
         // the previous sheet is gone from the grid already: nothing of it may be verified
         ShowInfo(kInfo, QStringLiteral("Arkusz .CSV jest pusty: plik nie zawiera żadnego wiersza."));
         return LoadResult::Empty;
@@ -294,12 +320,16 @@ TEmployeeImport::LoadResult TEmployeeImport::Load(const QString& fileName, const
         if (!Ask(QStringLiteral("Arkusz jest zapisany w UTF-8, a import odczytuje arkusze zapisane w "
                                 "Windows-1250; odczytany w ten sposób miałby zniekształcone polskie "
                                 "litery. Czy odczytać go jako UTF-8?"),
-                 QStringLiteral("Pytanie")))
+                 QStringLiteral("Pytanie"))) {
+            forgetSheet();
             return LoadResult::Declined;
+        }
         utf8 = true;
     }
-    const bool ok =
-        ReadSheet(bytes, separatorText.at(0), &m_sheet.rows, utf8) && f.error() == QFileDevice::NoError;
+    QList<QStringList> rows;
+    const bool ok = ReadSheet(bytes, separatorText.at(0), &rows, utf8) && f.error() == QFileDevice::NoError;
+    forgetSheet();
+    m_sheet.rows = std::move(rows);
     for (const QStringList& r : std::as_const(m_sheet.rows))
         m_sheet.fieldColumns = std::max(m_sheet.fieldColumns, int(r.size()));
     if (!ok) {
@@ -368,6 +398,28 @@ bool TEmployeeImport::Verify()
 {
     if (!m_sheet.prepared)
         return false; // no sheet was loaded whole
+    // Stopped by the user, the verification leaves the marks of the previous one (or
+    // none) and the buttons as they were: no half-verified sheet may be imported.
+    struct Restore {
+        TEmployeeImport& imp;
+        const TImportSheet sheet;
+        const QList<bool> passed;
+        const QList<Verified> verified;
+        const TImportButtons buttons;
+        const bool errorFlag;
+        bool keep = false;
+        ~Restore()
+        {
+            if (keep)
+                return;
+            imp.m_sheet.status = sheet.status;
+            imp.m_sheet.remarks = sheet.remarks;
+            imp.m_passed = passed;
+            imp.m_verified = verified;
+            imp.m_buttons = buttons;
+            imp.m_errorFlag = errorFlag;
+        }
+    } restore{*this, m_sheet, m_passed, m_verified, m_buttons, m_errorFlag};
     const int rows = int(m_sheet.rows.size());
     m_passed = QList<bool>(rows, false);
     m_verified = QList<Verified>(rows);
@@ -530,8 +582,11 @@ bool TEmployeeImport::Verify()
         return QString();
     };
 
+    JobStep(QStringLiteral("Weryfikuję arkusz .CSV…"));
     for (int row = firstDataRow(); row <= rows; ++row) {
         JobCheckpoint();
+        if ((row & 1023) == 0)
+            JobProgress(row, rows);
         const QString fault = check(row, m_verified[row - 1]);
         if (fault.isEmpty()) {
             m_sheet.status[row - 1] = kOk;
@@ -543,6 +598,7 @@ bool TEmployeeImport::Verify()
             m_errorFlag = true;
         }
     }
+    restore.keep = true;
     if (m_errorFlag)
         ShowInfo(QStringLiteral("Uwaga"),
                  QStringLiteral("Wykryto błędy weryfikacji danych. Sprawdź komentarz w "

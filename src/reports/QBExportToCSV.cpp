@@ -1,8 +1,9 @@
 #include "QBExportToCSV.h"
 
+#include "LongOperation.h"
 #include "TextCodec.h"
 
-#include <QFile>
+#include <QSaveFile>
 
 QString TQBExportToCSV::LineText(const QStringList& cells)
 {
@@ -22,8 +23,10 @@ QString TQBExportToCSV::LineText(const QStringList& cells)
 
 bool TQBExportToCSV::Write(const Table& table, const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A spreadsheet may hold the earlier export open, and the user may stop a long one:
+    // the new lines go to a file beside it, which is discarded unless written whole.
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
     // Lines are encoded and written in blocks: one converter call per line would
     // cost more than reading the list.
@@ -34,7 +37,11 @@ bool TQBExportToCSV::Write(const Table& table, const QString& fileName)
         pending.clear();
         return f.write(bytes) == bytes.size();
     };
+    qsizetype done = 0;
     for (const QStringList& row : table) {
+        JobCheckpoint(); // the window answers between rows; stopped, the file is discarded
+        if ((++done & 1023) == 0)
+            JobProgress(done, table.size());
         pending += LineText(row);
         pending += QStringLiteral("\r\n");
         if (pending.size() >= kBlock && !flush())
@@ -42,10 +49,7 @@ bool TQBExportToCSV::Write(const Table& table, const QString& fileName)
     }
     if (!pending.isEmpty() && !flush())
         return false;
-    if (!f.flush())
-        return false;
-    f.close();
-    return f.error() == QFileDevice::NoError;
+    return f.commit();
 }
 
 QString TQBExportToCSV::ProposedFileName(const QString& pageCaption)

@@ -12,8 +12,10 @@ class TQBExportToCSV
 public:
     using Table = QList<QStringList>; // the title row first
 
-    // Creates or overwrites the file. False when it cannot be created or written;
-    // the lines written before a failure stay in the file.
+    // Creates or overwrites the file. It is written beside the target and takes the
+    // target's place only once complete: false when it cannot be created or written,
+    // and TJobStopped when the user stops the running operation (a checkpoint per
+    // row), both leaving the earlier file as it was, or no file.
     static bool Write(const Table& table, const QString& fileName);
     // One line as it goes to the file (without the line end), not yet encoded.
     static QString LineText(const QStringList& cells);

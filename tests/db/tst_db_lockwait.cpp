@@ -30,6 +30,8 @@ public:
     std::function<bool(qint64 waitedMs)> answer;
     QList<qint64> waited;
     int over = 0;
+    int hearWithin = 0;
+    int hearWithinMs() const override { return hearWithin; }
     bool pause(qint64 waitedMs, int pauseMs) override
     {
         waited << waitedMs;
@@ -50,6 +52,9 @@ private slots:
     void defaults();
     void waitsInStepsWithWords_data();
     void waitsInStepsWithWords();
+    void quickRunsUntilTheHookHears_data();
+    void quickRunsUntilTheHookHears();
+    void windowShowsWordsAndStops_data();
     void windowShowsWordsAndStops();
 
 private:
@@ -185,8 +190,55 @@ void TestDbLockWait::waitsInStepsWithWords()
     QCOMPARE(description(500), QStringLiteral("Sekretariat"));
 }
 
+// A hook that wants to hear of a wait early gets runs that do not wait for locks until
+// then, and lock time-out steps after; the transaction has its step again afterwards.
+void TestDbLockWait::quickRunsUntilTheHookHears_data()
+{
+    QTest::addColumn<TUnitRole>("role");
+    QTest::newRow("write role") << TUnitRole::Write;
+    QTest::newRow("ad-hoc role") << TUnitRole::AdHoc;
+}
+
+void TestDbLockWait::quickRunsUntilTheHookHears()
+{
+    QFETCH(TUnitRole, role);
+    ScriptedMessenger messenger;
+    ScriptedWait wait;
+    wait.hearWithin = 300;
+    SetLockWaitHook(&wait);
+    TDbTransaction& tr = role == TUnitRole::AdHoc ? m_a->DBFMySqlTransaction : m_a->DBFTransaction;
+    const QByteArray step = tr.tpb();
+    const QByteArray nowait = role == TUnitRole::AdHoc ? Tpb::readCommittedWrite(0) : Tpb::serverDefaults(0);
+    QCOMPARE(step, role == TUnitRole::AdHoc ? Tpb::readCommittedWrite(1) : Tpb::serverDefaults(1));
+    // the user stops once a run after the quick ones has waited its step
+    QList<bool> quickRuns;
+    wait.answer = [&](qint64) { return quickRuns.isEmpty() || quickRuns.last(); };
+    const TWorkResult r = RunUnitOfWork(*m_a, role, 700202, [&](TUnit& u) {
+        quickRuns << (u.transaction().tpb() == nowait);
+        u.execute(QStringLiteral("UPDATE DICTIONARY SET DESCRIPTION='Zarząd' WHERE IDDICTIONARY=500"));
+    });
+    QVERIFY(r.stopped);
+    QVERIFY2(quickRuns.size() >= 3, qPrintable(QString::number(quickRuns.size())));
+    QVERIFY(quickRuns.first());
+    QVERIFY(!quickRuns.last());
+    QCOMPARE(quickRuns.indexOf(false), quickRuns.size() - 1); // quick ones first, then a step
+    // a quick run's conflict comes back at once: the hook hears of it before it wanted to
+    QVERIFY2(wait.waited.first() < wait.hearWithin, qPrintable(QString::number(wait.waited.first())));
+    QCOMPARE(tr.tpb(), step);
+    QCOMPARE(wait.over, 1);
+    QVERIFY(messenger.calls.isEmpty());
+}
+
+void TestDbLockWait::windowShowsWordsAndStops_data()
+{
+    QTest::addColumn<TUnitRole>("role");
+    QTest::newRow("write role") << TUnitRole::Write;
+    QTest::newRow("ad-hoc role") << TUnitRole::AdHoc;
+}
+
 void TestDbLockWait::windowShowsWordsAndStops()
 {
+    QFETCH(TUnitRole, role);
     ScriptedMessenger messenger;
     TLockWaitWindow window;
     SetLockWaitHook(&window);
@@ -203,10 +255,10 @@ void TestDbLockWait::windowShowsWordsAndStops()
     };
     since.start();
     TWorkResult r;
-    updateHeld(TUnitRole::Write, &r);
+    updateHeld(role, &r);
 
     qInfo("words shown after %lld ms", shownAfter);
-    QVERIFY2(shownAfter >= TLockWaitWindow::kShowAfterMs && shownAfter <= 2000,
+    QVERIFY2(shownAfter >= TLockWaitWindow::kShowAfterMs && shownAfter <= 1500,
              qPrintable(QString::number(shownAfter)));
     QCOMPARE(shownText, QStringLiteral("Czekam na zwolnienie danych przez inne stanowisko…"));
     QVERIFY(modal);

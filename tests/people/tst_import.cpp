@@ -4,9 +4,12 @@
 #include "EmployeeImport.h"
 #include "IniFile.h"
 #include "ScriptedMessenger.h"
+#include "StallWatchdog.h"
 #include "TestDatabase.h"
 #include "TestEnv.h"
+#include "TextCodec.h"
 #include "TfImportPracownik.h"
+#include "ui/LongOperationWindow.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -28,6 +31,44 @@ QStringList joined(const QList<QStringList>& rows)
         r << row.join(u'|');
     return r;
 }
+
+// A Windows-1250 sheet of new people, 20 fields a line; loading one of kLargeSheetLines
+// takes well over the progress window's delay here.
+constexpr int kLargeSheetLines = 100000;
+QByteArray largeSheet(int lines = kLargeSheetLines)
+{
+    QString text;
+    const QString quoted = QStringLiteral(";\"%1\"").arg(QStringLiteral("pole; z separatorem ").repeated(4));
+    for (int i = 1; i <= lines; ++i) {
+        text += QStringLiteral("N%1;Łucja;Żółkiewska-%1;123-456-78-90;osoba%1@example.pl").arg(i);
+        for (int c = 5; c < 20; ++c)
+            text += c % 3 == 0 ? quoted : QStringLiteral(";pole");
+        text += QStringLiteral("\r\n");
+    }
+    return EncodeText(text, "WINDOWS-1250");
+}
+
+// Presses "Przerwij" of each progress window as it shows (when stop is set) and counts
+// them; the windows show at the first checkpoint when soon is set.
+struct ProgressWindows {
+    int shown = 0;
+    bool stop = false;
+    explicit ProgressWindows(bool soon = false)
+    {
+        if (soon)
+            TLongOperation::setShowAfterMs(0);
+        TLongOperation::setShownHook([this](TProgressBox* box) {
+            ++shown;
+            if (stop && box->stopButton())
+                box->stopButton()->click();
+        });
+    }
+    ~ProgressWindows()
+    {
+        TLongOperation::setShownHook({});
+        TLongOperation::setShowAfterMs(TLongOperation::kShowAfterMs);
+    }
+};
 } // namespace
 
 class TestImport : public QObject
@@ -130,6 +171,10 @@ private slots:
     void windowFromLoadToClose();
     void windowSkipBoxWithoutMouse_data();
     void windowSkipBoxWithoutMouse();
+    void windowLargeSheetAnswers();
+    void windowLoadStopped_data();
+    void windowLoadStopped();
+    void windowVerifyStopped();
 };
 
 void TestImport::init()
@@ -830,6 +875,142 @@ void TestImport::windowSkipBoxWithoutMouse()
     QCOMPARE(m_msg->calls.last().text, QStringLiteral("Operacja zakończona. Dodano wierszy: 3."));
     QCOMPARE(employees(), 3);
     QCOMPARE(row(QStringLiteral("Numer"), QStringLiteral("SURNAME")), QString());
+    w.findChild<QPushButton*>("SpeedButton6")->click();
+}
+
+// Loading and verifying a large sheet keep the event loop answering and show the
+// progress window.
+void TestImport::windowLargeSheetAnswers()
+{
+    const QString sheet = m_program->path() + QStringLiteral("/duzy.csv");
+    QVERIFY(WriteAll(sheet, largeSheet()));
+    TfImportPracownik w(*m_db, m_program->path());
+    w.setFileChooser([&](bool) { return sheet; });
+    auto* grid = w.findChild<QTableView*>("CSV");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ProgressWindows windows;
+    StallWatchdog dog;
+    dog.start();
+    QElapsedTimer took;
+    took.start();
+    w.findChild<QPushButton*>("SpeedButton2")->click();
+    const qint64 loadMs = took.elapsed();
+    dog.stop();
+    QCOMPARE(grid->model()->rowCount(), kLargeSheetLines);
+    QCOMPARE(
+        grid->model()->index(kLargeSheetLines - 1, 6).data().toString(),
+        QStringLiteral("pole; z separatorem pole; z separatorem pole; z separatorem pole; z separatorem "));
+    QVERIFY2(
+        dog.maxStallMs() < TLongOperation::kShowAfterMs,
+        qPrintable(QStringLiteral("longest stall %1 ms of a %2 ms load").arg(dog.maxStallMs()).arg(loadMs)));
+    QVERIFY(dog.pings() > 3);
+
+    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 3}}) {
+        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+    }
+    dog.start();
+    w.findChild<QPushButton*>("zweryfikuj")->click();
+    dog.stop();
+    QCOMPARE(grid->model()->index(kLargeSheetLines - 1, 20).data().toString(), QStringLiteral("Ok"));
+    QVERIFY2(dog.maxStallMs() < TLongOperation::kShowAfterMs,
+             qPrintable(QStringLiteral("longest stall %1 ms").arg(dog.maxStallMs())));
+    QVERIFY(w.findChild<QPushButton*>("rozpocznij")->isEnabled());
+    w.findChild<QPushButton*>("SpeedButton6")->click();
+}
+
+// "Przerwij" during a load leaves the window as it was: no sheet, or the sheet
+// loaded and verified before with its marks and buttons.
+void TestImport::windowLoadStopped_data()
+{
+    QTest::addColumn<bool>("before"); // a sheet was loaded and verified before
+    QTest::newRow("first load") << false;
+    QTest::newRow("over a verified sheet") << true;
+}
+
+void TestImport::windowLoadStopped()
+{
+    QFETCH(bool, before);
+    addDictionaries();
+    const QString large = m_program->path() + QStringLiteral("/duzy.csv");
+    QVERIFY(WriteAll(large, largeSheet(2000)));
+    QString next = TestEnv::fixture(QStringLiteral("import/czysty.csv"));
+    TfImportPracownik w(*m_db, m_program->path());
+    w.setFileChooser([&](bool) { return next; });
+    auto* grid = w.findChild<QTableView*>("CSV");
+    auto* verify = w.findChild<QPushButton*>("zweryfikuj");
+    auto* start = w.findChild<QPushButton*>("rozpocznij");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (before) {
+        w.findChild<QPushButton*>("SpeedButton2")->click();
+        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb1"));
+        cb->setCurrentIndex(1);
+        emit cb->activated(1);
+        verify->click();
+        QCOMPARE(grid->model()->index(1, 8).data().toString(), QStringLiteral("Błędy")); // no surname
+    }
+    const auto shown = [&] {
+        QStringList cells;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                cells << grid->model()->index(r, c).data().toString();
+        return cells;
+    };
+    const QStringList cellsBefore = shown();
+    const TImportButtons buttonsBefore = w.logic().buttons();
+    const int mappingBefore = w.logic().mapping(kIdEmployee);
+
+    ProgressWindows windows(true);
+    windows.stop = true;
+    next = large;
+    m_msg->clear();
+    w.findChild<QPushButton*>("SpeedButton2")->click();
+    QCOMPARE(windows.shown, 1);
+    QCOMPARE(m_msg->calls.size(), 0); // neither the profile question nor an error
+    QCOMPARE(w.logic().loaded(), before);
+    QCOMPARE(shown(), cellsBefore);
+    QCOMPARE(grid->model()->rowCount(), before ? 4 : 1);
+    QCOMPARE(w.logic().buttons(), buttonsBefore);
+    QCOMPARE(verify->isEnabled(), buttonsBefore.verify);
+    QCOMPARE(start->isEnabled(), before);
+    QCOMPARE(w.logic().mapping(kIdEmployee), mappingBefore);
+    m_msg->clear();
+    w.findChild<QPushButton*>("SpeedButton6")->click();
+}
+
+// "Przerwij" during verification leaves no marks and nothing to import.
+void TestImport::windowVerifyStopped()
+{
+    const QString large = m_program->path() + QStringLiteral("/duzy.csv");
+    constexpr int kLines = 2000;
+    QVERIFY(WriteAll(large, largeSheet(kLines)));
+    TfImportPracownik w(*m_db, m_program->path());
+    w.setFileChooser([&](bool) { return large; });
+    auto* grid = w.findChild<QTableView*>("CSV");
+    auto* verify = w.findChild<QPushButton*>("zweryfikuj");
+    auto* start = w.findChild<QPushButton*>("rozpocznij");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QPushButton*>("SpeedButton2")->click();
+    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{3, 3}}) {
+        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+    }
+    ProgressWindows windows(true);
+    windows.stop = true;
+    m_msg->clear();
+    verify->click();
+    QCOMPARE(windows.shown, 1);
+    QCOMPARE(m_msg->calls.size(), 0);
+    for (int r : {0, kLines / 2, kLines - 1})
+        QCOMPARE(grid->model()->index(r, 20).data().toString(), QString());
+    QVERIFY(verify->isEnabled());
+    QVERIFY(!start->isEnabled());
+    QVERIFY(!w.logic().rowPassed(1));
     w.findChild<QPushButton*>("SpeedButton6")->click();
 }
 

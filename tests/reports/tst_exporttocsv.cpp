@@ -1,9 +1,31 @@
+#include "LongOperation.h"
 #include "QBExportToCSV.h"
 #include "TestEnv.h"
 #include "TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+namespace
+{
+// The running operation as the export sees it: the user presses "Przerwij" at the
+// stopAt-th checkpoint.
+class StopAt : public TJobControl
+{
+public:
+    explicit StopAt(int stopAt) : m_stopAt(stopAt), m_previous(CurrentJob()) { SetCurrentJob(this); }
+    ~StopAt() override { SetCurrentJob(m_previous); }
+    bool tick() override { return ++ticks >= m_stopAt; }
+    void setStep(const QString&) override {}
+    void setProgress(qint64, qint64) override {}
+    int ticks = 0;
+
+private:
+    int m_stopAt;
+    TJobControl* m_previous;
+};
+} // namespace
 
 class TestExportToCSV : public QObject
 {
@@ -140,6 +162,57 @@ private slots:
         QCOMPARE(bytes.count("\r\n"), 20001);
         QCOMPARE(bytes.count("\"\xAF\xF3\xB3\xE6\""), 20000);
         QVERIFY(bytes.endsWith("\"19999\";\"\xAF\xF3\xB3\xE6\"\r\n"));
+    }
+
+    // A stopped export leaves the earlier file byte for byte (or none) and nothing beside it.
+    void stoppedLeavesEarlierFile_data()
+    {
+        QTest::addColumn<bool>("earlier"); // a file of that name was there before
+        QTest::addColumn<int>("stopAt");   // the checkpoint "Przerwij" comes at
+        QTest::newRow("no file, stopped at the first row") << false << 1;
+        QTest::newRow("no file, stopped in the second block") << false << 15000;
+        QTest::newRow("earlier file, stopped at the first row") << true << 1;
+        QTest::newRow("earlier file, stopped at the last row") << true << 20001;
+    }
+    void stoppedLeavesEarlierFile()
+    {
+        QFETCH(bool, earlier);
+        QFETCH(int, stopAt);
+        TestEnv env;
+        const QString out = env.root() + "/long.csv";
+        const QByteArray before("\"Nr\";\"Nazwisko\"\r\n\"1\";\"Wcze\x9Cniejszy\"\r\n");
+        if (earlier)
+            QVERIFY(WriteAll(out, before));
+        TQBExportToCSV::Table t{{"Nr", "Nazwisko"}};
+        for (int i = 0; i < 20000; ++i)
+            t.append({QString::number(i), "Żółć"});
+        StopAt job(stopAt);
+        bool stopped = false;
+        try {
+            TQBExportToCSV::Write(t, out);
+        } catch (const TJobStopped&) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+        QCOMPARE(job.ticks, stopAt);
+        QCOMPARE(QFile::exists(out), earlier);
+        if (earlier)
+            QCOMPARE(ReadAll(out), before);
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden),
+                 earlier ? QStringList{"long.csv"} : QStringList{});
+    }
+
+    // Not stopped, the export passes a checkpoint per row and replaces the earlier file.
+    void checkpointPerRow()
+    {
+        TestEnv env;
+        const QString out = env.root() + "/t.csv";
+        QVERIFY(WriteAll(out, QByteArray(1000, 'x')));
+        StopAt job(1000);
+        QVERIFY(TQBExportToCSV::Write({{"A"}, {"1"}, {"2"}}, out));
+        QCOMPARE(job.ticks, 3);
+        QCOMPARE(ReadAll(out), QByteArray("\"A\"\r\n\"1\"\r\n\"2\"\r\n"));
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.csv"});
     }
 
     void proposedName()

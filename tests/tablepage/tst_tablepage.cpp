@@ -4,6 +4,7 @@
 #include "SortState.h"
 #include "TablePageDispatcher.h"
 #include "TestEnv.h"
+#include "ui/LongOperationWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -365,6 +366,62 @@ private slots:
         QCOMPARE(s.column, column);
         QCOMPARE(s.ascending, ascending);
         QCOMPARE(s.Direction(), ascending ? QString("ASC") : QString("DESC"));
+    }
+
+    // The export runs under the window's progress: "Przerwij" leaves the earlier file
+    // byte for byte and says nothing; run to its end it replaces the file.
+    void csvExportUnderProgressWindow_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("run to its end") << false;
+    }
+    void csvExportUnderProgressWindow()
+    {
+        QFETCH(bool, stop);
+        TestEnv env;
+        ScriptedMessenger msg;
+        QList<QStringList> rows;
+        for (int i = 0; i < 500; ++i)
+            rows.append({QString::number(i), "Kowalska Łucja"});
+        FakePage p("osobowa", rows);
+        const QString out = env.root() + "/osobowa.csv";
+        const QByteArray before("\"Nr ewid.\"\r\n\"wcze\x9Cniejszy\"\r\n");
+        QVERIFY(WriteAll(out, before));
+        TTablePageDispatcher d(nullptr);
+        d.setCsvFileNameHook([&](const QString&) { return out; });
+        QStringList captions;
+        d.setLongOperationHook([&](const QString& caption, const std::function<void()>& job) {
+            captions << caption;
+            return TLongOperation::Run(nullptr, caption, true, job);
+        });
+        // the progress window shows at the first checkpoint; "Przerwij" is pressed as it shows
+        TLongOperation::setShowAfterMs(0);
+        int shown = 0;
+        QString step;
+        TLongOperation::setShownHook([&](TProgressBox* box) {
+            ++shown;
+            step = box->text();
+            if (stop)
+                box->stopButton()->click();
+        });
+        d.setCurrentPage(&p);
+        d.SBCsvClick();
+        TLongOperation::setShownHook({});
+        TLongOperation::setShowAfterMs(TLongOperation::kShowAfterMs);
+        QCOMPARE(captions, QStringList{"Eksportuj dane do arkusza .CSV"});
+        QCOMPARE(shown, 1);
+        QCOMPARE(step, QString("Eksportuję dane do arkusza .CSV…"));
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"osobowa.csv"});
+        if (stop) {
+            QVERIFY(msg.calls.isEmpty());
+            QCOMPARE(ReadAll(out), before);
+        } else {
+            QCOMPARE(msg.texts(), QStringList{"Eksport zakończony poprawnie"});
+            const QByteArray bytes = ReadAll(out);
+            QCOMPARE(bytes.count("\r\n"), 501);
+            QVERIFY(bytes.endsWith("\"499\";\"Kowalska \xA3ucja\"\r\n"));
+        }
     }
 
     void csvExport_data()

@@ -1,5 +1,6 @@
 #include "TablePageDispatcher.h"
 
+#include "LongOperation.h"
 #include "Messenger.h"
 #include "Options.h"
 
@@ -176,6 +177,7 @@ TQBExportToCSV::Table TTablePageDispatcher::CollectTable(const QAbstractItemMode
         titles << grid.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     table.append(titles);
     for (int r = 0; r < rows; ++r) {
+        JobCheckpoint(); // a long list: the window answers between rows
         QStringList cells;
         cells.reserve(columns);
         for (int c = 0; c < columns; ++c)
@@ -192,7 +194,19 @@ void TTablePageDispatcher::SBCsvClick()
     const QString fileName = m_csvFileName(TQBExportToCSV::ProposedFileName(m_page->pageCaption()));
     if (fileName.isEmpty())
         return;
-    const bool ok = TQBExportToCSV::Write(CollectTable(*m_page->gridModel()), fileName);
+    bool ok = false;
+    const QAbstractItemModel& grid = *m_page->gridModel();
+    const auto job = [&] {
+        JobStep(QStringLiteral("Eksportuję dane do arkusza .CSV…"));
+        ok = TQBExportToCSV::Write(CollectTable(grid), fileName);
+    };
+    if (m_longOperation) {
+        // stopped: the earlier file (or none) stays as it was, and nothing is said
+        if (!m_longOperation(TQBExportToCSV::DialogTitle(), job))
+            return;
+    } else {
+        job();
+    }
     ShowInfo(TQBExportToCSV::MessageTitle(),
              ok ? TQBExportToCSV::SuccessText() : TQBExportToCSV::FailureText());
 }

@@ -38,6 +38,11 @@ public:
     void setFindDialogHook(std::function<void()> hook) { m_findDialog = std::move(hook); }
     // Asks for the CSV file with the proposed name; empty when cancelled.
     void setCsvFileNameHook(std::function<QString(const QString&)> hook) { m_csvFileName = std::move(hook); }
+    // Runs a long command (the CSV export) under the window's progress with "Przerwij":
+    // true when it ran to its end, false when the user stopped it. Without a hook the
+    // command just runs.
+    using LongOperationHook = std::function<bool(const QString& caption, const std::function<void()>& job)>;
+    void setLongOperationHook(LongOperationHook hook) { m_longOperation = std::move(hook); }
 
     bool copyMode() const { return m_copyMode; }
     const TTableSearch& search() const { return m_search; }
@@ -69,4 +74,5 @@ private:
     TTableSearch m_search;
     std::function<void()> m_findDialog;
     std::function<QString(const QString&)> m_csvFileName;
+    LongOperationHook m_longOperation;
 };

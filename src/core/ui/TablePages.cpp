@@ -5,6 +5,7 @@
 #include "Options.h"
 #include "Shell.h"
 #include "TablePageDispatcher.h"
+#include "ui/LongOperationWindow.h"
 
 #include <QLayout>
 #include <QWidget>
@@ -22,6 +23,9 @@ TTablePages::TTablePages(TShell& shell, ProgramOptions& options, QWidget* window
     connect(m_find, &TFindTextDialog::findNext, m_dispatcher.get(), &TTablePageDispatcher::FindTextFind);
     m_dispatcher->setFindDialogHook([this] { m_find->showFind(); });
     m_dispatcher->setCsvFileNameHook([this](const QString& p) { return AskCsvFileName(m_window, p); });
+    m_dispatcher->setLongOperationHook([this](const QString& caption, const std::function<void()>& job) {
+        return TLongOperation::Run(m_window, caption, true, job);
+    });
 
     // Leaving a table page: no page owns the command bar.
     connect(&shell, &TShell::pageShown, this, [this] { m_dispatcher->setCurrentPage(nullptr); });

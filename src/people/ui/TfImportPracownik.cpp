@@ -2,6 +2,7 @@
 #include "DialogFolder.h"
 
 #include "Messenger.h"
+#include "ui/LongOperationWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,7 +263,12 @@ void TfImportPracownik::SpeedButton1Click()
     const QString file = m_chooseFile(false);
     if (file.isEmpty())
         return;
-    m_import.Load(file, m_separator->currentText(), m_keepMapping->isChecked());
+    // Reading a large sheet takes a while: the window answers and offers "Przerwij";
+    // stopped, the previous sheet (or the empty grid) stays as it was.
+    TLongOperation::Run(this, windowTitle(), true, [&] {
+        JobStep(QStringLiteral("Wczytuję arkusz .CSV…"));
+        m_import.Load(file, m_separator->currentText(), m_keepMapping->isChecked());
+    });
     showState();
 }
 
@@ -274,7 +280,8 @@ void TfImportPracownik::takeSkipBox()
 void TfImportPracownik::zweryfikujClick()
 {
     takeSkipBox();
-    m_import.Verify();
+    // verification only reads: stopped, the previous marks stay and nothing may be imported anew
+    TLongOperation::Run(this, windowTitle(), true, [&] { m_import.Verify(); });
     showState();
 }
 
@@ -288,8 +295,9 @@ void TfImportPracownik::rozpocznijClick()
 void TfImportPracownik::zapiszClick()
 {
     const QString file = m_chooseFile(true);
+    // a large log: the window answers; stopped, the earlier file stays as it was
     if (!file.isEmpty())
-        m_import.SaveLog(file);
+        TLongOperation::Run(this, windowTitle(), true, [&] { m_import.SaveLog(file); });
 }
 
 void TfImportPracownik::done(int result)

@@ -61,7 +61,13 @@ void TProgressBox::reject()
 namespace
 {
 std::function<void(TProgressBox*)> g_shownHook;
+int g_showAfterMs = TLongOperation::kShowAfterMs;
 } // namespace
+
+void TLongOperation::setShowAfterMs(int ms)
+{
+    g_showAfterMs = ms;
+}
 
 void TLongOperation::setShownHook(std::function<void(TProgressBox*)> hook)
 {
@@ -84,14 +90,14 @@ TLongOperation::~TLongOperation()
 
 bool TLongOperation::tick()
 {
-    if (m_sinceAnswer.elapsed() >= kAnswerEveryMs)
+    if (m_sinceAnswer.elapsed() >= kAnswerEveryMs || (!m_box && g_showAfterMs <= 0))
         answer();
     return m_stopped;
 }
 
 void TLongOperation::answer()
 {
-    if (!m_box && m_since.elapsed() >= kShowAfterMs) {
+    if (!m_box && m_since.elapsed() >= g_showAfterMs) {
         QWidget* parent = m_parent ? m_parent->window() : QApplication::activeWindow();
         m_box = new TProgressBox(parent, m_caption,
                                  m_step.isEmpty() ? QStringLiteral("Proszę czekać…") : m_step, m_stoppable);

@@ -79,6 +79,9 @@ public:
 
     // Called with each window as it is shown (tests press "Przerwij" from here).
     static void setShownHook(std::function<void(TProgressBox*)> hook);
+    // How long an operation runs before its window shows (kShowAfterMs unless set);
+    // 0 shows it at the first checkpoint, whatever the machine's speed (tests).
+    static void setShowAfterMs(int ms);
 
 private:
     void answer();
