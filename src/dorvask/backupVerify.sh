@@ -149,10 +149,18 @@ bk_work_folder() {
 # that a signal to the script stops it at once and the trap can remove what it was
 # writing; its exit status. (A redirection of the call itself would hold the trap's
 # own output too.)
+# BK_LOCK, when set, is the engine's lock folder of this gbak alone: a restore into a
+# database no other process opens uses a private one, so that a restore killed while
+# it holds the engine's shared lock table wedges no other program.
 bk_gbak() {
     bk_out=$1
     shift
-    gbak "$@" </dev/null >>"$bk_out" 2>&1 &
+    if [ -n "${BK_LOCK:-}" ]; then
+        (umask 077 && mkdir -p "$BK_LOCK")
+        FIREBIRD_LOCK=$BK_LOCK gbak "$@" </dev/null >>"$bk_out" 2>&1 &
+    else
+        gbak "$@" </dev/null >>"$bk_out" 2>&1 &
+    fi
     BK_CHILD=$!
     wait "$BK_CHILD"
     bk_status=$?
@@ -181,8 +189,10 @@ bk_verify() {
     expected="$BK_SCRATCH/expected"
     bk_written_counts "$2" >"$expected" 2>/dev/null
     # stdin closed: on a truncated file gbak asks for the next volume
+    BK_LOCK="$BK_SCRATCH/lock" # the scratch database is this script's alone
     bk_gbak "$BK_SCRATCH/restore.out" -c "$1" "$scratch_db"
     restore_status=$?
+    BK_LOCK=
     if [ "$restore_status" -ne 0 ]; then
         tail -n 20 "$BK_SCRATCH/restore.out" | awk '{ print "    " $0 }' >>"$3"
         BK_FAILURE=$(grep -m 1 'ERROR:' "$BK_SCRATCH/restore.out" | sed 's/^.*ERROR: *//')

@@ -103,8 +103,12 @@ bk_on_interrupt() {
     echo "$text" >&2
 }
 
+# the new database is opened by this gbak alone until it is in place: a private lock
+# folder, so that a restore killed midway wedges no other program's engine
+BK_LOCK="$BK_WORK/lock"
 bk_gbak "$log" -c -v "$backup" "$work_db"
 status=$?
+BK_LOCK=
 if [ "$status" -eq 0 ]; then
     # a link fails where a file has appeared meanwhile: nothing is written over
     if ! ln -- "$work_db" "$database" 2>>"$log"; then

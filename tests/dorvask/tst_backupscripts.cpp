@@ -619,6 +619,11 @@ void TestBackupScripts::interruptedBackupKeepsThePrevious()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_PASSWORD"), kPassword);
     env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+    // a gbak killed while it holds the engine's shared lock table leaves it locked: the
+    // run has a lock folder of its own (no other process has the database open), so that
+    // the other tests' engines go on
+    QTemporaryDir lockFolder;
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder.path());
     p.start(scriptFolder() + QStringLiteral("/doBackup.sh"),
