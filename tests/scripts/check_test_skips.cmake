@@ -9,8 +9,17 @@ function(fail)
     message(FATAL_ERROR "FAIL: ${msg}")
 endfunction()
 
-execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} --show-only=json-v1 OUTPUT_VARIABLE json
+# A copy of the test list, so that this ctest writes no log into the build folder where
+# the ctest running this check writes its own.
+set(list_dir ${BUILD_DIR}/test-skips-list)
+file(REMOVE_RECURSE ${list_dir})
+file(GLOB_RECURSE test_files RELATIVE ${BUILD_DIR} ${BUILD_DIR}/CTestTestfile.cmake ${BUILD_DIR}/*/CTestTestfile.cmake)
+foreach(f ${test_files})
+    configure_file(${BUILD_DIR}/${f} ${list_dir}/${f} COPYONLY)
+endforeach()
+execute_process(COMMAND ${CTEST} --test-dir ${list_dir} --show-only=json-v1 OUTPUT_VARIABLE json
     RESULT_VARIABLE rc)
+file(REMOVE_RECURSE ${list_dir})
 if(NOT rc EQUAL 0)
     fail("ctest --show-only failed")
 endif()
