@@ -3,10 +3,16 @@
 # folder of the build's own instead (tst_lockfolder checks the rule itself).
 set(PLENMARK_TEST_LOCK_ENV "FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock")
 
-# plk_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# One Qt Test executable per call, registered with CTest and run offscreen.
+# A Qt Test program that skipped every case (the server tests without a test server)
+# prints these totals; CTest then counts it as skipped, not as passed. One that skipped
+# only some cases passed others (or at least initTestCase) and still counts as passed.
+set(PLENMARK_TEST_SKIP_REGEX "Totals: 0 passed, 0 failed, [1-9][0-9]* skipped")
+
+# plk_add_test(NAME [SERVER] SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One Qt Test executable per call, registered with CTest and run offscreen. SERVER: the
+# test uses the private test server (label "server": ctest -L server, -LE server).
 function(plk_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SERVER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test plk_testsupport ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -15,7 +21,11 @@ function(plk_add_test name)
         set(T_TIMEOUT 120)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        SKIP_REGULAR_EXPRESSION "${PLENMARK_TEST_SKIP_REGEX}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLENMARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLENMARK_BIN_DIR=${PLENMARK_BIN_DIR};PLENMARK_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;${PLENMARK_TEST_LOCK_ENV}")
+    if(T_SERVER)
+        set_tests_properties(${name} PROPERTIES LABELS server)
+    endif()
 endfunction()
 
 # plk_check_logic_libraries(lib1 lib2 ...)

@@ -4,7 +4,8 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh --test
-sh scripts/build.sh
+# Warnings fail the build here; a build folder configured without it is configured again.
+CMAKE_ARGS="-DPLENMARK_WERROR=ON ${CMAKE_ARGS:-}" sh scripts/build.sh
 . scripts/firebird-env.sh
 # The tests of several workstations use a private server instance of this user,
 # started here and stopped when the tests end.

@@ -245,11 +245,11 @@ TfArchiwizacja::TfArchiwizacja(const QString& productArgument, QWidget* parent)
     setTabOrder(speedButton2, close);
 
     connect(sbArchiwizacja, &QPushButton::clicked, this, &TfArchiwizacja::SBArchiwizacjaClick);
-    connect(speedButton2, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton2Click);
-    connect(openSlowniki1, &QPushButton::clicked, this, &TfArchiwizacja::OpenSlowniki1Click);
-    connect(speedButton1, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton1Click);
-    connect(speedButton4, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton4Click);
-    connect(speedButton7, &QPushButton::clicked, this, &TfArchiwizacja::SpeedButton7Click);
+    connect(speedButton2, &QPushButton::clicked, this, &TfArchiwizacja::restoreClick);
+    connect(openSlowniki1, &QPushButton::clicked, this, &TfArchiwizacja::chooseBackupDatabaseClick);
+    connect(speedButton1, &QPushButton::clicked, this, &TfArchiwizacja::chooseBackupFileClick);
+    connect(speedButton4, &QPushButton::clicked, this, &TfArchiwizacja::chooseRestoreFileClick);
+    connect(speedButton7, &QPushButton::clicked, this, &TfArchiwizacja::chooseRestoreDatabaseClick);
     connect(sbHarmonogram, &QPushButton::clicked, this, &TfArchiwizacja::HarmonogramClick);
     connect(m_sbSprawdz, &QPushButton::clicked, this, &TfArchiwizacja::SprawdzKopieClick);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -368,7 +368,7 @@ void TfArchiwizacja::SBArchiwizacjaClick()
     startedMessage(BackupStartedText(e.backupFile));
 }
 
-void TfArchiwizacja::SpeedButton2Click()
+void TfArchiwizacja::restoreClick()
 {
     const TRestoreEntries e{m_editDBBakDir2->text(), m_editDBUser2->text(), m_editDBPwd2->text(),
                             m_editDBUrl2->text()};
@@ -410,7 +410,7 @@ QString TfArchiwizacja::chooseFile(const QString& title, const QString& filter, 
     return *lastChosen;
 }
 
-void TfArchiwizacja::OpenSlowniki1Click()
+void TfArchiwizacja::chooseBackupDatabaseClick()
 {
     const QString f = chooseFile(QStringLiteral("Wskaż lokalizację pliku bazy danych"), kDbFilter, false,
                                  &m_chosenUrl1, QString());
@@ -418,7 +418,7 @@ void TfArchiwizacja::OpenSlowniki1Click()
         m_editDBUrl1->setText(f);
 }
 
-void TfArchiwizacja::SpeedButton1Click()
+void TfArchiwizacja::chooseBackupFileClick()
 {
     const QString f = chooseFile(QStringLiteral("Wskaż lokalizację pliku archiwum"), kBakFilter, true,
                                  &m_chosenBakDir1, ProposeBackupFileName(m_editDBUrl1->text()));
@@ -426,7 +426,7 @@ void TfArchiwizacja::SpeedButton1Click()
         m_editDBBakDir1->setText(f);
 }
 
-void TfArchiwizacja::SpeedButton4Click()
+void TfArchiwizacja::chooseRestoreFileClick()
 {
     const QString f = chooseFile(QStringLiteral("Wskaż lokalizację pliku archiwum"), kBakFilter, false,
                                  &m_chosenBakDir2, QString());
@@ -436,7 +436,7 @@ void TfArchiwizacja::SpeedButton4Click()
     m_editDBUrl2->setText(ProposeRestoreTarget(m_editDBUrl1->text(), f, m_editDBUrl2->text()));
 }
 
-void TfArchiwizacja::SpeedButton7Click()
+void TfArchiwizacja::chooseRestoreDatabaseClick()
 {
     const QString f = chooseFile(QStringLiteral("Wskaż lokalizację pliku bazy danych"), kDbFilter, true,
                                  &m_chosenUrl2, ProposeDatabaseFileName(m_editDBBakDir2->text()));

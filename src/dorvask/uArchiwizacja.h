@@ -42,11 +42,11 @@ public slots:
     // First show only: choose the product and read its machine-store key.
     void FormShow();
     void SBArchiwizacjaClick();
-    void SpeedButton2Click();
-    void OpenSlowniki1Click(); // [...] beside editDBUrl1
-    void SpeedButton1Click();  // [...] beside editDBBakDir1
-    void SpeedButton4Click();  // [...] beside editDBBakDir2
-    void SpeedButton7Click();  // [...] beside editDBUrl2
+    void restoreClick();
+    void chooseBackupDatabaseClick();  // [...] beside editDBUrl1
+    void chooseBackupFileClick();      // [...] beside editDBBakDir1
+    void chooseRestoreFileClick();     // [...] beside editDBBakDir2
+    void chooseRestoreDatabaseClick(); // [...] beside editDBUrl2
     void editDBBakDir2Exit();
     // " Harmonogram ": backups on a schedule.
     void HarmonogramClick();

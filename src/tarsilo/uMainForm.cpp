@@ -214,9 +214,9 @@ TfListaBankow::TfListaBankow(const QString& programFolder, QWidget* parent)
     m_fetch = new HttpFetch(this);
     m_findText = new TFindText(this);
     connect(m_findText, &TFindText::find, this, &TfListaBankow::FindTextFind);
-    connect(search, &QPushButton::clicked, this, &TfListaBankow::SpeedButton2Click);
-    connect(button2, &QPushButton::clicked, this, &TfListaBankow::Button2Click);
-    connect(export4, &QPushButton::clicked, this, &TfListaBankow::Image4Click);
+    connect(search, &QPushButton::clicked, this, &TfListaBankow::searchClick);
+    connect(button2, &QPushButton::clicked, this, &TfListaBankow::downloadListClick);
+    connect(export4, &QPushButton::clicked, this, &TfListaBankow::exportCsvClick);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -257,8 +257,8 @@ QTableView* TfListaBankow::makeGrid(TBankGridModel* model, const char* name)
     all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     grid->addActions({copy, separator, all});
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(copy, &QAction::triggered, this, &TfListaBankow::MenuItem2Click);
-    connect(all, &QAction::triggered, this, &TfListaBankow::MenuItem5Click);
+    connect(copy, &QAction::triggered, this, &TfListaBankow::copyRowsClick);
+    connect(all, &QAction::triggered, this, &TfListaBankow::selectAllClick);
 
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
@@ -333,7 +333,7 @@ bool TfListaBankow::DownloadBankLists()
         [this](const QString& text) { setStatus(text); }, &m_closing);
 }
 
-void TfListaBankow::Button2Click()
+void TfListaBankow::downloadListClick()
 {
     setStatus(QStringLiteral("Pobieranie najnowszej listy banków z Internetu. Łączenie z Internetem..."));
     bool ok = false;
@@ -372,7 +372,7 @@ void TfListaBankow::selectRow(QTableView* grid, int modelRow)
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TfListaBankow::SpeedButton2Click()
+void TfListaBankow::searchClick()
 {
     QTableView* grid = currentGrid();
     selectRow(grid, 0);
@@ -407,7 +407,7 @@ void TfListaBankow::FindTextFind()
     grid->scrollTo(model->index(found, 0), QAbstractItemView::PositionAtTop);
 }
 
-void TfListaBankow::MenuItem2Click()
+void TfListaBankow::copyRowsClick()
 {
     QTableView* grid = currentGrid();
     const auto* model = static_cast<TBankGridModel*>(grid->model());
@@ -449,7 +449,7 @@ void TfListaBankow::MenuItem2Click()
     setEnabled(true);
 }
 
-void TfListaBankow::MenuItem5Click()
+void TfListaBankow::selectAllClick()
 {
     QTableView* grid = currentGrid();
     const int last = grid->model()->rowCount() - 1;
@@ -461,7 +461,7 @@ void TfListaBankow::MenuItem5Click()
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TfListaBankow::Image4Click()
+void TfListaBankow::exportCsvClick()
 {
     const bool banki = currentGrid() == m_banki;
     QFileDialog dialog(this, banki ? QStringLiteral("Eksportuj listę centrali do Microsoft Excel (CSV)")

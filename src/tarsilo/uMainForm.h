@@ -63,12 +63,12 @@ public:
 
 public slots:
     void FormShow();
-    void Button2Click();
-    void SpeedButton2Click();
+    void downloadListClick();
+    void searchClick();
     void FindTextFind();
-    void MenuItem2Click();
-    void MenuItem5Click();
-    void Image4Click();
+    void copyRowsClick();
+    void selectAllClick();
+    void exportCsvClick();
     void bankiEnter();
     void oddzialyEnter();
 

@@ -84,7 +84,7 @@ void TestReconnect::pageReadAgainAfterServerRestart()
     QString why;
     QVERIFY2(TestServer::restart(&why), qPrintable(why));
     msg.clear();
-    main.Odnwpoczeniezbazdanych1Click();
+    main.reconnectDatabaseClick();
     QVERIFY2(msg.calls.isEmpty(), qPrintable(msg.texts().join(u'\n')));
     QVERIFY(root.db().Connected());
     QCOMPARE(main.statusPanel(2)->text(), QString("Administrator")); // still logged in

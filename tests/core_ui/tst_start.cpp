@@ -224,7 +224,7 @@ private slots:
 
         root.comm()->setFileChooser([&] { return package + "/instaluj.ppi"; });
         msg.answerAsk(true);
-        root.comm()->instalujDodatki1Click();
+        root.comm()->installAddonClick();
         QCOMPARE(msg.calls.last().caption, QString("Instalacja powiodła się"));
         QCOMPARE(msg.calls.last().text, QString("Gotowe"));
         QAction* entry = root.main().action("tool3");
@@ -235,7 +235,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(program + "/kalkulator/znacznik").size() > 0, 20000);
 
         msg.answerAsk(true);
-        root.comm()->instalujDodatki1Click();
+        root.comm()->installAddonClick();
         QCOMPARE(msg.calls.last().text, QString("Program Plenmark zawiera już instalowany dodatek"));
         QCOMPARE(root.main().action("tool15")->text(), QString("Archiwizacja bazy danych"));
 
@@ -879,7 +879,7 @@ private slots:
         o.main.show();
         QVERIFY(o.main.moduleButton("SBRaporty")->isEnabled());
         QTRY_VERIFY(!o.main.firstPaintPending());
-        o.main.Wyloguj1Click();
+        o.main.logOutClick();
         QVERIFY(user.done());
         QCOMPARE(o.main.statusPanel(2)->text(), QString("Jan Kowalski (nr ewid. E1 )"));
         QVERIFY(!o.main.moduleButton("SBRaporty")->isEnabled()); // the new user's rights
@@ -901,13 +901,13 @@ private slots:
         // the database goes away
         IniFile(PlenmarkIniPath()).writeString("DATABASE", "lokalizacja", env.root() + "/zniknela.fdb");
         msg.clear();
-        o.main.Odnwpoczeniezbazdanych1Click();
+        o.main.reconnectDatabaseClick();
         QCOMPARE(msg.texts(), QStringList({"nie powiodlo sie."}));
         QVERIFY(!o.db.Connected());
         // and comes back
         configure(tdb);
         msg.clear();
-        o.main.Odnwpoczeniezbazdanych1Click();
+        o.main.reconnectDatabaseClick();
         QVERIFY(msg.calls.isEmpty());
         QVERIFY(o.db.Connected());
         QCOMPARE(o.main.statusPanel(2)->text(), QString("Administrator")); // still logged in
@@ -976,7 +976,7 @@ private slots:
         QVERIFY(o.people.personnelPage()->isVisible());
         o.main.moduleButton("SBZadania")->click();
 
-        o.main.Wyloguj1Click(); // an ordinary user without the switches
+        o.main.logOutClick(); // an ordinary user without the switches
         QVERIFY(!o.main.findChild<QPushButton*>("SBOsobowa")->isEnabled());
         QVERIFY(!o.main.findChild<QPushButton*>("SBBiblioteka")->isEnabled());
         QVERIFY(!o.main.action("Importujpracownikw1")->isEnabled());
@@ -1071,7 +1071,7 @@ private slots:
         ScriptedMessenger msg;
         Organizer o;
         o.main.remembered().location = "serwer:/srv/baza.fdb";
-        o.main.Otwrzlogbdwerrorlog1Click();
+        o.main.openErrorLogClick();
         QVERIFY(ReadAll(env.dataFolder() + "/debug/error.log")
                     .endsWith("  [9999999999]  db location=serwer:/srv/baza.fdb\n"));
         QVERIFY(msg.calls.isEmpty()); // the log existed once the line was written

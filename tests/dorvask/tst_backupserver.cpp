@@ -44,11 +44,16 @@ class TestBackupServer : public QObject
 {
     Q_OBJECT
 private slots:
-    void backupAndRestoreOnTheServer()
+    // here, so that without the test server the whole test counts as skipped
+    void initTestCase()
     {
         QString why;
         if (!TestServer::available(&why))
             QSKIP(qPrintable(QStringLiteral("no test server: ") + why));
+    }
+
+    void backupAndRestoreOnTheServer()
+    {
         TestEnv env;
         std::unique_ptr<TestDatabase> source(TestDatabase::onServer());
         QVERIFY2(source->ok(), qPrintable(source->error()));

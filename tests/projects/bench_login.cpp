@@ -176,7 +176,7 @@ int main(int argc, char** argv)
                 return 1;
             main.show();
         } else {
-            main.Wyloguj1Click();
+            main.logOutClick();
             if (!main.startSucceeded())
                 return 1;
         }
@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     // "Zadania": the first opening reads the rows, so does every later one past the
     // time a reading is reused; one more right away takes the reading before.
     auto openModule = [&] {
-        main.Startuj1Click();
+        main.showStartClick();
         waitUntilIdle();
         QSignalSpy rebuilt(page, &TProjectsPage::mainTreeRebuilt);
         QElapsedTimer t;
@@ -238,7 +238,7 @@ int main(int argc, char** argv)
     // reused), the report tree built from them, the employees, teams and order numbers
     QList<qint64> reports;
     for (int i = 0; i < kRuns; ++i) {
-        main.Startuj1Click();
+        main.showStartClick();
         waitUntilIdle();
         now = now.addSecs(TProjectTreeRowSource::kFreshSeconds + 60);
         Clock::setFixed(now);

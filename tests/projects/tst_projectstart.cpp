@@ -160,7 +160,7 @@ private slots:
             QVERIFY(RunUnitOfWork(organizer.db(), TUnitRole::Write, 1, [](TUnit& u) {
                 u.execute(QStringLiteral("UPDATE PROJECTS SET NAME='Alfa 2' WHERE IDPROJECT=100"));
             }));
-        main.Startuj1Click();
+        main.showStartClick();
         Clock::setFixed(start.addSecs(secondsLater));
         main.moduleButton("SBZadania")->click();
         QTRY_COMPARE(rebuilt.count(), 2);
@@ -272,7 +272,7 @@ private slots:
         // log out, log in as the administrator: everything, still filtered
         QTimer admin;
         loginWhenAsked(&admin, "admin", InitialAdminPassword());
-        main.Wyloguj1Click();
+        main.logOutClick();
         QVERIFY(main.startSucceeded());
         QCOMPARE(page->treePanel()->tree().nodeCount(), 3);
         QVERIFY(page->treePanel()->ContainsKey(200));

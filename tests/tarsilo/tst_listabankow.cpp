@@ -219,7 +219,7 @@ void TestListaBankow::closingEndsTheWait()
     QTimer::singleShot(200, &w, &QWidget::close);
     QElapsedTimer clock;
     clock.start();
-    w.Button2Click();
+    w.downloadListClick();
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(server.paths(), QList<QByteArray>({"/plbanki.xml"})); // the branch list was not started
     QVERIFY(msg.calls.isEmpty());
@@ -342,7 +342,7 @@ void TestListaBankow::copyAndSelectAll()
     // the window is disabled while the copy runs and the count is shown as it goes
     connect(&probe, &QTimer::timeout, [&] { seen << QString::number(w.isEnabled()) + u'|' + uwagi->text(); });
     probe.start(0);
-    w.MenuItem2Click();
+    w.copyRowsClick();
     probe.stop();
     const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3000);

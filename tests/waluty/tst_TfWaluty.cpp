@@ -523,7 +523,7 @@ private slots:
 
         QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 14);
-        w.MenuItem2Click();
+        w.copyRowsClick();
         QCOMPARE(QGuiApplication::clipboard()->text().count(u'\n'), 13);
     }
 
@@ -551,13 +551,13 @@ private slots:
 
         // cancelled: nothing happens
         w.setExportFileChooser([] { return QString(); });
-        w.Image4Click();
+        w.exportCsvClick();
         QCOMPARE(info.shown.size(), 1);
         QVERIFY(messenger.calls.isEmpty());
 
         // cannot be written: the system's message, no confirmation
         w.setExportFileChooser([&] { return env.root() + "/missing/kurs_walut.csv"; });
-        w.Image4Click();
+        w.exportCsvClick();
         QCOMPARE(info.shown.size(), 1);
         QCOMPARE(messenger.calls.size(), 1);
         QCOMPARE(messenger.calls[0].caption, QStringLiteral("Błąd"));
@@ -603,7 +603,7 @@ private slots:
             QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
         });
         poll.start(10);
-        w.Image4Click();
+        w.exportCsvClick();
         poll.stop();
         QCOMPARE(title, QStringLiteral("Eksportuj tabelę kursów walut do Microsoft Excel (CSV)"));
         QCOMPARE(suffix, QStringLiteral("csv"));

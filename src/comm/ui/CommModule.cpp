@@ -50,7 +50,7 @@ TCommModule::TCommModule(TOrganizerContext& ctx, TProjectsPage* projects, TfBibl
             m_defs->messageBodyExit();
         m_defs->hide();
     });
-    connect(m_defs, &TMessageDefsPage::dictionaryWanted, this, &TCommModule::OpenSlowniki1Click);
+    connect(m_defs, &TMessageDefsPage::dictionaryWanted, this, &TCommModule::openDictionariesClick);
 
     const QString data = GetDataFolder();
     m_news = new TfNews(TfNews::News, ctx.options, ctx.ini, data, programFolder, ctx.window);
@@ -58,13 +58,13 @@ TCommModule::TCommModule(TOrganizerContext& ctx, TProjectsPage* projects, TfBibl
     m_tips = new TfPoradaDnia(data, ctx.window);
     m_about = new TfAbout(ctx.window);
 
-    connectAction("Pomoc1", &TCommModule::Pomoc2Click);
-    connectAction("Pomoctechniczna1", &TCommModule::Pomoctechniczna1Click);
-    connectAction("Poradadnia1", &TCommModule::Poradadnia1Click);
-    connectAction("Sprawdzaktualizacje1", &TCommModule::Sprawdaktualizacjprogramu1Click);
-    connectAction("Pokazwiadomosci1", &TCommModule::Pokanajwieszewiadomoci1Click);
-    connectAction("Oprogramie1", &TCommModule::Oprogramie1Click);
-    connectAction("Zainstalujdodatek1", &TCommModule::instalujDodatki1Click);
+    connectAction("Pomoc1", &TCommModule::manualClick);
+    connectAction("Pomoctechniczna1", &TCommModule::technicalSupportClick);
+    connectAction("Poradadnia1", &TCommModule::tipOfTheDayClick);
+    connectAction("Sprawdzaktualizacje1", &TCommModule::checkUpdateClick);
+    connectAction("Pokazwiadomosci1", &TCommModule::latestNewsClick);
+    connectAction("Oprogramie1", &TCommModule::aboutClick);
+    connectAction("Zainstalujdodatek1", &TCommModule::installAddonClick);
     for (int i = 0; i < 16; ++i)
         if (QAction* a = shell.action(QStringLiteral("tool%1").arg(i)))
             connect(a, &QAction::triggered, this, [this, i] { toolClick(i); });
@@ -107,14 +107,14 @@ void TCommModule::SBMessageDefClick()
     m_defs->Enter();
 }
 
-void TCommModule::OpenSlowniki1Click()
+void TCommModule::openDictionariesClick()
 {
     if (m_biblioteka)
         m_biblioteka->ShowOn(DictionaryPos::EmailKinds);
     SBMessageDefClick();
 }
 
-void TCommModule::Pomoc2Click()
+void TCommModule::manualClick()
 {
     const QString manual = m_programFolder + QStringLiteral("/dokumentacja/Instrukcja obsługi.pdf");
     if (!QFile::exists(manual)) {
@@ -130,7 +130,7 @@ QString TCommModule::SupportSubject() const
            QStringLiteral(", ") + QSysInfo::machineHostName() + u')';
 }
 
-void TCommModule::Pomoctechniczna1Click()
+void TCommModule::technicalSupportClick()
 {
     m_mail.Text.clear();
     m_mail.Too = QStringList{m_ctx.options.Email};
@@ -141,7 +141,7 @@ void TCommModule::Pomoctechniczna1Click()
     m_mail.Send();
 }
 
-void TCommModule::Poradadnia1Click()
+void TCommModule::tipOfTheDayClick()
 {
     m_tips->niePokazuj()->setChecked(!m_ctx.options.pokazujPoradeDnia);
     m_tips->exec();
@@ -162,25 +162,25 @@ void TCommModule::TipOfTheDay()
         SaveOptions(*m_ctx.ini, m_ctx.options, SaveScope::All);
 }
 
-void TCommModule::Sprawdaktualizacjprogramu1Click()
+void TCommModule::checkUpdateClick()
 {
     m_update->exec();
     // a configuration update may have changed the add-on entries' neighbours
     FillToolsMenu();
 }
 
-void TCommModule::Pokanajwieszewiadomoci1Click()
+void TCommModule::latestNewsClick()
 {
     m_news->exec();
 }
 
-void TCommModule::Oprogramie1Click()
+void TCommModule::aboutClick()
 {
     m_about->Prepare(m_ctx.options.version, m_ctx.options.Email);
     m_about->exec();
 }
 
-void TCommModule::instalujDodatki1Click()
+void TCommModule::installAddonClick()
 {
     if (!Ask(
             QStringLiteral("Jeśli w tle uruchomiony jest jakikolwiek dodatek, przerwij instalację, następnie "

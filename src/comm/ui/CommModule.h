@@ -40,14 +40,14 @@ public:
 public slots:
     void sendEmailClick();
     void SBMessageDefClick();
-    void OpenSlowniki1Click();
-    void Pomoc2Click();
-    void Pomoctechniczna1Click();
-    void Poradadnia1Click();
-    void Sprawdaktualizacjprogramu1Click();
-    void Pokanajwieszewiadomoci1Click();
-    void Oprogramie1Click();
-    void instalujDodatki1Click();
+    void openDictionariesClick();
+    void manualClick();
+    void technicalSupportClick();
+    void tipOfTheDayClick();
+    void checkUpdateClick();
+    void latestNewsClick();
+    void aboutClick();
+    void installAddonClick();
     void FillToolsMenu();
     void toolClick(int entry);
     void TipOfTheDay(); // at start, when the option asks for it

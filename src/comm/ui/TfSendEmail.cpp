@@ -71,8 +71,8 @@ TfSendEmail::TfSendEmail(TmyDataBase& db, ProgramOptions& options, IniFile* ini,
     outer->addLayout(form);
     outer->addLayout(buttons);
 
-    connect(m_send, &QPushButton::clicked, this, &TfSendEmail::SpeedButton4Click);
-    connect(m_close, &QPushButton::clicked, this, &TfSendEmail::SpeedButton6Click);
+    connect(m_send, &QPushButton::clicked, this, &TfSendEmail::sendClick);
+    connect(m_close, &QPushButton::clicked, this, &TfSendEmail::closeClick);
     connect(m_groups, &QComboBox::activated, this, &TfSendEmail::fTYPEOFMEMBERSLISTChange);
     // choosing a kind with the mouse or the keys
     connect(m_kinds, &QComboBox::activated, this, &TfSendEmail::cbEmailTypeCloseUp);
@@ -152,7 +152,7 @@ void TfSendEmail::cbEmailTypeCloseUp()
     m_body->setPlainText(m_db.GetEmailDefinition(m_kinds->currentData().toInt()));
 }
 
-void TfSendEmail::SpeedButton4Click()
+void TfSendEmail::sendClick()
 {
     const QList<QListWidgetItem*> chosen = m_members->selectedItems();
     const TEmailCheck check = CheckEmail(int(chosen.size()), m_subject->text(), m_body->toPlainText());
@@ -174,7 +174,7 @@ void TfSendEmail::SpeedButton4Click()
     m_send->setEnabled(true);
 }
 
-void TfSendEmail::SpeedButton6Click()
+void TfSendEmail::closeClick()
 {
     reject();
 }

@@ -37,8 +37,8 @@ public:
 public slots:
     void FillGroupList();
     void FillRecipientList();
-    void SpeedButton4Click(); // "Wyślij email"
-    void SpeedButton6Click(); // "&Zamknij"
+    void sendClick();  // "Wyślij email"
+    void closeClick(); // "&Zamknij"
     void fTYPEOFMEMBERSLISTChange();
     void cbEmailTypeCloseUp();
     void FormShow();

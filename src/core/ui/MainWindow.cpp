@@ -126,13 +126,13 @@ void TfMain::buildMenus()
 {
     QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
     connect(addEntry(program, "Opcje1", QStringLiteral("Opcje")), &QAction::triggered, this,
-            &TfMain::Opcje1Click);
+            &TfMain::optionsClick);
     connect(addEntry(program, "Odnwpoczeniezbazdanych1", QStringLiteral("Odnów połączenie z bazą danych")),
-            &QAction::triggered, this, &TfMain::Odnwpoczeniezbazdanych1Click);
+            &QAction::triggered, this, &TfMain::reconnectDatabaseClick);
     connect(addEntry(program, "Wyloguj1", QStringLiteral("Wyloguj się...")), &QAction::triggered, this,
-            &TfMain::Wyloguj1Click);
+            &TfMain::logOutClick);
     connect(addEntry(program, "Zakocz1", QStringLiteral("Zakończ")), &QAction::triggered, this,
-            &TfMain::Zakocz1Click);
+            &TfMain::quitClick);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Narzędzia"));
     addEntry(tools, "Sprawdzterminy1", QStringLiteral("Sprawdź terminy"), {}, false);
@@ -157,7 +157,7 @@ void TfMain::buildMenus()
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Widok"));
     connect(addEntry(view, "Startuj1", QStringLiteral("Wstęp")), &QAction::triggered, this,
-            &TfMain::Startuj1Click);
+            &TfMain::showStartClick);
     struct ViewEntry {
         const char* name;
         const char* caption;
@@ -194,7 +194,7 @@ void TfMain::buildMenus()
     addEntry(help, "Pomoctechniczna1", QStringLiteral("Pomoc techniczna via Internet"), {}, false);
     connect(addEntry(help, "Otwrzlogbdwerrorlog1", QStringLiteral("Otwórz log błędów error.log"),
                      QKeySequence(QStringLiteral("F12"))),
-            &QAction::triggered, this, &TfMain::Otwrzlogbdwerrorlog1Click);
+            &QAction::triggered, this, &TfMain::openErrorLogClick);
     addEntry(help, "Poradadnia1", QStringLiteral("Porada dnia"), {}, false);
     addEntry(help, "Sprawdzaktualizacje1", QStringLiteral("Sprawdź aktualizację programu"), {}, false);
     addEntry(help, "Pokazwiadomosci1", QStringLiteral("Pokaż najświeższe wiadomości"), {}, false);
@@ -459,7 +459,7 @@ bool TfMain::FormShow()
     runHook(TStartHook::FillToolsMenu);
 
     m_urlMain->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(m_options.URLMain.toHtmlEscaped()));
-    Startuj1Click();
+    showStartClick();
     m_status[0]->setText(DateCodeToText(Clock::todayCode()));
     SetProjectButtons(false);
     runHook(TStartHook::DatePickersToday);
@@ -526,7 +526,7 @@ void TfMain::ShowHintInStatusBar(const QString& hint)
     m_status[2]->setText(bar >= 0 ? hint.mid(bar + 1) : hint);
 }
 
-void TfMain::Startuj1Click()
+void TfMain::showStartClick()
 {
     m_zakladki->setCurrentWidget(page(QStringLiteral("start")));
     ResetModuleButtons(nullptr);
@@ -717,7 +717,7 @@ void TfMain::saveGeometryOptions()
         SaveOptions(*m_ini, m_options, SaveScope::GeometryOnly);
 }
 
-void TfMain::Wyloguj1Click()
+void TfMain::logOutClick()
 {
     m_firstPaintPending = true;
     m_initialising = true;
@@ -733,7 +733,7 @@ void TfMain::Wyloguj1Click()
     show();
 }
 
-void TfMain::Odnwpoczeniezbazdanych1Click()
+void TfMain::reconnectDatabaseClick()
 {
     const bool connected = m_ini && ReconnectDatabase(m_db, *m_ini, m_remembered.get()) == ConnectOk;
     if (!connected)
@@ -746,12 +746,12 @@ void TfMain::Odnwpoczeniezbazdanych1Click()
         runHook(TStartHook::Reconnected);
 }
 
-void TfMain::Zakocz1Click()
+void TfMain::quitClick()
 {
     close();
 }
 
-void TfMain::Opcje1Click()
+void TfMain::optionsClick()
 {
     if (!m_optionsDialog)
         return;
@@ -759,10 +759,10 @@ void TfMain::Opcje1Click()
     // the caller reloads the program-wide rights and shows the start page
     m_rights.LoadGlobalParams();
     ApplyProgramRights();
-    Startuj1Click();
+    showStartClick();
 }
 
-void TfMain::Otwrzlogbdwerrorlog1Click()
+void TfMain::openErrorLogClick()
 {
     WriteErrorLog(CodedLogText(9999999999LL, QStringLiteral("db location=") + m_remembered->location));
     if (!QFile::exists(ErrorLogPath()))

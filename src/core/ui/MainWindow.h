@@ -80,18 +80,18 @@ public slots:
     // Runs the connection, login and preparation sequence; false ends the program.
     bool FormShow();
     void FormPaintWork();
-    void Startuj1Click();
-    void Wyloguj1Click();
-    void Odnwpoczeniezbazdanych1Click();
-    void Zakocz1Click();
+    void showStartClick();
+    void logOutClick();
+    void reconnectDatabaseClick();
+    void quitClick();
     // The close sequence without questions, for an end nobody at the program asked for
     // (a termination signal, a lost display): the open work as RCPONCLOSE says, where
     // it says to ask ended without asking; the window geometry and the grid layouts
     // saved. Runs once, and not after a close that went ahead; touches no window
     // system, so that it can also run on the way out of exit().
     void EndWithoutQuestions();
-    void Otwrzlogbdwerrorlog1Click();
-    void Opcje1Click();
+    void openErrorLogClick();
+    void optionsClick();
     void Splitter1Moved();
     void ResetModuleButtons(QPushButton* chosen);
     void SetProjectButtons(bool enabled);

@@ -73,9 +73,9 @@ TOrganizerModule::TOrganizerModule(TOrganizerContext& ctx, TProjectsPage* projec
     connect(&shell, &TShell::programRightsApplied, this, [this] {
         m_todo->setDictionaryRight(m_ctx.rights.IsAllowed(TGlobalSwitch::AllowDictionaryEdit));
     });
-    connectAction(shell, "Sprawdzterminy1", this, [this] { Sprawdterminy1Click(); });
-    connectAction(shell, "Notatnik1", this, [this] { Notatnik1Click(); });
-    connectAction(shell, "Fiszka1", this, [this] { Fiszka1Click(); });
+    connectAction(shell, "Sprawdzterminy1", this, [this] { checkTermsClick(); });
+    connectAction(shell, "Notatnik1", this, [this] { notepadClick(); });
+    connectAction(shell, "Fiszka1", this, [this] { indexCardClick(); });
     connectAction(shell, "Zczymzalegam1", this, [this] { zczymzalegamClick(); });
     connectAction(shell, "Nadczymterazpracuje1", this, [this] { NadczymterazpracujClick(); });
     m_todo->printButton()->setEnabled(true);
@@ -179,7 +179,7 @@ void TOrganizerModule::ShowDueNotes()
     }
 }
 
-void TOrganizerModule::Notatnik1Click()
+void TOrganizerModule::notepadClick()
 {
     if (!m_notepad.Load())
         return; // reported; nothing shown, so nothing is saved over the table
@@ -236,7 +236,7 @@ void TOrganizerModule::PrintTodo()
         reports::ShowReportPreview(*doc, m_ctx.window);
 }
 
-void TOrganizerModule::Fiszka1Click()
+void TOrganizerModule::indexCardClick()
 {
     m_indexCard->show();
     m_indexCard->raise();

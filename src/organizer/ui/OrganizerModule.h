@@ -56,9 +56,9 @@ public:
     void setTemplateFolder(const QString& folder) { m_templateFolder = folder; }
 
 public slots:
-    void Sprawdterminy1Click() { RunDeadlineCheck(false); }
-    void Notatnik1Click();
-    void Fiszka1Click();
+    void checkTermsClick() { RunDeadlineCheck(false); }
+    void notepadClick();
+    void indexCardClick();
     void zczymzalegamClick() { QuickReport(true); }
     void NadczymterazpracujClick() { QuickReport(false); }
     void SBDrukujTodoClick() { PrintTodo(); }

@@ -33,7 +33,7 @@ TResourcesModule::TResourcesModule(TOrganizerContext& ctx, TfBiblioteka* diction
 
     if (QAction* a = shell.action(QStringLiteral("Rezerwujzasb1"))) {
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, &TResourcesModule::Rezerwujzasb1Click);
+        connect(a, &QAction::triggered, this, &TResourcesModule::reserveResourceClick);
     }
     // the module buttons open the pages; here they become table pages
     connect(&shell, &TShell::pageShown, this, [this](const QString& name) {
@@ -69,7 +69,7 @@ void TResourcesModule::openPage(const QString& name)
     m_ctx.dispatcher.updateBar();
 }
 
-void TResourcesModule::Rezerwujzasb1Click()
+void TResourcesModule::reserveResourceClick()
 {
     TReservationRecord checked;
     if (!m_reservations->checker()->Execute(&checked))

@@ -21,7 +21,7 @@ public:
     TOrdersPage* ordersPage() const { return m_orders; }
 
 public slots:
-    void Rezerwujzasb1Click();
+    void reserveResourceClick();
 
 private:
     void openPage(const QString& name);

@@ -192,7 +192,7 @@ void TProjectsPage::buildMenu()
     connect(m_actions[kMenuCancel], &QAction::triggered, this, &TProjectsPage::cancelTaskClick);
     connect(m_actions[kMenuChangeStatusChildren], &QAction::triggered, this,
             &TProjectsPage::changeStatusRecurencyClick);
-    connect(m_actions[kMenuSearch], &QAction::triggered, this, &TProjectsPage::Szukaj1Click);
+    connect(m_actions[kMenuSearch], &QAction::triggered, this, &TProjectsPage::searchClick);
     connect(m_actions[kMenuCopy], &QAction::triggered, this, &TProjectsPage::copyTreeClick);
     connect(m_actions[kMenuPaste], &QAction::triggered, this, &TProjectsPage::PasteTreeClick);
     connect(m_actions[kMenuPasteSpecial], &QAction::triggered, this, &TProjectsPage::WklejSpecjalnieClick);
@@ -533,7 +533,7 @@ void TProjectsPage::searchReportsTreeClick()
     m_find->ShowFor(m_treeSelect);
 }
 
-void TProjectsPage::Szukaj1Click()
+void TProjectsPage::searchClick()
 {
     m_find->ShowFor(m_tree);
 }

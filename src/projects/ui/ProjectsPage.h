@@ -86,7 +86,7 @@ public slots:
     void expandReportsTreeClick(); // SpeedButton26: expand / collapse the reports tree
     void searchMainTreeClick();    // SpeedButton35: search on the main tree
     void searchReportsTreeClick(); // SpeedButton36: search on the reports tree
-    void Szukaj1Click();
+    void searchClick();
     void addProjClick();
     void addMTaskClick();
     void addTaskClick();

@@ -12,9 +12,10 @@ TRecordClipboardMenu::TRecordClipboardMenu(TOrganizerContext& ctx, TRecordsModul
         TRecordTab* tab = m_records->tab(static_cast<TRecordKind>(i));
         const bool members = tab->kind() == TRecordKind::Members;
         connect(tab->copyAction(), &QAction::triggered, this,
-                members ? &TRecordClipboardMenu::MenuItem10Click : &TRecordClipboardMenu::copyToClipClick);
+                members ? &TRecordClipboardMenu::copyMembersClick : &TRecordClipboardMenu::copyToClipClick);
         connect(tab->pasteAction(), &QAction::triggered, this,
-                members ? &TRecordClipboardMenu::MenuItem11Click : &TRecordClipboardMenu::pasteFromClipClick);
+                members ? &TRecordClipboardMenu::pasteMembersClick
+                        : &TRecordClipboardMenu::pasteFromClipClick);
     }
     connect(m_records, &TRecordsModule::kindShown, this, &TRecordClipboardMenu::UpdateMenuState);
     // the next user must not paste what they may not see
@@ -60,14 +61,14 @@ void TRecordClipboardMenu::pasteFromClipClick()
         tab->PasteRow(m_clipboard);
 }
 
-void TRecordClipboardMenu::MenuItem10Click()
+void TRecordClipboardMenu::copyMembersClick()
 {
     TRecordTab* tab = m_records->current();
     if (tab && tab->kind() == TRecordKind::Members)
         m_clipboard.CopyMembers(tab->records().nodeKey());
 }
 
-void TRecordClipboardMenu::MenuItem11Click()
+void TRecordClipboardMenu::pasteMembersClick()
 {
     TRecordTab* tab = m_records->current();
     if (tab && tab->kind() == TRecordKind::Members)

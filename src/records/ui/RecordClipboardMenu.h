@@ -23,8 +23,8 @@ public:
 public slots:
     void copyToClipClick();
     void pasteFromClipClick();
-    void MenuItem10Click(); // remember the member list
-    void MenuItem11Click(); // paste it onto the selected project
+    void copyMembersClick();  // remember the member list
+    void pasteMembersClick(); // paste it onto the selected project
     void UpdateMenuState();
 
 private:

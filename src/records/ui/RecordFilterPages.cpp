@@ -14,9 +14,9 @@ TRecordFilters::TRecordFilters(TOrganizerContext& ctx, TRecordsModule* records)
     : QObject(records), m_ctx(ctx), m_records(records), m_dialog(new TfFilters(ctx.window))
 {
     void (TRecordFilters::*const clicks[])() = {
-        &TRecordFilters::SpeedButton2Click, &TRecordFilters::SpeedButton5Click,
-        &TRecordFilters::SpeedButton6Click, &TRecordFilters::SpeedButton7Click,
-        &TRecordFilters::SpeedButton8Click};
+        &TRecordFilters::filterNotesClick, &TRecordFilters::filterTermsClick,
+        &TRecordFilters::filterMeetingsClick, &TRecordFilters::filterProblemsClick,
+        &TRecordFilters::filterProgressClick};
     for (int i = 0; i < kNodeRecordKindCount; ++i) {
         const auto kind = static_cast<TRecordKind>(i);
         const TRecordFilterDef* f = RecordFilterDef(kind);

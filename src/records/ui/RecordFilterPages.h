@@ -29,11 +29,11 @@ public:
     void UpdateMarks();
 
 public slots:
-    void SpeedButton2Click() { FilterClick(TRecordKind::Notes); }
-    void SpeedButton5Click() { FilterClick(TRecordKind::Terms); }
-    void SpeedButton6Click() { FilterClick(TRecordKind::Meetings); }
-    void SpeedButton7Click() { FilterClick(TRecordKind::Problems); }
-    void SpeedButton8Click() { FilterClick(TRecordKind::Progress); }
+    void filterNotesClick() { FilterClick(TRecordKind::Notes); }
+    void filterTermsClick() { FilterClick(TRecordKind::Terms); }
+    void filterMeetingsClick() { FilterClick(TRecordKind::Meetings); }
+    void filterProblemsClick() { FilterClick(TRecordKind::Problems); }
+    void filterProgressClick() { FilterClick(TRecordKind::Progress); }
 
 private:
     TOrganizerContext& m_ctx;

@@ -381,16 +381,16 @@ TRecordsModule::TRecordsModule(TOrganizerContext& ctx, TfBiblioteka* dictionarie
         connect(tab, &TRecordTab::menuItem, this, [this](int item) {
             switch (item) {
             case 1:
-                MenuItem1Click();
+                viewRecordClick();
                 break;
             case 2:
-                MenuItem2Click();
+                addRecordClick();
                 break;
             case 3:
-                MenuItem3Click();
+                editRecordClick();
                 break;
             default:
-                MenuItem4Click();
+                deleteRecordClick();
                 break;
             }
         });
@@ -450,25 +450,25 @@ void TRecordsModule::nodeRightsApplied(const TRecordButtons& buttons)
         t->setEditButtons(KindButtonsEnabled(buttons, t->kind()));
 }
 
-void TRecordsModule::MenuItem1Click()
+void TRecordsModule::viewRecordClick()
 {
     if (TRecordTab* t = current())
         t->View();
 }
 
-void TRecordsModule::MenuItem2Click()
+void TRecordsModule::addRecordClick()
 {
     if (TRecordTab* t = current())
         t->Add();
 }
 
-void TRecordsModule::MenuItem3Click()
+void TRecordsModule::editRecordClick()
 {
     if (TRecordTab* t = current())
         t->Edit();
 }
 
-void TRecordsModule::MenuItem4Click()
+void TRecordsModule::deleteRecordClick()
 {
     if (TRecordTab* t = current(); t && t->deleteButton()->isEnabled())
         t->Delete();

@@ -128,10 +128,10 @@ public slots:
     void clearKindCode();
     void nodeRightsApplied(const TRecordButtons& buttons);
     // The popup menu items of the five node-level grids, on the kind in use.
-    void MenuItem1Click(); // view
-    void MenuItem2Click(); // add
-    void MenuItem3Click(); // edit
-    void MenuItem4Click(); // delete (only while the tab's delete button is enabled)
+    void viewRecordClick();   // view
+    void addRecordClick();    // add
+    void editRecordClick();   // edit
+    void deleteRecordClick(); // delete (only while the tab's delete button is enabled)
 
 signals:
     // The kind in use changed or its tab was shown again (code empty: none in use).

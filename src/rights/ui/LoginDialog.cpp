@@ -71,7 +71,7 @@ TfLogin::TfLogin(QWidget* parent) : QDialog(parent)
     setTabOrder(m_skip, m_ok);
     setTabOrder(m_ok, m_configureButton);
 
-    connect(m_ok, &QPushButton::clicked, this, &TfLogin::BitBtn1Click);
+    connect(m_ok, &QPushButton::clicked, this, &TfLogin::okClick);
     connect(m_configureButton, &QPushButton::clicked, this, &TfLogin::KonfigurujClick);
     // Enter in either field reaches the default button "OK" through the dialog.
     m_user->installEventFilter(this);
@@ -133,7 +133,7 @@ void TfLogin::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void TfLogin::BitBtn1Click()
+void TfLogin::okClick()
 {
     const QString user = m_user->text();
     const QString password = m_password->text();

@@ -33,7 +33,7 @@ public:
 
 public slots:
     void FormShow();
-    void BitBtn1Click(); // OK
+    void okClick(); // OK
     void KonfigurujClick();
 
 protected:

@@ -36,7 +36,7 @@ Tdinformacja::Tdinformacja(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::M
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("SpeedButton1"));
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &Tdinformacja::SpeedButton1Click);
+    connect(m_ok, &QPushButton::clicked, this, &Tdinformacja::okClick);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
@@ -60,7 +60,7 @@ void Tdinformacja::setup(const QString& first, const QString& second, const QStr
     setWindowTitle(caption);
 }
 
-void Tdinformacja::SpeedButton1Click()
+void Tdinformacja::okClick()
 {
     accept();
 }

@@ -17,7 +17,7 @@ public:
     QPushButton* okButton() const { return m_ok; }
 
 public slots:
-    void SpeedButton1Click();
+    void okClick();
 
 private:
     QLabel* m_napis1;

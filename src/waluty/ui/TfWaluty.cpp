@@ -154,12 +154,12 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     copy->setObjectName(QStringLiteral("MenuItem2"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this, &TfWaluty::MenuItem2Click);
+    connect(copy, &QAction::triggered, this, &TfWaluty::copyRowsClick);
     auto* selectAll = new QAction(QStringLiteral("Zaznacz &Wszystko"), m_waluty);
     selectAll->setObjectName(QStringLiteral("MenuItem5"));
     selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(selectAll, &QAction::triggered, this, &TfWaluty::MenuItem5Click);
+    connect(selectAll, &QAction::triggered, this, &TfWaluty::selectAllClick);
     m_waluty->addAction(copy);
     m_waluty->addAction(selectAll);
     m_gridMenu = new QMenu(this);
@@ -266,9 +266,9 @@ TfWaluty::TfWaluty(const QString& folder, QWidget* parent)
     setTabOrder(m_eksportuj, m_zamknij);
 
     connect(m_engine, &TWalutyEngine::uwagiChanged, m_uwagi, &QLabel::setText);
-    connect(m_pobierz, &QPushButton::clicked, this, &TfWaluty::Button2Click);
-    connect(m_przelicz, &QPushButton::clicked, this, &TfWaluty::Button3Click);
-    connect(m_eksportuj, &QPushButton::clicked, this, &TfWaluty::Image4Click);
+    connect(m_pobierz, &QPushButton::clicked, this, &TfWaluty::downloadRatesClick);
+    connect(m_przelicz, &QPushButton::clicked, this, &TfWaluty::convertClick);
+    connect(m_eksportuj, &QPushButton::clicked, this, &TfWaluty::exportCsvClick);
     connect(m_zamknij, &QPushButton::clicked, this, &QWidget::close);
     connect(m_kwota, &QLineEdit::textChanged, this, &TfWaluty::kwotaChange);
     connect(m_walutaKwota, &QComboBox::currentIndexChanged, this, &TfWaluty::walutaKwotaChange);
@@ -332,7 +332,7 @@ void TfWaluty::AddToArchive()
     m_archive.Save(m_engine->archivePath()); // a write failure loses only the file copy
 }
 
-void TfWaluty::Button2Click()
+void TfWaluty::downloadRatesClick()
 {
     m_engine->setUwagi(TWalutyEngine::ConnectingText());
     bool ok = false;
@@ -398,7 +398,7 @@ void TfWaluty::kwotaChange()
     RecalculateConversion();
 }
 
-void TfWaluty::Button3Click()
+void TfWaluty::convertClick()
 {
     RecalculateConversion();
 }
@@ -466,7 +466,7 @@ void TfWaluty::walutyDrawCell(QPainter* p, const QStyleOptionViewItem& option, c
     p->restore();
 }
 
-void TfWaluty::MenuItem2Click()
+void TfWaluty::copyRowsClick()
 {
     int first = -1, last = -1;
     const QModelIndexList rows = m_waluty->selectionModel()->selectedIndexes();
@@ -484,7 +484,7 @@ void TfWaluty::MenuItem2Click()
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-void TfWaluty::MenuItem5Click()
+void TfWaluty::selectAllClick()
 {
     const int last = m_model->rowCount() - 1;
     if (last < 0)
@@ -508,7 +508,7 @@ QString TfWaluty::askExportFile()
     return d.selectedFiles().first();
 }
 
-void TfWaluty::Image4Click()
+void TfWaluty::exportCsvClick()
 {
     const QString path = m_chooseExportFile ? m_chooseExportFile() : QString();
     if (path.isEmpty())

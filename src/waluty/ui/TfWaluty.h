@@ -46,15 +46,15 @@ public:
 
 public slots:
     void FormShow();
-    void Button2Click();
-    void Button3Click();
+    void downloadRatesClick();
+    void convertClick();
     void kwotaChange();
     void walutaKwotaChange(int index);
     void walutaWynikChange(int index);
     void archiwumListChange(int index);
-    void MenuItem2Click();
-    void MenuItem5Click();
-    void Image4Click();
+    void copyRowsClick();
+    void selectAllClick();
+    void exportCsvClick();
     void walutyEnter();
 
 protected:

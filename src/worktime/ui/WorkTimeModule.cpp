@@ -35,7 +35,7 @@ TWorkTimeModule::TWorkTimeModule(TOrganizerContext& ctx, TProjectsPage* projects
     }
     if (QAction* a = ctx.shell.action(QStringLiteral("Przejdzdozadania1"))) {
         a->setEnabled(projects != nullptr);
-        connect(a, &QAction::triggered, this, &TWorkTimeModule::Przejddozadanianadktrympracuj1Click);
+        connect(a, &QAction::triggered, this, &TWorkTimeModule::goToCurrentTaskClick);
     }
     ctx.shell.addHook(TStartHook::RegisterGrids, [this] {
         if (m_gridRegistered)
@@ -45,7 +45,7 @@ TWorkTimeModule::TWorkTimeModule(TOrganizerContext& ctx, TProjectsPage* projects
     });
 }
 
-void TWorkTimeModule::Przejddozadanianadktrympracuj1Click()
+void TWorkTimeModule::goToCurrentTaskClick()
 {
     if (!m_projects || !m_ctx.db.Connected())
         return;

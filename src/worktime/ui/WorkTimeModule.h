@@ -17,7 +17,7 @@ public:
 
 public slots:
     // "Przejdź do zadania nad którym pracuje (Czas pracy) "
-    void Przejddozadanianadktrympracuj1Click();
+    void goToCurrentTaskClick();
 
 signals:
     // The command has shown the task with the employee's intervals.

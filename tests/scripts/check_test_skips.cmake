@@ -1,0 +1,122 @@
+# How CTest counts the Qt Test programs: one that skipped every case is shown as
+# skipped, one that skipped only some still passes, the server tests carry the label
+# "server" and skip without a test server. Reads the build's own test list.
+#   cmake -DBUILD_DIR=... -DCTEST=... -P check_test_skips.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(fail)
+    string(JOIN " " msg ${ARGN})
+    message(FATAL_ERROR "FAIL: ${msg}")
+endfunction()
+
+# A copy of the test list, so that this ctest writes no log into the build folder where
+# the ctest running this check writes its own.
+set(list_dir ${BUILD_DIR}/test-skips-list)
+file(REMOVE_RECURSE ${list_dir})
+file(GLOB_RECURSE test_files RELATIVE ${BUILD_DIR} ${BUILD_DIR}/CTestTestfile.cmake ${BUILD_DIR}/*/CTestTestfile.cmake)
+foreach(f ${test_files})
+    configure_file(${BUILD_DIR}/${f} ${list_dir}/${f} COPYONLY)
+endforeach()
+execute_process(COMMAND ${CTEST} --test-dir ${list_dir} --show-only=json-v1 OUTPUT_VARIABLE json
+    RESULT_VARIABLE rc)
+file(REMOVE_RECURSE ${list_dir})
+if(NOT rc EQUAL 0)
+    fail("ctest --show-only failed")
+endif()
+
+# Properties of every test: <name>_COMMAND, <name>_LABELS, <name>_SKIP, <name>_ENV.
+set(names "")
+string(JSON count LENGTH "${json}" tests)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    string(JSON program GET "${json}" tests ${i} command 0)
+    list(APPEND names ${name})
+    set(${name}_COMMAND ${program})
+    set(${name}_LABELS "")
+    set(${name}_SKIP "")
+    set(${name}_ENV "")
+    string(JSON pcount LENGTH "${json}" tests ${i} properties)
+    math(EXPR plast "${pcount} - 1")
+    foreach(p RANGE ${plast})
+        string(JSON pname GET "${json}" tests ${i} properties ${p} name)
+        if(pname STREQUAL "LABELS" OR pname STREQUAL "SKIP_REGULAR_EXPRESSION" OR pname STREQUAL "ENVIRONMENT")
+            string(JSON vcount LENGTH "${json}" tests ${i} properties ${p} value)
+            math(EXPR vlast "${vcount} - 1")
+            set(values "")
+            foreach(v RANGE ${vlast})
+                string(JSON value GET "${json}" tests ${i} properties ${p} value ${v})
+                list(APPEND values "${value}")
+            endforeach()
+            if(pname STREQUAL "LABELS")
+                set(${name}_LABELS "${values}")
+            elseif(pname STREQUAL "ENVIRONMENT")
+                set(${name}_ENV "${values}")
+            else()
+                set(${name}_SKIP "${values}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+# Totals lines as Qt Test prints them: all skipped, some skipped, a failure beside skips.
+set(all_skipped "Totals: 0 passed, 0 failed, 3 skipped, 0 blacklisted, 2ms")
+set(some_skipped "Totals: 2 passed, 0 failed, 3 skipped, 0 blacklisted, 2ms")
+set(failed_and_skipped "Totals: 0 passed, 1 failed, 3 skipped, 0 blacklisted, 2ms")
+set(none_skipped "Totals: 4 passed, 0 failed, 0 skipped, 0 blacklisted, 2ms")
+set(qt_tests 0)
+foreach(name ${names})
+    # the Qt Test programs of plk_add_test, the only tests that name the fixtures
+    if(NOT "${${name}_ENV}" MATCHES "PLENMARK_FIXTURES=")
+        continue()
+    endif()
+    math(EXPR qt_tests "${qt_tests} + 1")
+    if(NOT ${name}_SKIP)
+        fail("${name} has no SKIP_REGULAR_EXPRESSION")
+    endif()
+    if(NOT all_skipped MATCHES "${${name}_SKIP}")
+        fail("${name}: a run that skipped every case would count as passed")
+    endif()
+    foreach(line some_skipped failed_and_skipped none_skipped)
+        if(${line} MATCHES "${${name}_SKIP}")
+            fail("${name}: '${${line}}' would count as skipped")
+        endif()
+    endforeach()
+endforeach()
+if(qt_tests LESS 20)
+    fail("only ${qt_tests} Qt Test programs found")
+endif()
+
+# The tests on the private server carry the label; at least these do.
+foreach(name tst_db_server tst_db_unit tst_db_reconnect tst_records_server tst_dorvask_server tst_worktime_race
+        tst_reconnect tst_test_server)
+    if(NOT name IN_LIST names)
+        fail("${name} is not registered")
+    endif()
+    if(NOT "server" IN_LIST ${name}_LABELS)
+        fail("${name} has no label server")
+    endif()
+endforeach()
+
+# Without a test server: the server-only tests skip every case (exit 0, totals of
+# "skipped"); a test with only some cases on the server passes the others.
+function(run_without_server name expect_all_skipped)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env ${${name}_ENV}
+                PLENMARK_TEST_SERVER_FILE=${BUILD_DIR}/no-such-test-server.env ${${name}_COMMAND}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        fail("${name} without a test server exited with ${rc}:\n${out}${err}")
+    endif()
+    if(expect_all_skipped AND NOT out MATCHES "${${name}_SKIP}")
+        fail("${name} without a test server is not counted as skipped:\n${out}")
+    endif()
+    if(NOT expect_all_skipped AND out MATCHES "${${name}_SKIP}")
+        fail("${name} without a test server is counted as skipped:\n${out}")
+    endif()
+endfunction()
+run_without_server(tst_worktime_race TRUE)
+run_without_server(tst_dorvask_server TRUE)
+run_without_server(tst_db_server TRUE)
+run_without_server(tst_rightsadmin FALSE)
+message(STATUS "PASS")
