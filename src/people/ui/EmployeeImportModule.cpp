@@ -14,13 +14,13 @@ TEmployeeImportModule::TEmployeeImportModule(TOrganizerContext& ctx, TPeopleModu
     QAction* a = ctx.shell.action(QStringLiteral("Importujpracownikw1"));
     if (!a)
         return;
-    connect(a, &QAction::triggered, this, &TEmployeeImportModule::Importujpracownikw1Click);
+    connect(a, &QAction::triggered, this, &TEmployeeImportModule::importEmployeesClick);
     // the main window has set the personnel file's right on the entry
     connect(&ctx.shell, &TShell::programRightsApplied, a,
             [a] { a->setEnabled(a->property("rightAllowed").toBool()); });
 }
 
-void TEmployeeImportModule::Importujpracownikw1Click()
+void TEmployeeImportModule::importEmployeesClick()
 {
     m_window->exec();
     if (m_people)

@@ -15,7 +15,7 @@ public:
     TfImportPracownik* window() const { return m_window; }
 
 public slots:
-    void Importujpracownikw1Click();
+    void importEmployeesClick();
 
 private:
     TPeopleModule* m_people;

@@ -160,7 +160,7 @@ TfImportPracownik::TfImportPracownik(TmyDataBase& db, const QString& programFold
     m_save = button("zapisz", QStringLiteral("Zapisz log"),
                     QStringLiteral("Zapisz arkusz .CSV wraz z informacjami o wyniku importu"));
     m_close = button("SpeedButton6", QStringLiteral("&Zamknij"), QString());
-    connect(m_load, &QPushButton::clicked, this, &TfImportPracownik::SpeedButton1Click);
+    connect(m_load, &QPushButton::clicked, this, &TfImportPracownik::loadSheetClick);
     connect(m_verify, &QPushButton::clicked, this, &TfImportPracownik::zweryfikujClick);
     connect(m_start, &QPushButton::clicked, this, &TfImportPracownik::rozpocznijClick);
     connect(m_save, &QPushButton::clicked, this, &TfImportPracownik::zapiszClick);
@@ -258,7 +258,7 @@ void TfImportPracownik::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TfImportPracownik::SpeedButton1Click()
+void TfImportPracownik::loadSheetClick()
 {
     const QString file = m_chooseFile(false);
     if (file.isEmpty())

@@ -45,7 +45,7 @@ public:
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 public slots:
-    void SpeedButton1Click(); // "Załaduj &arkusz .CSV"
+    void loadSheetClick(); // "Załaduj &arkusz .CSV"
     void zweryfikujClick();
     void rozpocznijClick();
     void zapiszClick();
