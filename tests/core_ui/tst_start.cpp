@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 #include <deque>
 #include <functional>
 
@@ -139,6 +141,31 @@ static int DarkestGrey(QWidget* w)
             darkest = std::min(darkest, qGray(img.pixel(x, y)));
     return darkest;
 }
+
+// The options window of the built-in administrator, logged in on a fresh database.
+struct AdminOptions {
+    TestEnv env;
+    ScriptedMessenger msg;
+    TestDatabase tdb;
+    TmyDataBase db;
+    std::unique_ptr<TUserRightsFactory> rights;
+    ProgramOptions opts;
+    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<TfOpcjeProgramu> dlg;
+    bool open()
+    {
+        if (!tdb.ok() || !db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()))
+            return false;
+        rights = std::make_unique<TUserRightsFactory>(db);
+        if (!rights->LogIn("admin", InitialAdminPassword()))
+            return false;
+        rights->LoadGlobalParams();
+        ini = std::make_unique<IniFile>(PlenmarkIniPath());
+        dlg = std::make_unique<TfOpcjeProgramu>(opts, *rights, ini.get());
+        dlg->show();
+        return true;
+    }
+};
 
 class TestStart : public QObject
 {
@@ -387,34 +414,24 @@ private slots:
         QFETCH(bool, closeDb);
         QFETCH(QString, message);
         QFETCH(QString, focused);
-        TestEnv env;
-        ScriptedMessenger msg;
-        TestDatabase tdb;
-        QVERIFY(tdb.ok());
-        TmyDataBase db;
-        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
-        TUserRightsFactory rights(db);
-        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
-        rights.LoadGlobalParams();
-        ProgramOptions opts;
-        IniFile ini(PlenmarkIniPath());
-        TfOpcjeProgramu dlg(opts, rights, &ini);
-        dlg.show();
+        AdminOptions o;
+        QVERIFY(o.open());
+        TfOpcjeProgramu& dlg = *o.dlg;
         QVERIFY(!dlg.adminPanel()->isHidden());
         dlg.oldPassword()->setText(oldPw == "@" ? InitialAdminPassword() : oldPw);
         dlg.newPassword()->setText(newPw);
         dlg.repeatedPassword()->setText(repeated);
         if (closeDb)
-            db.CloseDatabase();
-        const QString before = tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString();
+            o.db.CloseDatabase();
+        const QString before = o.tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString();
         dlg.BitBtnZapiszClick();
         QVERIFY(dlg.isVisible());
-        QCOMPARE(msg.calls.last().caption, QString("Informacja"));
-        QCOMPARE(msg.calls.last().text, message);
+        QCOMPARE(o.msg.calls.last().caption, QString("Informacja"));
+        QCOMPARE(o.msg.calls.last().text, message);
         QCOMPARE(dlg.tabs()->currentIndex(), 3);
         QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), focused);
-        QCOMPARE(tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString(), before);
-        QVERIFY(!ReadAll(env.dataFolder() + "/debug/error.log").contains(newPw.toUtf8()));
+        QCOMPARE(o.tdb.scalar("SELECT SVALUE FROM SYSTEMPARAMS WHERE ID='admin'").toString(), before);
+        QVERIFY(!ReadAll(o.env.dataFolder() + "/debug/error.log").contains(newPw.toUtf8()));
     }
 
     // A negative day count is refused, the field focused, nothing saved.
@@ -438,35 +455,25 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(QString, focused);
-        TestEnv env;
-        ScriptedMessenger msg;
-        TestDatabase tdb;
-        QVERIFY(tdb.ok());
-        TmyDataBase db;
-        QVERIFY(db.OpenDatabase(tdb.location(), tdb.user(), tdb.password()));
-        TUserRightsFactory rights(db);
-        QVERIFY(rights.LogIn("admin", InitialAdminPassword()));
-        rights.LoadGlobalParams();
-        ProgramOptions opts;
-        IniFile ini(PlenmarkIniPath());
-        TfOpcjeProgramu dlg(opts, rights, &ini);
-        dlg.show();
+        AdminOptions o;
+        QVERIFY(o.open());
+        TfOpcjeProgramu& dlg = *o.dlg;
         dlg.findChild<QLineEdit*>("eDataWsteczna")->setText(before);
         dlg.findChild<QLineEdit*>("eDataWstecznaMin")->setText(after);
         dlg.BitBtnZapiszClick();
         if (focused.isEmpty()) {
-            QVERIFY(msg.calls.isEmpty());
-            QCOMPARE(opts.dataWsteczna, 0);
-            QCOMPARE(opts.dataWstecznaMin, 14);
+            QVERIFY(o.msg.calls.isEmpty());
+            QCOMPARE(o.opts.dataWsteczna, 0);
+            QCOMPARE(o.opts.dataWstecznaMin, 14);
             return;
         }
-        QCOMPARE(msg.calls.size(), 1);
-        QCOMPARE(msg.calls[0].caption, QString("Informacja"));
-        QCOMPARE(msg.calls[0].text, QString("Niepoprawna liczba dni. Popraw pole"));
+        QCOMPARE(o.msg.calls.size(), 1);
+        QCOMPARE(o.msg.calls[0].caption, QString("Informacja"));
+        QCOMPARE(o.msg.calls[0].text, QString("Niepoprawna liczba dni. Popraw pole"));
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString(), focused);
-        QCOMPARE(opts.dataWsteczna, 7);
-        QCOMPARE(opts.dataWstecznaMin, 0);
+        QCOMPARE(o.opts.dataWsteczna, 7);
+        QCOMPARE(o.opts.dataWstecznaMin, 0);
         QVERIFY(!IniFile(PlenmarkIniPath()).valueExists("OPTIONS", "dataWsteczna"));
     }
 

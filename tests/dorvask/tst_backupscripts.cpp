@@ -258,6 +258,26 @@ QString fileBeingWritten(const QString& folder, const QString& name = QStringLit
     }
     return {};
 }
+
+// The process to stop once the script's gbak writes `name` in its private folder: the
+// script itself, or its gbak; 0 when the script ended first.
+qint64 VictimOnceWriting(QProcess& p, const QString& folder, const QString& name, bool script)
+{
+    qint64 victim = 0;
+    while (victim == 0 && p.state() == QProcess::Running) {
+        if (!fileBeingWritten(folder, name).isEmpty()) {
+            if (script) {
+                victim = p.processId();
+            } else {
+                const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
+                victim = gbak.isEmpty() ? 0 : gbak.constFirst();
+            }
+        }
+        if (victim == 0)
+            QThread::msleep(1); // polling for the file, not a time margin
+    }
+    return victim;
+}
 } // namespace
 
 class TestBackupScripts : public QObject
@@ -630,19 +650,8 @@ void TestBackupScripts::interruptedBackupKeepsThePrevious()
             {QStringLiteral("SYSDBA"), QString(), m_sizedDb, backup});
     QVERIFY(p.waitForStarted());
     // the new backup's file is there: stop its gbak (or the script) now
-    qint64 victim = 0;
-    while (victim == 0 && p.state() == QProcess::Running) {
-        if (!fileBeingWritten(folder.path()).isEmpty()) {
-            if (whom == QLatin1String("script")) {
-                victim = p.processId();
-            } else {
-                const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
-                victim = gbak.isEmpty() ? 0 : gbak.constFirst();
-            }
-        }
-        if (victim == 0)
-            QThread::msleep(1); // polling for the file, not a time margin
-    }
+    const qint64 victim =
+        VictimOnceWriting(p, folder.path(), QStringLiteral("backup.fbk"), whom == QLatin1String("script"));
     QVERIFY2(victim != 0, "the backup ended before it could be stopped");
     QCOMPARE(::kill(pid_t(victim), signal), 0);
     QVERIFY(p.waitForFinished(120000));
@@ -718,15 +727,7 @@ void TestBackupScripts::interruptedRestoreLeavesNoDatabase()
     p.start(scriptFolder() + QStringLiteral("/doRestore.sh"),
             {QStringLiteral("SYSDBA"), QString(), sized, target});
     QVERIFY(p.waitForStarted());
-    qint64 victim = 0;
-    while (victim == 0 && p.state() == QProcess::Running) {
-        if (!fileBeingWritten(folder.path(), QStringLiteral("restore.fdb")).isEmpty()) {
-            const QList<qint64> gbak = childrenRunning(p.processId(), "gbak");
-            victim = gbak.isEmpty() ? 0 : gbak.constFirst();
-        }
-        if (victim == 0)
-            QThread::msleep(1); // polling for the file, not a time margin
-    }
+    const qint64 victim = VictimOnceWriting(p, folder.path(), QStringLiteral("restore.fdb"), false);
     QVERIFY2(victim != 0, "the restore ended before it could be stopped");
     QCOMPARE(::kill(pid_t(victim), SIGKILL), 0);
     QVERIFY(p.waitForFinished(120000));

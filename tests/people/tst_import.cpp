@@ -69,6 +69,17 @@ struct ProgressWindows {
         TLongOperation::setShowAfterMs(TLongOperation::kShowAfterMs);
     }
 };
+// Loads the chosen sheet through its button and maps its first column to the number
+// and its third to the surname, as a user picks them in the lists.
+void LoadAndMapNumberAndSurname(QWidget& w)
+{
+    w.findChild<QPushButton*>("SpeedButton2")->click();
+    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{3, 3}}) {
+        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
+        cb->setCurrentIndex(index);
+        emit cb->activated(index);
+    }
+}
 } // namespace
 
 class TestImport : public QObject
@@ -845,12 +856,7 @@ void TestImport::windowSkipBoxWithoutMouse()
     auto* grid = w.findChild<QTableView*>("CSV");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.findChild<QPushButton*>("SpeedButton2")->click();
-    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{3, 3}}) {
-        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
-        cb->setCurrentIndex(index);
-        emit cb->activated(index);
-    }
+    LoadAndMapNumberAndSurname(w);
     verify->click(); // verified with the header line as a row
     QCOMPARE(grid->model()->index(0, 8).data().toString(), QStringLiteral("Ok"));
     QVERIFY(start->isEnabled());
@@ -994,12 +1000,7 @@ void TestImport::windowVerifyStopped()
     auto* start = w.findChild<QPushButton*>("rozpocznij");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.findChild<QPushButton*>("SpeedButton2")->click();
-    for (const auto& [list, index] : {std::pair{1, 1}, std::pair{3, 3}}) {
-        auto* cb = w.findChild<QComboBox*>(QStringLiteral("cb%1").arg(list));
-        cb->setCurrentIndex(index);
-        emit cb->activated(index);
-    }
+    LoadAndMapNumberAndSurname(w);
     ProgressWindows windows(true);
     windows.stop = true;
     m_msg->clear();
