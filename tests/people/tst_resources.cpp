@@ -810,7 +810,20 @@ private slots:
                                     "AND S.MON$SQL_TEXT CONTAINING 'WITH LOCK'")
                            .toInt() > 0;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(waiting(), 60000);
+            // what the other attachments run, should the wait never be seen
+            auto running = [&] {
+                return server
+                    ->scalar(
+                        "SELECT LIST(S.MON$STATE || ':' || SUBSTRING(S.MON$SQL_TEXT FROM 1 FOR 120), ' | ') "
+                        "FROM MON$STATEMENTS S WHERE S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                        "AND S.MON$STATE <> 0")
+                    .toString();
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                waiting(),
+                qPrintable(running() + QStringLiteral(" / other: ") +
+                           QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError())),
+                60000);
             waited = true;
         });
         TReservationRecord mine = booking(101, 20240315, 900, 20240315, 1000);
